@@ -1,0 +1,143 @@
+#include "frame/Managers.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "frame/Base64.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+
+namespace lanesmith {
+
+using engine::Log;
+using engine::Prefs;
+
+namespace {
+const std::string kElementSeparator = "#####ele#####";
+const std::string kKeySeparator = "####key####";
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
+    return buffer;
+}
+
+bool WriteFileFully(const std::filesystem::path& path, const std::string& content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+}  // namespace
+
+void Managers::Init() {
+    for (BaseManager* manager : managers) manager->Init();
+}
+
+SaveDict Managers::ParseContainerText(const std::string& text) {
+    // Split at either separator, dropping empty pieces; pieces alternate key, value.
+    std::vector<std::string> pieces;
+    std::size_t start = 0, pos = 0;
+    while (pos < text.size()) {
+        std::size_t sepLength = 0;
+        if (text.compare(pos, kElementSeparator.size(), kElementSeparator) == 0)
+            sepLength = kElementSeparator.size();
+        else if (text.compare(pos, kKeySeparator.size(), kKeySeparator) == 0)
+            sepLength = kKeySeparator.size();
+        if (sepLength == 0) {
+            ++pos;
+            continue;
+        }
+        if (pos > start) pieces.push_back(text.substr(start, pos - start));
+        pos += sepLength;
+        start = pos;
+    }
+    if (start < text.size()) pieces.push_back(text.substr(start));
+    SaveDict dict;
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) dict.Add(pieces[i], pieces[i + 1]);
+    return dict;
+}
+
+void Managers::LoadSaveData(const std::string& str, bool forceSave) {
+    const SaveDict dict = ParseContainerText(str);
+    for (BaseManager* manager : managers) manager->LoadDataFromDicts(dict);
+    if (forceSave) SaveDataToLocal();
+}
+
+void Managers::LoadDataFromLocal() {
+    const std::string stored = Prefs::GetString(key_save, "");
+    try {
+        auto text = Base64Decode(stored);
+        if (!text) throw SaveFormatError("the stored value is not valid Base64");
+        LoadSaveData(*text, false);
+    } catch (const SaveFormatError& e) {
+        KeepUnreadableSave(stored, e.what());
+        for (BaseManager* manager : managers) manager->LoadDataFromDicts(SaveDict{});
+    }
+    for (BaseManager* manager : managers) manager->Setup();
+}
+
+void Managers::KeepUnreadableSave(const std::string& stored, const std::string& reason) {
+    const std::filesystem::path dir = Prefs::Store().dataDir();
+    std::filesystem::path copy = dir / ("unreadable-save-" + UtcStamp() + ".txt");
+    for (int i = 2; std::filesystem::exists(copy); ++i)
+        copy = dir / ("unreadable-save-" + UtcStamp() + "-" + std::to_string(i) + ".txt");
+    if (WriteFileFully(copy, stored)) {
+        unreadableSaveCopy_ = copy;
+        Log::Error("The saved game could not be read (" + reason + "); it was kept in " +
+                   copy.string() + " and a new game was started.");
+    } else {
+        // Without a copy, the only safe place left is the store itself, under another key.
+        Prefs::SetString(key_save + ".unreadable", stored);
+        Prefs::Flush();
+        unreadableSaveCopy_ = Prefs::Store().filePath();
+        Log::Error("The saved game could not be read (" + reason + ") nor copied to " +
+                   copy.string() + " (" + std::strerror(errno) +
+                   "); it was kept in the preference file and a new game was started.");
+    }
+}
+
+std::string Managers::CollectSaveData() const {
+    SaveDict dict;
+    for (BaseManager* manager : managers) manager->SaveDataToDicts(dict);
+    std::string text;
+    bool first = true;
+    for (const auto& [key, value] : dict) {
+        if (!first) text += element_Seperate;
+        first = false;
+        text += key;
+        text += key_Seperate;
+        text += value;
+    }
+    return text;
+}
+
+void Managers::SaveDataToLocal() {
+    Prefs::SetString(key_save, Base64Encode(CollectSaveData()));
+    Prefs::Flush();
+}
+
+void Managers::ClearAllData() {
+    for (BaseManager* manager : managers) manager->ClearAllData();
+    Prefs::Flush();
+}
+
+}  // namespace lanesmith

@@ -1,0 +1,28 @@
+#pragma once
+// What the frame loop needs of a platform: a clock that honours the target frame rate,
+// the platform's input events, and drawing. `sdl/` draws into a window (or an offscreen
+// surface for screenshots); `headless/` draws nothing and steps a fixed delta.
+#include <vector>
+
+#include "platform/engine/Input.h"
+
+namespace lanesmith::engine {
+
+class World;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool IsHeadless() const = 0;
+    // Waits as needed to honour `targetFrameRate` and returns the real duration of the frame
+    // that begins, in seconds.
+    virtual double BeginFrame(int targetFrameRate) = 0;
+    // Appends the events the platform reported since the last call.
+    virtual void PollEvents(std::vector<InputEvent>& events) = 0;
+    // Step 6 of the frame: world sprites by sorting order, then the GUI in hierarchy order.
+    virtual void Render(World& world) = 0;
+    // After the frame has ended (screenshots are taken here).
+    virtual void EndFrame(int /*frameCount*/) {}
+};
+
+}  // namespace lanesmith::engine

@@ -1,0 +1,458 @@
+#include "platform/engine/Prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <system_error>
+
+#include "platform/engine/Log.h"
+
+namespace lanesmith::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Every temporary name Flush makes starts with this, so one sweep in Open finds them all.
+constexpr std::string_view kTempPrefix = "prefs.json.tmp-";
+
+std::string Reason(int err) {
+    return std::generic_category().message(err);
+}
+
+void LogFailure(std::string_view what, const fs::path& path, int err) {
+    // Paths and errno texts only: values may hold account tokens.
+    Log::Error("Prefs: " + std::string(what) + " " + path.string() + ": " + Reason(err));
+}
+
+// Names unique within this process; the pid keeps two processes apart.
+std::string UniqueTempName(std::string_view suffix = {}) {
+    static std::atomic<unsigned> counter{0};
+    return std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1)) + std::string(suffix);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool SyncFd(int fd) {
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Linux releases the descriptor even when close() reports EINTR, and the data was already
+// synced, so only other errors count.
+bool CloseFd(int fd) {
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+// Creates `dir` and its missing parents, each readable by the owner only.
+bool MakeDirs(const fs::path& dir, int& err) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        err = ENOTDIR;
+        return false;
+    }
+    const fs::path parent = dir.parent_path();
+    if (!parent.empty() && parent != dir && !MakeDirs(parent, err)) return false;
+    if (::mkdir(dir.c_str(), 0700) == 0) return true;
+    if (errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    err = errno;
+    return false;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// Moves a broken file to `<name>.corrupt-<UTC time>` without ever replacing an earlier one.
+// Returns the new path, or an empty path when the file could not be moved.
+fs::path MoveAside(const fs::path& file) {
+    const std::string base = file.string() + ".corrupt-" + UtcStamp();
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const fs::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) continue;
+        if (::rename(file.c_str(), target.c_str()) == 0) return target;
+        LogFailure("cannot move aside", file, errno);
+        return {};
+    }
+    Log::Error("Prefs: cannot move aside " + file.string() + ": too many earlier copies");
+    return {};
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `s` (Unicode table 3-7: no
+// overlong forms, no surrogates, nothing past U+10FFFF), or 0 when it is ill-formed. The
+// JSON writer and reader apply the same rule.
+std::size_t Utf8SequenceLength(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto inRange = [&](std::size_t i, unsigned lo, unsigned hi) {
+        return i < s.size() && byte(i) >= lo && byte(i) <= hi;
+    };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return inRange(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
+        return inRange(1, lo, hi) && inRange(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return inRange(1, lo, hi) && inRange(2, 0x80, 0xBF) && inRange(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Replaces each ill-formed byte by U+FFFD. Returns whether anything was replaced.
+bool MakeValidUtf8(std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && Utf8SequenceLength(std::string_view(text).substr(i)) != 0)
+        i += Utf8SequenceLength(std::string_view(text).substr(i));
+    if (i == text.size()) return false;
+
+    std::string fixed = text.substr(0, i);
+    while (i < text.size()) {
+        const std::size_t n = Utf8SequenceLength(std::string_view(text).substr(i));
+        if (n == 0) {
+            fixed += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            fixed.append(text, i, n);
+            i += n;
+        }
+    }
+    text = std::move(fixed);
+    return true;
+}
+
+// The key is named (keys are fixed names of the game), the value never.
+std::string ValidKey(std::string key) {
+    if (MakeValidUtf8(key))
+        Log::Error("Prefs: a key is not valid UTF-8; its bad bytes were replaced by U+FFFD");
+    return key;
+}
+
+PrefsStore* bound = nullptr;
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+PrefsStore::ReadResult PrefsStore::ReadFile(const std::filesystem::path& path, Values& into) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Broken;
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return ReadResult::Broken;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (text.empty()) return ReadResult::Empty;
+
+    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) return ReadResult::Broken;
+    Values values;
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_string()) {
+            values.emplace(key, value.get<std::string>());
+        } else if (value.is_number_unsigned()) {
+            const auto n = value.get<std::uint64_t>();
+            if (n > static_cast<std::uint64_t>(INT_MAX)) return ReadResult::Broken;
+            values.emplace(key, static_cast<int>(n));
+        } else if (value.is_number_integer()) {
+            const auto n = value.get<std::int64_t>();
+            if (n < INT_MIN || n > INT_MAX) return ReadResult::Broken;
+            values.emplace(key, static_cast<int>(n));
+        } else {
+            // We never write anything else: such a file was damaged or made by hand.
+            return ReadResult::Broken;
+        }
+    }
+    into = std::move(values);
+    return ReadResult::Ok;
+}
+
+bool PrefsStore::Open() {
+    values_.clear();
+    openNotice_.clear();
+    mainIsGood_ = false;
+
+    int err = 0;
+    if (!MakeDirs(dataDir_, err)) {
+        LogFailure("cannot create the data folder", dataDir_, err);
+        return false;
+    }
+
+    // A temporary file can only be left over by a process that died inside Flush; the
+    // store runs in one process, so none of them is being written now.
+    std::error_code ec;
+    fs::directory_iterator it(dataDir_, ec);
+    if (ec) {
+        LogFailure("cannot read the data folder", dataDir_, ec.value());
+        return false;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (!it->path().filename().string().starts_with(kTempPrefix)) continue;
+        if (::unlink(it->path().c_str()) != 0) LogFailure("cannot remove", it->path(), errno);
+    }
+    if (ec) {
+        LogFailure("cannot read the data folder", dataDir_, ec.value());
+        return false;
+    }
+
+    const fs::path main = filePath();
+    const fs::path backup = main.string() + ".bak";
+    ::chmod(main.c_str(), 0600);
+    ::chmod(backup.c_str(), 0600);
+
+    Values values;
+    const ReadResult mainResult = ReadFile(main, values);
+    if (mainResult == ReadResult::Ok) {
+        values_ = std::move(values);
+        mainIsGood_ = true;
+        return true;
+    }
+
+    std::string what;
+    switch (mainResult) {
+        case ReadResult::Missing:
+            what = "was missing";
+            break;
+        case ReadResult::Empty:
+            // Nothing in it worth keeping; out of the way so that it cannot become the backup.
+            ::unlink(main.c_str());
+            what = "was empty";
+            break;
+        default: {
+            const fs::path movedTo = MoveAside(main);
+            what = movedTo.empty() ? "could not be read (nor moved aside)"
+                                   : "could not be read and was moved to " + movedTo.string();
+            break;
+        }
+    }
+
+    const ReadResult backupResult = ReadFile(backup, values);
+    // The first run: neither file was ever written.
+    if (mainResult == ReadResult::Missing && backupResult == ReadResult::Missing) return true;
+
+    std::string outcome;
+    if (backupResult == ReadResult::Ok) {
+        values_ = std::move(values);
+        outcome = "the backup " + backup.string() + " from the save before was loaded instead";
+    } else {
+        outcome = "the game starts with empty preferences";
+    }
+    openNotice_ = "The preferences file " + main.string() + " " + what + "; " + outcome + ".";
+    Log::Warning(openNotice_);
+    return true;
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? *text : defaultValue;
+}
+
+int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* number = std::get_if<int>(&it->second);
+    return number ? *number : defaultValue;
+}
+
+void PrefsStore::SetString(const std::string& key, std::string value) {
+    std::string validKey = ValidKey(key);
+    if (MakeValidUtf8(value))
+        Log::Error("Prefs: the value of \"" + validKey +
+                   "\" is not valid UTF-8; its bad bytes were replaced by U+FFFD");
+    values_.insert_or_assign(std::move(validKey), std::move(value));
+}
+
+void PrefsStore::SetInt(const std::string& key, int value) {
+    values_.insert_or_assign(ValidKey(key), value);
+}
+
+bool PrefsStore::HasKey(const std::string& key) const {
+    return values_.contains(key);
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+    values_.erase(key);
+}
+
+void PrefsStore::DeleteAll() {
+    values_.clear();
+}
+
+bool PrefsStore::KeepBackup(const std::filesystem::path& tempName) const {
+    const fs::path main = filePath();
+    const fs::path backup = main.string() + ".bak";
+    const auto fail = [&](int err) {
+        ::unlink(tempName.c_str());
+        LogFailure("cannot keep a backup of", main, err);
+        return false;
+    };
+    // The backup is made under a temporary name and renamed into place, so `.bak` too is
+    // always a complete file. A hard link costs nothing; the copy is for file systems
+    // without links.
+    if (::link(main.c_str(), tempName.c_str()) != 0) {
+        if (errno == ENOENT) return true;  // no current file, nothing to keep
+        const int in = ::open(main.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) return errno == ENOENT || fail(errno);
+        const int out = ::open(tempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (out < 0) {
+            const int err = errno;
+            ::close(in);
+            return fail(err);
+        }
+        int err = 0;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) err = errno;
+            if (n <= 0) break;
+            if (!WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)))) {
+                err = errno;
+                break;
+            }
+        }
+        ::close(in);
+        if (err == 0 && !SyncFd(out)) err = errno;
+        if (!CloseFd(out) && err == 0) err = errno;
+        if (err != 0) return fail(err);
+    }
+    if (::rename(tempName.c_str(), backup.c_str()) != 0) return fail(errno);
+    return true;
+}
+
+bool PrefsStore::Flush() {
+    std::string text;
+    try {
+        json doc = json::object();
+        for (const auto& [key, value] : values_)
+            std::visit([&](const auto& v) { doc[key] = v; }, value);
+        text = doc.dump(2) + "\n";
+    } catch (const json::exception& e) {
+        // Keys and values are kept valid UTF-8, so this is not expected; e.what() names
+        // no value.
+        Log::Error(std::string("Prefs: cannot encode the preferences: ") + e.what());
+        return false;
+    }
+
+    const fs::path main = filePath();
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = dataDir_ / UniqueTempName();
+        fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        LogFailure("cannot create a temporary file for", main, errno);
+        return false;
+    }
+
+    const auto fail = [&](std::string_view what, int err) {
+        ::unlink(temp.c_str());
+        LogFailure(what, main, err);
+        return false;
+    };
+    // The umask may have taken bits from the mode given to open().
+    if (::fchmod(fd, 0600) != 0 || !WriteAll(fd, text) || !SyncFd(fd)) {
+        const int err = errno;
+        ::close(fd);
+        return fail("cannot write", err);
+    }
+    if (!CloseFd(fd)) return fail("cannot write", errno);
+
+    // Only a file known to be good may replace the backup (see mainIsGood_). Without a
+    // backup the save itself is still sound, so a failure here does not stop it.
+    if (mainIsGood_) KeepBackup(dataDir_ / UniqueTempName("-bak"));
+
+    if (::rename(temp.c_str(), main.c_str()) != 0) return fail("cannot replace", errno);
+    mainIsGood_ = true;
+
+    const int dir = ::open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        LogFailure("cannot open the data folder to sync", dataDir_, errno);
+        return false;
+    }
+    // Some file systems cannot sync a folder (EINVAL); there is nothing more to do then.
+    const bool synced = SyncFd(dir) || errno == EINVAL;
+    const int err = errno;
+    ::close(dir);
+    if (!synced) {
+        LogFailure("cannot sync the data folder", dataDir_, err);
+        return false;
+    }
+    return true;
+}
+
+PrefsStore& Prefs::Store() {
+    assert(bound != nullptr && "Prefs used before a store was bound: call Prefs::Bind(&store)");
+    return *bound;
+}
+
+void Prefs::Bind(PrefsStore* store) {
+    bound = store;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+void Prefs::SetString(const std::string& key, std::string value) {
+    Store().SetString(key, std::move(value));
+}
+void Prefs::SetInt(const std::string& key, int value) {
+    Store().SetInt(key, value);
+}
+bool Prefs::HasKey(const std::string& key) {
+    return Store().HasKey(key);
+}
+void Prefs::DeleteKey(const std::string& key) {
+    Store().DeleteKey(key);
+}
+bool Prefs::Flush() {
+    return Store().Flush();
+}
+
+}  // namespace lanesmith::engine

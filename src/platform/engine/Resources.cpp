@@ -1,0 +1,102 @@
+#include "platform/engine/Resources.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+
+namespace lanesmith::engine {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path& AssetsDirRef() {
+    static fs::path dir;
+    return dir;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return std::move(out).str();
+}
+
+std::uint32_t ReadLE32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The length of a PCM WAV file from its header: data bytes / byte rate. 0 when unreadable.
+float WavLength(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[12];
+    if (!in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "WAVE", 4) != 0)
+        return 0;
+    std::uint32_t byteRate = 0;
+    unsigned char chunk[8];
+    while (in.read(reinterpret_cast<char*>(chunk), 8)) {
+        const std::uint32_t size = ReadLE32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
+            byteRate = ReadLE32(fmt + 8);
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void Resources::SetAssetsDir(fs::path dir) { AssetsDirRef() = std::move(dir); }
+const fs::path& Resources::AssetsDir() { return AssetsDirRef(); }
+
+fs::path Resources::FindAssetsDir(const fs::path& exe) {
+    std::error_code ec;
+    const fs::path exeDir = fs::weakly_canonical(exe, ec).parent_path();
+    for (const fs::path& candidate : {exeDir / "assets", exeDir.parent_path() / "assets",
+                                      exeDir.parent_path().parent_path() / "assets"})
+        if (fs::is_directory(candidate / "Datas", ec) || fs::is_directory(candidate / "sprites", ec))
+            return candidate;
+    return {};
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    const fs::path base = AssetsDir() / fs::path(path);
+    for (const char* ext : {".csv", ".txt", ".json", ""}) {
+        fs::path file = base;
+        file += ext;
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) return ReadWholeFile(file);
+    }
+    return std::nullopt;
+}
+
+std::vector<AudioClipInfo> Resources::LoadAudioFolder(std::string_view folder) {
+    std::vector<AudioClipInfo> clips;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(AssetsDir() / fs::path(folder), ec)) {
+        if (entry.path().extension() != ".wav") continue;
+        clips.push_back({entry.path().stem().string(), entry.path(), WavLength(entry.path())});
+    }
+    std::sort(clips.begin(), clips.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    return clips;
+}
+
+Config Resources::LoadConfig(std::string_view name) {
+    const std::string fileName = std::string(name) + ".json";
+    const fs::path file = AssetsDir() / fileName;
+    auto text = ReadWholeFile(file);
+    if (!text) throw ConfigError("cannot read the configuration file " + file.string());
+    return Config::Parse(*text, fileName);
+}
+
+}  // namespace lanesmith::engine

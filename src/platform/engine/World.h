@@ -1,0 +1,67 @@
+#pragma once
+// The set of live objects and components of one engine. It runs the per-frame hooks in
+// creation order and commits destruction at the end of the frame. Lists are never changed
+// while they are walked: components added during a walk wait for the next one, destroyed
+// ones are skipped and removed afterwards.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace lanesmith::engine {
+
+class World {
+public:
+    World() = default;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    Object* CreateObject(std::string name, Object* parent);
+    void ScheduleDestroy(Object* object);
+    // Destroys every root object not marked to survive scene loads (at once, hooks run).
+    void DestroySceneObjects();
+    void DestroyAll();
+
+    void RunStarts();
+    void RunUpdates(float dt);
+    void RunLateUpdates(float dt);
+    void NotifyApplicationPause(bool paused);
+    void CommitDestruction();
+
+    const std::vector<Object*>& roots() const { return roots_; }
+    // Every live object in creation order.
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+
+    // The first active object's component of kind T, in creation order.
+    template <class T>
+    T* FindObjectOfType() const {
+        for (auto& object : objects_)
+            if (!object->IsDestroyed() && object->activeInHierarchy())
+                if (T* t = object->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> found;
+        for (auto& object : objects_)
+            if (!object->IsDestroyed() && object->activeInHierarchy())
+                if (T* t = object->GetComponent<T>()) found.push_back(t);
+        return found;
+    }
+
+private:
+    friend class Object;
+    void Register(Component* component) { components_.push_back(component); }
+    void AddRoot(Object* object) { roots_.push_back(object); }
+    void RemoveRoot(Object* object);
+    void DestroyNow(Object* object);
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Object*> roots_;
+    std::vector<Component*> components_;  // creation order; null once destroyed
+    std::vector<Object*> pendingDestroy_;
+    bool componentsRemoved_ = false;
+};
+
+}  // namespace lanesmith::engine

@@ -1,0 +1,28 @@
+#pragma once
+// A GUI image: a sprite (or a plain rectangle when none) tinted by a colour, optionally
+// filled only partly (fillAmount 0..1, horizontal from the left).
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace lanesmith::engine {
+
+struct Sprite;
+
+class Image : public Component {
+public:
+    const Sprite* sprite() const { return sprite_; }
+    void SetSprite(const Sprite* sprite) { sprite_ = sprite; }
+    Color color() const { return color_; }
+    void SetColor(Color color) { color_ = color; }
+    void SetAlpha(float alpha) { color_.a = alpha; }
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
+    bool raycastTarget = true;
+
+private:
+    const Sprite* sprite_ = nullptr;
+    Color color_ = Color::White();
+    float fillAmount_ = 1;
+};
+
+}  // namespace lanesmith::engine

@@ -1,0 +1,61 @@
+#include "platform/render/Sprite.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <string_view>
+
+#include "platform/engine/Resources.h"
+
+namespace lanesmith::engine {
+namespace {
+
+std::vector<Sprite>& Library() {
+    static std::vector<Sprite> sprites;
+    return sprites;
+}
+
+// Reads a numeric attribute such as width="150" from the SVG's root element.
+float ReadAttribute(std::string_view svg, std::string_view name) {
+    const std::size_t root = svg.find("<svg");
+    if (root == std::string_view::npos) return 0;
+    const std::size_t end = svg.find('>', root);
+    const std::string_view tag = svg.substr(root, end == std::string_view::npos ? 0 : end - root);
+    const std::string pattern = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(pattern);
+    if (at == std::string_view::npos) return 0;
+    const char* first = tag.data() + at + pattern.size();
+    float value = 0;
+    std::from_chars(first, tag.data() + tag.size(), value);
+    return value;
+}
+
+}  // namespace
+
+void SpriteLibrary::Load() {
+    auto& sprites = Library();
+    sprites.clear();
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(Resources::AssetsDir() / "sprites", ec)) {
+        if (entry.path().extension() != ".svg") continue;
+        std::ifstream in(entry.path());
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        sprites.push_back({entry.path().stem().string(), entry.path(),
+                           {ReadAttribute(head, "width"), ReadAttribute(head, "height")}});
+    }
+    std::sort(sprites.begin(), sprites.end(), [](auto& a, auto& b) { return a.id < b.id; });
+}
+
+const Sprite* SpriteLibrary::Find(std::string_view id) {
+    auto& sprites = Library();
+    auto it = std::lower_bound(sprites.begin(), sprites.end(), id,
+                               [](const Sprite& s, std::string_view v) { return s.id < v; });
+    return it != sprites.end() && it->id == id ? &*it : nullptr;
+}
+
+const std::vector<Sprite>& SpriteLibrary::All() { return Library(); }
+
+}  // namespace lanesmith::engine

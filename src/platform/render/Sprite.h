@@ -1,0 +1,27 @@
+#pragma once
+// An image of the art set. Sprites are SVG files under assets/sprites/; the id is the file
+// name without extension. The backend rasterises a sprite once, at the size it is drawn.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace lanesmith::engine {
+
+struct Sprite {
+    std::string id;
+    std::filesystem::path path;
+    Vector2 size{};  // natural size in layout units (the SVG's width and height)
+};
+
+class SpriteLibrary {
+public:
+    // Lists assets/sprites/*.svg (sorted by id); call again after the assets folder changes.
+    static void Load();
+    // The sprite with this id, or null.
+    static const Sprite* Find(std::string_view id);
+    static const std::vector<Sprite>& All();
+};
+
+}  // namespace lanesmith::engine
