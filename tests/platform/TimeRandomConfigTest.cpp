@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Config.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "support/EngineHarness.h"
+
+namespace lanesmith::engine {
+namespace {
+
+using testing::EngineHarness;
+
+TEST(Time, ScaledDeltaIsCappedBeforeScaling) {
+    EngineHarness::Settings settings;
+    settings.fixedDelta = 1.0;
+    EngineHarness h(settings);
+    Time::SetTimeScale(0.5f);
+    h.Step();
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), Time::kMaxDeltaTime);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), Time::kMaxDeltaTime * 0.5f);
+    EXPECT_DOUBLE_EQ(Time::realtimeSinceStartup(), 1.0);
+    EXPECT_EQ(Time::frameCount(), 1);
+}
+
+TEST(Random, RangesFollowTheirEnds) {
+    EngineHarness h;
+    Random::Script({0.0f, 1.0f, 0.0f, 1.0f, 0.5f});
+    EXPECT_FLOAT_EQ(Random::Range(2.0f, 4.0f), 2.0f);
+    EXPECT_FLOAT_EQ(Random::Range(2.0f, 4.0f), 4.0f);  // float ranges include max
+    EXPECT_EQ(Random::Range(0, 3), 0);
+    EXPECT_EQ(Random::Range(0, 3), 2);                  // int ranges exclude max
+    EXPECT_EQ(Random::Range(0, 3), 1);
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::Range(-2, 2);
+        ASSERT_GE(v, -2);
+        ASSERT_LT(v, 2);
+        const float f = Random::Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+        ASSERT_LE(Random::insideUnitSphere().Magnitude(), 1.0f + 1e-6f);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST(Random, TheSameSeedGivesTheSameDraws) {
+    Random::InitState(42);
+    const float a = Random::value();
+    const int b = Random::Range(0, 1000);
+    Random::InitState(42);
+    EXPECT_EQ(a, Random::value());
+    EXPECT_EQ(b, Random::Range(0, 1000));
+}
+
+TEST(Config, ReadsValuesAndNamesWhatIsMissingOrWrong) {
+    Config c = Config::Parse(R"({"Block": {"comboMark": 5, "speed": 2.5, "name": "x",
+                                 "on": true, "list": [1, 2]}})",
+                             "tuning.json");
+    Config block = c.Child("Block");
+    EXPECT_EQ(block.Int("comboMark"), 5);
+    EXPECT_FLOAT_EQ(block.Float("speed"), 2.5f);
+    EXPECT_EQ(block.String("name"), "x");
+    EXPECT_TRUE(block.Bool("on"));
+    EXPECT_EQ(block.Floats("list"), (std::vector<float>{1, 2}));
+    try {
+        block.Int("baseTimer");
+        FAIL();
+    } catch (const ConfigError& e) {
+        EXPECT_STREQ(e.what(), "tuning.json: Block.baseTimer is missing");
+    }
+    EXPECT_THROW(block.Int("speed"), ConfigError);
+    EXPECT_THROW(block.String("comboMark"), ConfigError);
+    EXPECT_THROW(Config::Parse("{oops", "tuning.json"), ConfigError);
+}
+
+TEST(Input, InjectedEventsArriveInTheNextFrame) {
+    EngineHarness h;
+    Input::Inject({InputEventType::KeyDown, Key::A, {}});
+    EXPECT_FALSE(Input::GetKeyDown(Key::A));
+    h.Step();
+    EXPECT_TRUE(Input::GetKeyDown(Key::A));
+    EXPECT_TRUE(Input::GetKey(Key::A));
+    h.Step();
+    EXPECT_FALSE(Input::GetKeyDown(Key::A));
+    EXPECT_TRUE(Input::GetKey(Key::A));
+    Input::Inject({InputEventType::PointerUp, Key::Unknown, {100, 200}});
+    Input::Inject({InputEventType::KeyDown, Key::Escape, {}});
+    h.Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{100, 200}));
+    EXPECT_TRUE(Input::GetBackPressed());
+    EXPECT_EQ(KeyFromName("Escape"), Key::Escape);
+    EXPECT_FALSE(KeyFromName("Unknown").has_value());
+}
+
+}  // namespace
+}  // namespace lanesmith::engine
