@@ -22,8 +22,8 @@ std::uint64_t ProcessSeed() {
     static const std::uint64_t seed = [] {
         std::random_device device;
         std::uint64_t s = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-        s ^= static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        s ^=
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         return Mix(s);
     }();
     return seed;
@@ -73,7 +73,9 @@ std::uint64_t SecuredCell::Load() const {
     return Check(intact);
 }
 
-void SecuredCell::Store(std::uint64_t bits) { Seal(bits); }
+void SecuredCell::Store(std::uint64_t bits) {
+    Seal(bits);
+}
 
 bool SecuredCell::Verify() const {
     bool intact = true;

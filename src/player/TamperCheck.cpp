@@ -38,7 +38,9 @@ bool TamperCheck::IsWatched(const UserStats_Secured& record) {
     return std::find(watched.begin(), watched.end(), &record) != watched.end();
 }
 
-std::size_t TamperCheck::WatchedCount() { return State().watched.size(); }
+std::size_t TamperCheck::WatchedCount() {
+    return State().watched.size();
+}
 
 int TamperCheck::ScanAll() {
     int tampered = 0;
@@ -54,6 +56,8 @@ void TamperCheck::Report(const char* label) {
                          "\" was changed from outside the game; its last good value is kept");
 }
 
-int TamperCheck::Detections() { return State().detections; }
+int TamperCheck::Detections() {
+    return State().detections;
+}
 
 }  // namespace lanesmith

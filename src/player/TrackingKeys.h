@@ -25,9 +25,9 @@ struct TrackingKeys {
     static constexpr std::string_view ShowRatePopup = "show_rate_popup";
 
     static constexpr std::array<std::string_view, 16> All = {
-        MapUnlock,     MaxCombo,     MaxDps,          EarnGold,   KillMonsterAll, KillBoss,
-        KillChest,     BlockTotalHit, BlockTrapHit,   BlockPoisonHit, TimeTotalPlayed,
-        UpgradeAll,    EnhanceAll,   UpgradeFail,     EnhanceFail, ShowRatePopup,
+        MapUnlock,  MaxCombo,      MaxDps,       EarnGold,       KillMonsterAll,  KillBoss,
+        KillChest,  BlockTotalHit, BlockTrapHit, BlockPoisonHit, TimeTotalPlayed, UpgradeAll,
+        EnhanceAll, UpgradeFail,   EnhanceFail,  ShowRatePopup,
     };
 };
 

@@ -10,9 +10,8 @@ UserExtra::UserExtra() {
 }
 
 bool UserExtra::operator==(const UserExtra& other) const {
-    return NextVideoAdsTime() == other.NextVideoAdsTime() &&
-           PoisonUtils() == other.PoisonUtils() && Sound() == other.Sound() &&
-           Music() == other.Music();
+    return NextVideoAdsTime() == other.NextVideoAdsTime() && PoisonUtils() == other.PoisonUtils() &&
+           Sound() == other.Sound() && Music() == other.Music();
 }
 
 }  // namespace lanesmith

@@ -2,7 +2,9 @@
 
 namespace lanesmith {
 
-void UserPurchase::AddItem(std::string_view key) { ++items_.GetOrAdd(key); }
+void UserPurchase::AddItem(std::string_view key) {
+    ++items_.GetOrAdd(key);
+}
 
 int UserPurchase::GetItemCount(std::string_view key) const {
     const int* count = items_.Find(key);

@@ -4,7 +4,9 @@
 
 namespace lanesmith {
 
-UserStats_Secured::~UserStats_Secured() { TamperCheck::Unwatch(*this); }
+UserStats_Secured::~UserStats_Secured() {
+    TamperCheck::Unwatch(*this);
+}
 
 int UserStats_Secured::VerifyGuarded() const {
     int tampered = 0;

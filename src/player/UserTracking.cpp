@@ -4,9 +4,13 @@
 
 namespace lanesmith {
 
-void UserTracking::AddValue(std::string_view id, double value) { tracks_.GetOrAdd(id) += value; }
+void UserTracking::AddValue(std::string_view id, double value) {
+    tracks_.GetOrAdd(id) += value;
+}
 
-void UserTracking::SetValue(std::string_view id, double value) { tracks_.GetOrAdd(id) = value; }
+void UserTracking::SetValue(std::string_view id, double value) {
+    tracks_.GetOrAdd(id) = value;
+}
 
 double UserTracking::GetValue(std::string_view id) const {
     const double* value = tracks_.Find(id);

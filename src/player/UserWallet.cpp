@@ -4,7 +4,9 @@
 
 namespace lanesmith {
 
-UserWallet::UserWallet() { Guard(gold_.cell()); }
+UserWallet::UserWallet() {
+    Guard(gold_.cell());
+}
 
 void UserWallet::SetGold(double value) {
     const double old = gold_.Get();
@@ -14,7 +16,9 @@ void UserWallet::SetGold(double value) {
     gold_.Set(value);
 }
 
-void UserWallet::AddGold(double amount) { SetGold(Gold() + amount); }
+void UserWallet::AddGold(double amount) {
+    SetGold(Gold() + amount);
+}
 
 bool UserWallet::SpendGold(double cost) {
     const double gold = Gold();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "player/GameTimer.h"
 #include "scenes/Scenes.h"
 
 namespace lanesmith {
@@ -9,7 +10,8 @@ namespace lanesmith {
 using engine::Object;
 
 void BuildMainScene() {
-    Object::Create("MainScene");
+    Object* scene = Object::Create("MainScene");
+    scene->AddComponent<GameTimer>();
     std::printf("scene 1 loaded at frame %d, t=%.2f s\n", engine::Time::frameCount(),
                 engine::Time::time());
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include "platform/engine/Object.h"
 #include "platform/gui/Image.h"
 #include "platform/render/Sprite.h"
+#include "player/UserManager.h"
 #include "scenes/Scenes.h"
 
 namespace lanesmith {
@@ -19,6 +20,7 @@ namespace {
 Object* MakeGameSystem(Object* parent) {
     Object* object = Object::Create("GameSystem", parent);
     auto* managers = object->AddComponent<Managers>();
+    managers->managers = {object->AddComponent<UserManager>()};
     auto* system = object->AddComponent<GameSystem>();
     system->manager = managers;
     return object;

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "frame/Base64.h"
+#include "frame/GameSystem.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "player/UserManager.h"
+#include "scenes/Scenes.h"
+#include "support/EngineHarness.h"
+
+namespace lanesmith {
+namespace {
+
+using testing::EngineHarness;
+using testing::TempDir;
+
+// Boots the game as main does, on a given data dir, until the main scene is up.
+struct Game {
+    EngineHarness harness;
+    explicit Game(const std::filesystem::path& dataDir) : harness(Settings(dataDir)) {
+        RegisterScenes(harness.engine());
+        harness.engine().Boot(kStartupScene);
+        harness.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMainScene; },
+                          600);
+    }
+    static EngineHarness::Settings Settings(const std::filesystem::path& dir) {
+        EngineHarness::Settings s;
+        s.dataDir = dir;
+        return s;
+    }
+};
+
+TEST(StartUp, TheMainSceneIsReachedAfterAboutThreeSeconds) {
+    TempDir dir;
+    Game game(dir.path());
+    EXPECT_EQ(engine::SceneManager::activeSceneIndex(), kMainScene);
+    EXPECT_GE(engine::Time::time(), 2.5);
+    EXPECT_LT(engine::Time::time(), 3.5);
+    ASSERT_NE(GameSystem::Manager(), nullptr);
+    EXPECT_NE(GameSystem::Manager()->Get<UserManager>(), nullptr);
+}
+
+TEST(StartUp, ADamagedRecordIsKeptAndANewRecordStarts) {
+    TempDir dir;
+    const std::string stored = Base64Encode("user_stats####key####damaged;record");
+    {
+        engine::PrefsStore prefs(dir.path());
+        prefs.Open();
+        prefs.SetString("##rivet_ore##", stored);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    {
+        Game game(dir.path());
+        Managers* managers = GameSystem::Manager();
+        ASSERT_TRUE(managers->saveWasUnreadable());
+        std::ifstream kept(managers->unreadableSaveCopy());
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), stored);
+        UserStats& stats = managers->Get<UserManager>()->Stats();
+        EXPECT_EQ(stats.Wallet().Gold(), UserStats::Default().Wallet().Gold());
+        stats.Wallet().SetGold(123);
+        managers->SaveDataToLocal();
+    }
+    Game again(dir.path());  // the first save after the recovery wrote a valid container
+    Managers* managers = GameSystem::Manager();
+    EXPECT_FALSE(managers->saveWasUnreadable());
+    EXPECT_EQ(managers->Get<UserManager>()->Stats().Wallet().Gold(), 123);
+}
+
+}  // namespace
+}  // namespace lanesmith
