@@ -106,15 +106,14 @@ fs::path MoveAside(const fs::path& file) {
     return {};
 }
 
-// Length of the well-formed UTF-8 sequence at the start of `s` (Unicode table 3-7: no
-// overlong forms, no surrogates, nothing past U+10FFFF), or 0 when it is ill-formed. The
-// JSON writer and reader apply the same rule.
-std::size_t Utf8SequenceLength(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+// Length of the well-formed UTF-8 sequence at `s` (Unicode table 3-7: no overlong forms,
+// no surrogates, nothing past U+10FFFF), or 0 when it is ill-formed. The JSON writer and
+// reader apply the same rule.
+std::size_t Utf8SequenceLength(const unsigned char* s, std::size_t size) {
     const auto inRange = [&](std::size_t i, unsigned lo, unsigned hi) {
-        return i < s.size() && byte(i) >= lo && byte(i) <= hi;
+        return i < size && s[i] >= lo && s[i] <= hi;
     };
-    const unsigned lead = byte(0);
+    const unsigned lead = s[0];
     if (lead < 0x80) return 1;
     if (lead >= 0xC2 && lead <= 0xDF) return inRange(1, 0x80, 0xBF) ? 2 : 0;
     if (lead >= 0xE0 && lead <= 0xEF) {
@@ -132,14 +131,20 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 
 // Replaces each ill-formed byte by U+FFFD. Returns whether anything was replaced.
 bool MakeValidUtf8(std::string& text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < text.size() && Utf8SequenceLength(std::string_view(text).substr(i)) != 0)
-        i += Utf8SequenceLength(std::string_view(text).substr(i));
-    if (i == text.size()) return false;
+    // Saves are mostly ASCII (Base64), so that case is a plain scan.
+    while (i < size) {
+        const std::size_t n = bytes[i] < 0x80 ? 1 : Utf8SequenceLength(bytes + i, size - i);
+        if (n == 0) break;
+        i += n;
+    }
+    if (i == size) return false;
 
     std::string fixed = text.substr(0, i);
-    while (i < text.size()) {
-        const std::size_t n = Utf8SequenceLength(std::string_view(text).substr(i));
+    while (i < size) {
+        const std::size_t n = Utf8SequenceLength(bytes + i, size - i);
         if (n == 0) {
             fixed += "\xEF\xBF\xBD";
             ++i;
@@ -166,8 +171,14 @@ PrefsStore* bound = nullptr;
 PrefsStore::PrefsStore(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
 
 PrefsStore::ReadResult PrefsStore::ReadFile(const std::filesystem::path& path, Values& into) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK only so that a FIFO put in the file's place cannot hang the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Broken;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::Broken;
+    }
     std::string text;
     char buffer[1 << 16];
     for (;;) {
