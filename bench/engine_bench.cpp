@@ -28,9 +28,7 @@ struct Waiter : Component {
         }
     }
     // A short routine started and ended every frame, as play does with effects.
-    Routine Blip() {
-        co_await Wait::NextFrame();
-    }
+    Routine Blip() { co_await Wait::NextFrame(); }
     void Update(float) override { StartRoutine(Blip()); }
 };
 

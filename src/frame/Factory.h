@@ -16,9 +16,9 @@ template <class T>
 class Factory : public engine::Component {
 public:
     std::vector<T*> instances;
-    int preloadInstance = 0;                   // authored
-    engine::ObjectTemplate instanceTemplate;   // authored
-    engine::Object* root = nullptr;            // authored, optional
+    int preloadInstance = 0;                  // authored
+    engine::ObjectTemplate instanceTemplate;  // authored
+    engine::Object* root = nullptr;           // authored, optional
 
     void Init() {
         instances.clear();

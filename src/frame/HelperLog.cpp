@@ -22,9 +22,15 @@ void HelperLog::Init() {
         subscription_ = engine::Log::Subscribe([this](const engine::LogMessage& m) {
             if (!activeLog) return;
             switch (m.kind) {
-                case engine::LogKind::Error: LogError(m.text, m.stackTrace); break;
-                case engine::LogKind::Warning: LogWarning(m.text); break;
-                case engine::LogKind::Info: LogNormal(m.text); break;
+                case engine::LogKind::Error:
+                    LogError(m.text, m.stackTrace);
+                    break;
+                case engine::LogKind::Warning:
+                    LogWarning(m.text);
+                    break;
+                case engine::LogKind::Info:
+                    LogNormal(m.text);
+                    break;
             }
         });
     if (gameObject().childCount() > 0) SetActiveSelf(gameObject().GetChild(0), activeLog);
@@ -51,8 +57,12 @@ void HelperLog::Append(const char* colour, const std::string& body) {
     if (logText && logPanel && logPanel->activeSelf()) logText->SetText(builder);
 }
 
-void HelperLog::LogNormal(const std::string& log) { Append("white", log); }
-void HelperLog::LogWarning(const std::string& log) { Append("yellow", log); }
+void HelperLog::LogNormal(const std::string& log) {
+    Append("white", log);
+}
+void HelperLog::LogWarning(const std::string& log) {
+    Append("yellow", log);
+}
 void HelperLog::LogError(const std::string& log, const std::string& extras) {
     Append("red", log + " - e : " + extras);
 }

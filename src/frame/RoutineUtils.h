@@ -17,7 +17,8 @@ public:
         // One shared wait of `second` scaled seconds per distinct value; never removed.
         static const engine::WaitFor& GetTimeYielder(float second) {
             auto it = yieldDict.find(second);
-            if (it == yieldDict.end()) it = yieldDict.emplace(second, engine::Wait::Seconds(second)).first;
+            if (it == yieldDict.end())
+                it = yieldDict.emplace(second, engine::Wait::Seconds(second)).first;
             return it->second;
         }
 

@@ -63,7 +63,7 @@ TEST_F(ManagersTest, ContainerTextSplitsIntoPairs) {
     const Case cases[] = {
         {"", {}},
         {"a####key####b#####ele#####c", {{"a", "b"}}},  // the unpaired c is dropped
-        {"a####key########key####b", {{"a", "b"}}},      // no empty pieces
+        {"a####key########key####b", {{"a", "b"}}},     // no empty pieces
         {"#####ele#####a####key####b#####ele#####", {{"a", "b"}}},
         {"k1####key####v1#####ele#####k2####key####v2", {{"k1", "v1"}, {"k2", "v2"}}},
     };
@@ -91,8 +91,8 @@ TEST_F(ManagersTest, GetFindsTheFirstManagerOfAKind) {
 
 TEST_F(ManagersTest, AnUnreadableSaveIsKeptBesideThePrefsAndTheGameStartsOver) {
     const std::string cases[] = {
-        "not base64!",                                         // invalid Base64
-        Base64Encode("user_stats####key####bad"),              // the manager cannot read it
+        "not base64!",                                            // invalid Base64
+        Base64Encode("user_stats####key####bad"),                 // the manager cannot read it
         Base64Encode("a####key####1#####ele#####a####key####2"),  // a repeated key
     };
     for (const std::string& stored : cases) {
@@ -117,8 +117,7 @@ TEST_F(ManagersTest, AnUnreadableSaveIsKeptBesideThePrefsAndTheGameStartsOver) {
         EXPECT_EQ(Prefs::GetString("##rivet_ore##"), stored);
         // The first save writes a valid container again.
         m->SaveDataToLocal();
-        EXPECT_EQ(*Base64Decode(Prefs::GetString("##rivet_ore##")),
-                  "user_stats####key####default");
+        EXPECT_EQ(*Base64Decode(Prefs::GetString("##rivet_ore##")), "user_stats####key####default");
     }
 }
 

@@ -40,7 +40,9 @@ Object* MakeSlow(Object* parent) {
     o->AddComponent<SlowSystem>();
     return o;
 }
-Object* MakePlain(Object* parent) { return Object::Create("NotASystem", parent); }
+Object* MakePlain(Object* parent) {
+    return Object::Create("NotASystem", parent);
+}
 
 struct SystemsTest : ::testing::Test {
     EngineHarness h;
@@ -74,7 +76,8 @@ TEST_F(SystemsTest, SystemsAreCreatedOncePerProcessAndTemplatesWithoutASystemAre
     EXPECT_TRUE(CountingSystem::Instance()->gameObject().survivesSceneLoad());
 }
 
-TEST_F(SystemsTest, ASecondObjectOfARegisteredKindDestroysItselfAndDestructionClearsTheRegistration) {
+TEST_F(SystemsTest,
+       ASecondObjectOfARegisteredKindDestroysItselfAndDestructionClearsTheRegistration) {
     Object* first = MakeCounting(nullptr);
     Object* second = MakeCounting(nullptr);
     EXPECT_EQ(CountingSystem::Instance(), first->GetComponent<CountingSystem>());

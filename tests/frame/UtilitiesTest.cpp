@@ -23,8 +23,8 @@ TEST(OnAction, ListenersRunInSubscriptionOrderAndSurviveChangesDuringTheWalk) {
     SubscriptionId second = 0;
     event.Subscribe([&](int v) {
         calls.push_back("first " + std::to_string(v));
-        event.Unsubscribe(second);                                   // removed mid-walk
-        event.Subscribe([&](int) { calls.push_back("late"); });      // added mid-walk
+        event.Unsubscribe(second);                               // removed mid-walk
+        event.Subscribe([&](int) { calls.push_back("late"); });  // added mid-walk
     });
     second = event.Subscribe([&](int) { calls.push_back("second"); });
     event.Invoke(1);

@@ -18,7 +18,9 @@ std::vector<std::string>* journal = nullptr;
 struct Hooks : Component {
     std::string tag;
     explicit Hooks(std::string t) : tag(std::move(t)) {}
-    void Note(const char* hook) { if (journal) journal->push_back(tag + ":" + hook); }
+    void Note(const char* hook) {
+        if (journal) journal->push_back(tag + ":" + hook);
+    }
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }

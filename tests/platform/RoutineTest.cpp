@@ -82,9 +82,8 @@ TEST(Routine, NestedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
     r->SetEnabled(false);  // keep update noise out of the log
     r->StartRoutine(Parent(r));
     h.Step(3);
-    EXPECT_EQ(r->events, (std::vector<std::string>{"parent-begin@0", "child-begin@0",
-                                                   "child-end@1", "parent-after-child@1",
-                                                   "parent-end@2"}));
+    EXPECT_EQ(r->events, (std::vector<std::string>{"parent-begin@0", "child-begin@0", "child-end@1",
+                                                   "parent-after-child@1", "parent-end@2"}));
 }
 
 Routine WaitSeconds(Recorder* r, double seconds) {

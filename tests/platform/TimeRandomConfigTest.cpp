@@ -29,7 +29,7 @@ TEST(Random, RangesFollowTheirEnds) {
     EXPECT_FLOAT_EQ(Random::Range(2.0f, 4.0f), 2.0f);
     EXPECT_FLOAT_EQ(Random::Range(2.0f, 4.0f), 4.0f);  // float ranges include max
     EXPECT_EQ(Random::Range(0, 3), 0);
-    EXPECT_EQ(Random::Range(0, 3), 2);                  // int ranges exclude max
+    EXPECT_EQ(Random::Range(0, 3), 2);  // int ranges exclude max
     EXPECT_EQ(Random::Range(0, 3), 1);
     for (int i = 0; i < 2000; ++i) {
         const int v = Random::Range(-2, 2);

@@ -11,7 +11,8 @@
 namespace lanesmith::testing {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lanesmith-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lanesmith-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -33,8 +34,9 @@ EngineHarness::EngineHarness(Settings settings) : fixedDelta_(settings.fixedDelt
     engine::Log::SetEcho(std::getenv("LANESMITH_TEST_LOG") != nullptr);
     engine::Resources::SetAssetsDir(LANESMITH_TEST_ASSETS);
     SystemGenerator::isInitSystem = false;  // each test is a fresh process as far as systems go
-    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{dataDir_, settings.seed},
-                                               std::make_unique<engine::HeadlessBackend>(fixedDelta_));
+    engine_ =
+        std::make_unique<engine::Engine>(engine::EngineConfig{dataDir_, settings.seed},
+                                         std::make_unique<engine::HeadlessBackend>(fixedDelta_));
 }
 
 EngineHarness::~EngineHarness() {

@@ -9,7 +9,9 @@ namespace lanesmith::engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
@@ -42,8 +44,7 @@ void Component::StopRoutine(RoutineHandle handle) {
 }
 
 void Component::StopAllRoutines() {
-    if (runningRoutines_ > 0 && Engine::HasCurrent())
-        Engine::Current().routines().StopAllOf(this);
+    if (runningRoutines_ > 0 && Engine::HasCurrent()) Engine::Current().routines().StopAllOf(this);
 }
 
 }  // namespace lanesmith::engine

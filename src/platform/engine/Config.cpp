@@ -6,7 +6,9 @@ namespace lanesmith::engine {
 
 using Json = nlohmann::ordered_json;
 
-static const Json& J(const void* node) { return *static_cast<const Json*>(node); }
+static const Json& J(const void* node) {
+    return *static_cast<const Json*>(node);
+}
 
 static std::string Join(const std::string& path, std::string_view key) {
     if (!path.empty() && path.back() == ':') return path + " " + std::string(key);
@@ -49,7 +51,9 @@ Config Config::Child(std::string_view key) const {
     return Config(root_, child, Join(path_, key));
 }
 
-float Config::Float(std::string_view key) const { return static_cast<float>(Double(key)); }
+float Config::Float(std::string_view key) const {
+    return static_cast<float>(Double(key));
+}
 
 double Config::Double(std::string_view key) const {
     const Json& v = J(Get(key));

@@ -49,13 +49,17 @@ Engine& Engine::Current() {
     return *current;
 }
 
-bool Engine::HasCurrent() { return current != nullptr; }
+bool Engine::HasCurrent() {
+    return current != nullptr;
+}
 
 void Engine::RegisterScene(int index, SceneManager::Builder builder) {
     scenes_[index] = std::move(builder);
 }
 
-void Engine::Boot(int sceneIndex) { LoadScene(sceneIndex); }
+void Engine::Boot(int sceneIndex) {
+    LoadScene(sceneIndex);
+}
 
 void Engine::LoadScene(int index) {
     auto it = scenes_.find(index);
@@ -98,11 +102,21 @@ void Engine::ReadInput() {
                 in.pointerUp = true;
                 in.pointerHeld = false;
                 break;
-            case InputEventType::PointerMove: in.pointer = e.position; break;
-            case InputEventType::Back: in.back = true; break;
-            case InputEventType::Pause: world_->NotifyApplicationPause(true); break;
-            case InputEventType::Resume: world_->NotifyApplicationPause(false); break;
-            case InputEventType::Quit: quitRequested_ = true; break;
+            case InputEventType::PointerMove:
+                in.pointer = e.position;
+                break;
+            case InputEventType::Back:
+                in.back = true;
+                break;
+            case InputEventType::Pause:
+                world_->NotifyApplicationPause(true);
+                break;
+            case InputEventType::Resume:
+                world_->NotifyApplicationPause(false);
+                break;
+            case InputEventType::Quit:
+                quitRequested_ = true;
+                break;
         }
     }
 }
@@ -145,31 +159,79 @@ void Engine::Run(int maxFrames) {
 void SceneManager::RegisterScene(int index, Builder builder) {
     Engine::Current().RegisterScene(index, std::move(builder));
 }
-void SceneManager::LoadScene(int index) { Engine::Current().RequestSceneLoad(index); }
-int SceneManager::activeSceneIndex() { return Engine::Current().activeSceneIndex(); }
+void SceneManager::LoadScene(int index) {
+    Engine::Current().RequestSceneLoad(index);
+}
+int SceneManager::activeSceneIndex() {
+    return Engine::Current().activeSceneIndex();
+}
 
-float Time::deltaTime() { return Engine::Current().clock().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Current().clock().unscaledDeltaTime; }
-float Time::timeScale() { return Engine::Current().clock().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Current().clock().timeScale = std::max(0.0f, scale); }
-double Time::time() { return Engine::Current().clock().time; }
-double Time::unscaledTime() { return Engine::Current().clock().unscaledTime; }
-double Time::realtimeSinceStartup() { return Engine::Current().clock().realtime; }
-int Time::frameCount() { return Engine::Current().clock().frameCount; }
-int Time::targetFrameRate() { return Engine::Current().clock().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { Engine::Current().clock().targetFrameRate = fps; }
-bool Time::neverSleep() { return Engine::Current().clock().neverSleep; }
-void Time::SetNeverSleep(bool neverSleep) { Engine::Current().clock().neverSleep = neverSleep; }
+float Time::deltaTime() {
+    return Engine::Current().clock().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::Current().clock().unscaledDeltaTime;
+}
+float Time::timeScale() {
+    return Engine::Current().clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Current().clock().timeScale = std::max(0.0f, scale);
+}
+double Time::time() {
+    return Engine::Current().clock().time;
+}
+double Time::unscaledTime() {
+    return Engine::Current().clock().unscaledTime;
+}
+double Time::realtimeSinceStartup() {
+    return Engine::Current().clock().realtime;
+}
+int Time::frameCount() {
+    return Engine::Current().clock().frameCount;
+}
+int Time::targetFrameRate() {
+    return Engine::Current().clock().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+    Engine::Current().clock().targetFrameRate = fps;
+}
+bool Time::neverSleep() {
+    return Engine::Current().clock().neverSleep;
+}
+void Time::SetNeverSleep(bool neverSleep) {
+    Engine::Current().clock().neverSleep = neverSleep;
+}
 
-static std::size_t KeyIndex(Key key) { return static_cast<std::size_t>(key); }
-bool Input::GetKey(Key key) { return Engine::Current().input().held[KeyIndex(key)]; }
-bool Input::GetKeyDown(Key key) { return Engine::Current().input().down[KeyIndex(key)]; }
-bool Input::GetKeyUp(Key key) { return Engine::Current().input().up[KeyIndex(key)]; }
-bool Input::GetMouseButton(int b) { return b == 0 && Engine::Current().input().pointerHeld; }
-bool Input::GetMouseButtonDown(int b) { return b == 0 && Engine::Current().input().pointerDown; }
-bool Input::GetMouseButtonUp(int b) { return b == 0 && Engine::Current().input().pointerUp; }
-Vector2 Input::mousePosition() { return Engine::Current().input().pointer; }
-bool Input::GetBackPressed() { return Engine::Current().input().back; }
-void Input::Inject(const InputEvent& event) { Engine::Current().input().injected.push_back(event); }
+static std::size_t KeyIndex(Key key) {
+    return static_cast<std::size_t>(key);
+}
+bool Input::GetKey(Key key) {
+    return Engine::Current().input().held[KeyIndex(key)];
+}
+bool Input::GetKeyDown(Key key) {
+    return Engine::Current().input().down[KeyIndex(key)];
+}
+bool Input::GetKeyUp(Key key) {
+    return Engine::Current().input().up[KeyIndex(key)];
+}
+bool Input::GetMouseButton(int b) {
+    return b == 0 && Engine::Current().input().pointerHeld;
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b == 0 && Engine::Current().input().pointerDown;
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b == 0 && Engine::Current().input().pointerUp;
+}
+Vector2 Input::mousePosition() {
+    return Engine::Current().input().pointer;
+}
+bool Input::GetBackPressed() {
+    return Engine::Current().input().back;
+}
+void Input::Inject(const InputEvent& event) {
+    Engine::Current().input().injected.push_back(event);
+}
 
 }  // namespace lanesmith::engine

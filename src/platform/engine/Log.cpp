@@ -26,9 +26,12 @@ LogState& State() {
 
 const char* KindName(LogKind kind) {
     switch (kind) {
-        case LogKind::Warning: return "warning";
-        case LogKind::Error: return "error";
-        default: return "info";
+        case LogKind::Warning:
+            return "warning";
+        case LogKind::Error:
+            return "error";
+        default:
+            return "info";
     }
 }
 
@@ -58,8 +61,12 @@ void Write(LogKind kind, std::string_view text, std::string_view stackTrace) {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogKind::Info, text, {}); }
-void Log::Warning(std::string_view text) { Write(LogKind::Warning, text, {}); }
+void Log::Info(std::string_view text) {
+    Write(LogKind::Info, text, {});
+}
+void Log::Warning(std::string_view text) {
+    Write(LogKind::Warning, text, {});
+}
 void Log::Error(std::string_view text, std::string_view stackTrace) {
     Write(LogKind::Error, text, stackTrace);
 }
@@ -77,7 +84,9 @@ void Log::Unsubscribe(int id) {
     if (!State().delivering) std::erase_if(listeners, [](auto& e) { return !e.second; });
 }
 
-void Log::BindMainThread() { State().mainThread = std::this_thread::get_id(); }
+void Log::BindMainThread() {
+    State().mainThread = std::this_thread::get_id();
+}
 
 void Log::DeliverPending() {
     LogState& s = State();
@@ -90,6 +99,8 @@ void Log::DeliverPending() {
     for (const auto& message : pending) Deliver(message);
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
 }  // namespace lanesmith::engine

@@ -91,7 +91,9 @@ Object* Object::FindChild(std::string_view name) const {
     return nullptr;
 }
 
-void Object::RemoveChild(Object* child) { std::erase(children_, child); }
+void Object::RemoveChild(Object* child) {
+    std::erase(children_, child);
+}
 
 int Object::GetSiblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : world_.roots();
@@ -108,7 +110,9 @@ void Object::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void Object::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Object::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Object::DontDestroyOnLoad() {
     if (parent_) SetParent(nullptr);

@@ -30,11 +30,17 @@ float NextUnit() {
 
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { State().generator.seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    State().generator.seed(seed);
+}
 
-float Random::value() { return NextUnit(); }
+float Random::value() {
+    return NextUnit();
+}
 
-float Random::Range(float min, float max) { return min + NextUnit() * (max - min); }
+float Random::Range(float min, float max) {
+    return min + NextUnit() * (max - min);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -55,6 +61,8 @@ void Random::Script(std::vector<float> unitValues) {
     for (float u : unitValues) State().script.push_back(u);
 }
 
-void Random::ClearScript() { State().script.clear(); }
+void Random::ClearScript() {
+    State().script.clear();
+}
 
 }  // namespace lanesmith::engine

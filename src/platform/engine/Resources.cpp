@@ -56,15 +56,20 @@ float WavLength(const fs::path& path) {
 
 }  // namespace
 
-void Resources::SetAssetsDir(fs::path dir) { AssetsDirRef() = std::move(dir); }
-const fs::path& Resources::AssetsDir() { return AssetsDirRef(); }
+void Resources::SetAssetsDir(fs::path dir) {
+    AssetsDirRef() = std::move(dir);
+}
+const fs::path& Resources::AssetsDir() {
+    return AssetsDirRef();
+}
 
 fs::path Resources::FindAssetsDir(const fs::path& exe) {
     std::error_code ec;
     const fs::path exeDir = fs::weakly_canonical(exe, ec).parent_path();
     for (const fs::path& candidate : {exeDir / "assets", exeDir.parent_path() / "assets",
                                       exeDir.parent_path().parent_path() / "assets"})
-        if (fs::is_directory(candidate / "Datas", ec) || fs::is_directory(candidate / "sprites", ec))
+        if (fs::is_directory(candidate / "Datas", ec) ||
+            fs::is_directory(candidate / "sprites", ec))
             return candidate;
     return {};
 }

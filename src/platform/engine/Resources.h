@@ -12,9 +12,9 @@
 namespace lanesmith::engine {
 
 struct AudioClipInfo {
-    std::string name;              // file name without extension
+    std::string name;  // file name without extension
     std::filesystem::path path;
-    float length = 0;              // seconds
+    float length = 0;  // seconds
 };
 
 class Resources {

@@ -41,7 +41,7 @@ void* RoutinePool::Allocate(std::size_t size) {
     FreeBlock*& head = pool.heads[static_cast<std::size_t>(cls)];
     if (!head) {
         const std::size_t blockSize = kClassSizes[static_cast<std::size_t>(cls)];
-        auto* chunk = static_cast<std::byte*>(::operator new(blockSize * kBlocksPerChunk));
+        auto* chunk = static_cast<std::byte*>(::operator new(blockSize* kBlocksPerChunk));
         pool.chunks.push_back(chunk);
         for (std::size_t i = 0; i < kBlocksPerChunk; ++i) {
             auto* block = reinterpret_cast<FreeBlock*>(chunk + i * blockSize);

@@ -112,10 +112,18 @@ struct WaitFor {
 };
 
 namespace Wait {
-inline WaitFor NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-inline WaitFor EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
-inline WaitFor Seconds(double s) { return {WaitKind::Seconds, s, {}}; }
-inline WaitFor SecondsRealtime(double s) { return {WaitKind::SecondsRealtime, s, {}}; }
+inline WaitFor NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
+inline WaitFor EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
+inline WaitFor Seconds(double s) {
+    return {WaitKind::Seconds, s, {}};
+}
+inline WaitFor SecondsRealtime(double s) {
+    return {WaitKind::SecondsRealtime, s, {}};
+}
 inline WaitFor Until(std::function<bool()> predicate) {
     return {WaitKind::Until, 0, std::move(predicate)};
 }

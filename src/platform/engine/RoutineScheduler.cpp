@@ -17,7 +17,9 @@ RoutineScheduler::RoutineScheduler(Clock clock) : clock_(std::move(clock)) {
     retiredSlots_.reserve(256);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine.valid() || routine.done()) return {};
@@ -120,10 +122,17 @@ void RoutineScheduler::RegisterWait(RoutineTask& task, std::coroutine_handle<> l
     task.frameRegistered = clock_.frame();
     task.stamp = stamp_;
     switch (wait.kind) {
-        case WaitKind::Seconds: task.target = clock_.scaledTime() + wait.seconds; break;
-        case WaitKind::SecondsRealtime: task.target = clock_.realTime() + wait.seconds; break;
-        case WaitKind::Until: task.predicate = std::move(wait.predicate); break;
-        default: break;
+        case WaitKind::Seconds:
+            task.target = clock_.scaledTime() + wait.seconds;
+            break;
+        case WaitKind::SecondsRealtime:
+            task.target = clock_.realTime() + wait.seconds;
+            break;
+        case WaitKind::Until:
+            task.predicate = std::move(wait.predicate);
+            break;
+        default:
+            break;
     }
 }
 
@@ -141,13 +150,20 @@ void RoutineScheduler::ResumeTimed() {
         if (!task.root || task.frameRegistered >= frame) continue;
         bool ready = false;
         switch (task.wait) {
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::Seconds: ready = clock_.scaledTime() + kTimeSlack >= task.target; break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = clock_.scaledTime() + kTimeSlack >= task.target;
+                break;
             case WaitKind::SecondsRealtime:
                 ready = clock_.realTime() + kTimeSlack >= task.target;
                 break;
-            case WaitKind::Until: ready = task.predicate && task.predicate(); break;
-            default: break;
+            case WaitKind::Until:
+                ready = task.predicate && task.predicate();
+                break;
+            default:
+                break;
         }
         if (ready && task.root) {
             task.predicate = nullptr;

@@ -4,7 +4,9 @@
 
 namespace lanesmith::engine {
 
-World::~World() { DestroyAll(); }
+World::~World() {
+    DestroyAll();
+}
 
 Object* World::CreateObject(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
@@ -83,7 +85,9 @@ void World::DestroyAll() {
     components_.clear();
 }
 
-void World::RemoveRoot(Object* object) { std::erase(roots_, object); }
+void World::RemoveRoot(Object* object) {
+    std::erase(roots_, object);
+}
 
 void World::RunStarts() {
     const std::size_t count = components_.size();
