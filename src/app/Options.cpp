@@ -26,7 +26,23 @@ std::string HelpText() {
            "  --seed S           seed the random source (repeatable runs)\n"
            "  --data-dir DIR     keep saves in DIR (default: $XDG_DATA_HOME/lanesmith or\n"
            "                     ~/.local/share/lanesmith)\n"
-           "  --assets DIR       read the game's assets from DIR\n";
+           "  --assets DIR       read the game's assets from DIR\n"
+           "  --screenshot FILE  draw offscreen (no display or sound needed), write the last\n"
+           "                     frame as a PNG and quit; needs --frames N (frame N - 1,\n"
+           "                     counting from 0, is the one written)\n"
+           "  --input FILE       play a script of input, one event a line:\n"
+           "                       at FRAME click X Y | down X Y | up X Y | move X Y\n"
+           "                       at FRAME key NAME | keydown NAME | keyup NAME\n"
+           "                     (X Y in layout units of 720 x 1280, y down; FRAME counts\n"
+           "                     from 0; NAME is A, D, Escape, Space, Enter, Left, Right, F11)\n"
+           "  --gallery          show every sprite of the art set instead of the game\n"
+           "  --size WxH         the window's size, or the screenshot's size in pixels\n"
+           "  --autoplay RUNS    a bot plays RUNS runs through the real screens (it taps the\n"
+           "                     sword's lane and misses now and then), prints one line per\n"
+           "                     run and quits; works headless and with the window\n"
+           "\n"
+           "Without --headless or --screenshot the game opens a window; F11 toggles full\n"
+           "screen, Escape is the back key, A and D tap the lanes.\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
@@ -67,10 +83,40 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--assets") {
             if (!value(v)) break;
             o.assetsDir = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) break;
+            o.screenshot = v;
+        } else if (arg == "--input") {
+            if (!value(v)) break;
+            o.inputScript = v;
+        } else if (arg == "--autoplay") {
+            if (!value(v)) break;
+            if (!ParseNumber(v, o.autoplay) || o.autoplay <= 0) {
+                parsed.error = "--autoplay needs a positive number of runs, not \"" + v + "\"";
+                break;
+            }
+        } else if (arg == "--gallery") {
+            o.gallery = true;
+        } else if (arg == "--size") {
+            if (!value(v)) break;
+            const std::size_t x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
+                !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
+                parsed.error = "--size needs WIDTHxHEIGHT in whole numbers, not \"" + v + "\"";
+                break;
+            }
         } else {
             parsed.error = "unknown option \"" + arg + "\" (see --help)";
             break;
         }
+    }
+    if (parsed.error.empty() && o.autoplay > 0 && o.gallery)
+        parsed.error = "--autoplay plays the game, so it cannot go with --gallery";
+    if (parsed.error.empty() && !o.screenshot.empty()) {
+        if (o.headless)
+            parsed.error = "--screenshot draws the game, so it cannot go with --headless";
+        else if (o.frames <= 0)
+            parsed.error = "--screenshot needs --frames N (how many frames to run first)";
     }
     return parsed;
 }

@@ -16,6 +16,11 @@ struct Options {
     std::uint64_t seed = 0;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
+    std::filesystem::path screenshot;   // draw offscreen and write the last frame here
+    std::filesystem::path inputScript;  // play this script of input
+    bool gallery = false;               // boot into the art gallery
+    int width = 0, height = 0;          // --size: window size, or the screenshot's pixels
+    int autoplay = 0;                   // runs the bot plays before quitting; 0: no bot
 };
 
 struct ParsedOptions {

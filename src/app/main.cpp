@@ -1,25 +1,36 @@
 // The game's entry point: reads the command line, picks the backend and runs the frames.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/InputScript.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
+#include "play/AutoPlayer.h"
 #include "scenes/Scenes.h"
 
 using namespace lanesmith;
 
+namespace {
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "lanesmith: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "lanesmith: %s\n", parsed.error.c_str());
-        return 2;
-    }
+    if (!parsed.error.empty()) return Fail(2, parsed.error);
     const Options& options = parsed.options;
     if (options.help) {
         std::fputs(HelpText().c_str(), stdout);
@@ -33,23 +44,70 @@ int main(int argc, char** argv) {
     std::filesystem::path assets = options.assetsDir;
     if (assets.empty()) assets = engine::Resources::FindAssetsDir(argv[0]);
     if (assets.empty()) assets = LANESMITH_SOURCE_ASSETS;
-    if (!std::filesystem::is_directory(assets)) {
-        std::fprintf(stderr, "lanesmith: the assets folder %s does not exist\n", assets.c_str());
-        return 1;
-    }
+    if (!std::filesystem::is_directory(assets))
+        return Fail(1, "the assets folder " + assets.string() + " does not exist");
     engine::Resources::SetAssetsDir(assets);
+
+    // A bad script is reported before anything starts.
+    std::optional<engine::InputScript> script;
+    if (!options.inputScript.empty()) {
+        try {
+            script = engine::InputScript::Load(options.inputScript);
+        } catch (const engine::InputScriptError& e) {
+            return Fail(2, e.what());
+        }
+    }
+
+    std::unique_ptr<engine::Backend> backend;
+    engine::SdlBackend* drawing = nullptr;
+    if (options.headless) {
+        backend = std::make_unique<engine::HeadlessBackend>();
+    } else {
+        engine::SdlBackendOptions sdl;
+        sdl.mode = options.screenshot.empty() ? engine::SdlBackendOptions::Mode::Window
+                                              : engine::SdlBackendOptions::Mode::Offscreen;
+        sdl.width = options.width;
+        sdl.height = options.height;
+        try {
+            auto made = std::make_unique<engine::SdlBackend>(sdl);
+            drawing = made.get();
+            backend = std::move(made);
+        } catch (const engine::BackendError& e) {
+            return Fail(1, e.what());
+        }
+    }
 
     engine::EngineConfig config;
     config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     config.seed = options.seed;
     try {
-        engine::Engine engine(config, std::make_unique<engine::HeadlessBackend>());
+        engine::Engine engine(config, std::move(backend));
         RegisterScenes(engine);
-        engine.Boot(kStartupScene);
+        RegisterGalleryScene(engine);
+        engine.Boot(options.gallery ? kGalleryScene : kStartupScene);
+        if (script) {
+            if (options.frames > 0 && script->lastFrame() >= options.frames)
+                engine::Log::Warning("the input script has events after the last frame (" +
+                                     std::to_string(options.frames - 1) + "); they never happen");
+            script->Attach(engine);
+        }
+        if (options.autoplay > 0) {
+            engine::Object* bot = engine::Object::Create("__AUTOPLAYER__");
+            bot->DontDestroyOnLoad();
+            auto* player = bot->AddComponent<AutoPlayer>();
+            player->ApplyTuning(engine::Resources::LoadConfig("tuning").Child("AutoPlayer"));
+            player->runs = options.autoplay;
+            player->Seed(options.seed);
+        }
         engine.Run(options.frames);
+        if (!options.screenshot.empty() && drawing) {
+            drawing->SaveScreenshot(options.screenshot);
+            std::printf("wrote %s (frame %d)\n", options.screenshot.c_str(), options.frames - 1);
+        }
     } catch (const engine::ConfigError& e) {
-        std::fprintf(stderr, "lanesmith: %s\n", e.what());
-        return 1;
+        return Fail(1, e.what());
+    } catch (const engine::BackendError& e) {
+        return Fail(1, e.what());
     }
     return 0;
 }

@@ -35,8 +35,8 @@ std::string AtColumn(std::string_view path, int line, int column, std::string_vi
 DataTableError::DataTableError(std::string_view path, std::string_view problem)
     : std::runtime_error(AtTable(path, problem)), path_(path) {}
 
-DataTableError::DataTableError(std::string_view path, int line, int column,
-                               std::string_view field, std::string_view problem)
+DataTableError::DataTableError(std::string_view path, int line, int column, std::string_view field,
+                               std::string_view problem)
     : std::runtime_error(AtColumn(path, line, column, field, problem)),
       path_(path),
       line_(line),

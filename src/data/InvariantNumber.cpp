@@ -1,5 +1,7 @@
 #include "data/InvariantNumber.h"
 
+#include <limits>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -56,7 +58,16 @@ std::optional<std::int64_t> InvariantNumber::ParseInt64(std::string_view text) {
 }
 
 std::optional<double> InvariantNumber::ParseDouble(std::string_view text) {
-    return ParseWhole<double>(text);
+    if (auto value = ParseWhole<double>(text)) return value;
+    // The largest double written with 15 digits, 1.79769313486232E+308, lies just past the
+    // double range; it stands for the largest double, so that every written value reads back.
+    if (auto wide = ParseWhole<long double>(text)) {
+        constexpr long double kLargestWritten = 1.79769313486232e308L;
+        constexpr double kLargest = std::numeric_limits<double>::max();
+        if (*wide > kLargest && *wide <= kLargestWritten) return kLargest;
+        if (*wide < -kLargest && *wide >= -kLargestWritten) return -kLargest;
+    }
+    return std::nullopt;
 }
 
 std::optional<float> InvariantNumber::ParseFloat(std::string_view text) {
@@ -71,8 +82,8 @@ std::string InvariantNumber::FormatGeneral(double value) {
     // d.dddddddddddddde±X: the 15 significant digits and the decimal exponent, already
     // rounded, so a value like 9.999999999999999e14 moves to the next exponent here.
     char buffer[40];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                std::chars_format::scientific, 14);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
 
     std::string out;
@@ -83,7 +94,7 @@ std::string InvariantNumber::FormatGeneral(double value) {
     const std::size_t ePos = text.find('e');
     std::string digits;
     digits += text[0];
-    digits.append(text.substr(2, ePos - 2));
+    if (ePos > 2) digits.append(text.substr(2, ePos - 2));
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int exponent = std::atoi(std::string(text.substr(ePos + 1)).c_str());
 

@@ -26,7 +26,9 @@ public:
     // The general format: rounded to 15 significant digits, fixed notation while the
     // decimal exponent lies strictly between -5 and 15, otherwise "1.5E+20" / "1E-05";
     // trailing zeros and a trailing point dropped. 0 and -0 give "0"; non-finite values
-    // give "Infinity", "-Infinity" and "NaN".
+    // give "Infinity", "-Infinity" and "NaN". Next to the largest double, 15 digits round
+    // past the double range ("1.79769313486232E+308"); readers of such text (the player
+    // record) take it as the largest double.
     static std::string FormatGeneral(double value);
 };
 

@@ -9,11 +9,17 @@ class Engine;
 
 constexpr int kStartupScene = 0;
 constexpr int kMainScene = 1;
+// Every sprite of the art set with its id, and a sample of rich text (--gallery).
+constexpr int kGalleryScene = 2;
 
 // Registers both scene builders with `engine`.
 void RegisterScenes(engine::Engine& engine);
 
 void BuildStartupScene();
 void BuildMainScene();
+
+// Registers the gallery with `engine`.
+void RegisterGalleryScene(engine::Engine& engine);
+void BuildGalleryScene();
 
 }  // namespace lanesmith

@@ -128,7 +128,8 @@ TEST(Routine, TimeScaleZeroHoldsScaledWaitsButNotRealtimeOnes) {
 }
 
 Routine WaitUntilFlag(Recorder* r, const bool* flag) {
-    co_await Wait::Until([flag] { return *flag; });
+    auto raised = Wait::Until([flag] { return *flag; });
+    co_await raised;
     r->Note("until");
 }
 

@@ -4,6 +4,7 @@
 // surface for screenshots); `headless/` draws nothing and steps a fixed delta.
 #include <vector>
 
+#include "platform/engine/AudioDevice.h"
 #include "platform/engine/Input.h"
 
 namespace lanesmith::engine {
@@ -23,6 +24,8 @@ public:
     virtual void Render(World& world) = 0;
     // After the frame has ended (screenshots are taken here).
     virtual void EndFrame(int /*frameCount*/) {}
+    // Where audio sources play; silent unless the platform has a sound device.
+    virtual AudioDevice& audio() { return AudioDevice::Silent(); }
 };
 
 }  // namespace lanesmith::engine

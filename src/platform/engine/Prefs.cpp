@@ -376,8 +376,8 @@ bool PrefsStore::Flush() {
     std::string text;
     try {
         json doc = json::object();
-        for (const auto& [key, value] : values_)
-            std::visit([&](const auto& v) { doc[key] = v; }, value);
+        for (const auto& entry : values_)
+            std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
         text = doc.dump(2) + "\n";
     } catch (const json::exception& e) {
         // Keys and values are kept valid UTF-8, so this is not expected; e.what() names

@@ -15,6 +15,11 @@
 // not allocate once the pool is warm.
 //
 // A routine captures `this` only when `this` owns it; parameters are taken by value.
+//
+// Compiler hazard (g++ 12): temporaries with non-trivial destructors inside a co_await
+// expression may be destroyed twice. Keep such a wait in a named local first:
+//     auto ready = Wait::Until([this] { return IsReady(); });
+//     co_await ready;
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #pragma once
-// A GUI image: a sprite (or a plain rectangle when none) tinted by a colour, optionally
-// filled only partly (fillAmount 0..1, horizontal from the left).
+// A GUI image: a sprite (or a plain rectangle when none) stretched over its rectangle and
+// tinted by a colour, optionally filled only partly (fillAmount 0..1, from the left edge).
+// With preserveAspect the sprite keeps its proportions, centred in the rectangle.
+// A raycast target takes the pointer: it stops touches from reaching what lies beneath.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -18,6 +20,7 @@ public:
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
     bool raycastTarget = true;
+    bool preserveAspect = false;
 
 private:
     const Sprite* sprite_ = nullptr;

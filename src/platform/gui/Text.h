@@ -1,5 +1,17 @@
 #pragma once
-// A GUI label with rich text (colour tags and line breaks).
+// A GUI label with rich text: colour tags (<color=red>, <color=#RRGGBB>, <color=#RRGGBBAA>,
+// <#RRGGBBAA>, closed by </color>, nested freely; an unclosed tag colours to the end) and
+// line breaks ("\n" or <br>). See RichText.h for the exact rules.
+//
+// The label is laid out in its rectangle: wrapped at its width unless `wrap` is off, and
+// aligned by `alignment`; lines beyond its height are cut unless `overflow` is on (with a
+// lower alignment the last lines are the ones kept, which suits a log). fontSize is in
+// layout units.
+//
+// Drawing rasterises a label only when something that shapes its pixels has changed;
+// revision() counts those changes. A change of alpha alone is applied when drawing and
+// does not count, so fading a label is free.
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -7,8 +19,22 @@
 
 namespace lanesmith::engine {
 
+enum class TextAnchor : std::uint8_t {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
 class Text : public Component {
 public:
+    Text() : id_(NextId()) {}
+
     const std::string& text() const { return text_; }
     void SetText(std::string text) {
         if (text != text_) {
@@ -18,26 +44,58 @@ public:
     }
     Color color() const { return color_; }
     void SetColor(Color color) {
-        if (!(color == color_)) {
-            color_ = color;
-            ++revision_;
-        }
+        if (color.r != color_.r || color.g != color_.g || color.b != color_.b) ++revision_;
+        color_ = color;
     }
+    void SetAlpha(float alpha) { color_.a = alpha; }
     int fontSize() const { return fontSize_; }
-    void SetFontSize(int size) {
-        if (size != fontSize_) {
-            fontSize_ = size;
-            ++revision_;
-        }
-    }
+    void SetFontSize(int size) { Change(fontSize_, size); }
+    TextAnchor alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment) { Change(alignment_, alignment); }
+    bool bold() const { return bold_; }
+    void SetBold(bool bold) { Change(bold_, bold); }
+    bool wrap() const { return wrap_; }
+    void SetWrap(bool wrap) { Change(wrap_, wrap); }
+    bool overflow() const { return overflow_; }
+    void SetOverflow(bool overflow) { Change(overflow_, overflow); }
+    bool richText() const { return richText_; }
+    void SetRichText(bool richText) { Change(richText_, richText); }
+    // Line height as a multiple of the font's own.
+    float lineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float spacing) { Change(lineSpacing_, spacing); }
+
+    // A label takes no touches unless told to.
+    bool raycastTarget = false;
+
     // Grows whenever something that changes the rasterised label changes.
     unsigned revision() const { return revision_; }
+    // Unique for the life of the process (renderers key their caches on it).
+    std::uint64_t id() const { return id_; }
 
 private:
+    template <class T>
+    void Change(T& field, T value) {
+        if (field != value) {
+            field = value;
+            ++revision_;
+        }
+    }
+    static std::uint64_t NextId() {
+        static std::uint64_t next = 0;
+        return ++next;
+    }
+
     std::string text_;
     Color color_ = Color::White();
     int fontSize_ = 32;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    bool bold_ = false;
+    bool wrap_ = true;
+    bool overflow_ = false;
+    bool richText_ = true;
+    float lineSpacing_ = 1;
     unsigned revision_ = 0;
+    std::uint64_t id_;
 };
 
 }  // namespace lanesmith::engine

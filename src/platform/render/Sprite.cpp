@@ -21,7 +21,9 @@ float ReadAttribute(std::string_view svg, std::string_view name) {
     if (root == std::string_view::npos) return 0;
     const std::size_t end = svg.find('>', root);
     const std::string_view tag = svg.substr(root, end == std::string_view::npos ? 0 : end - root);
-    const std::string pattern = " " + std::string(name) + "=\"";
+    std::string pattern = " ";
+    pattern += name;
+    pattern += "=\"";
     const std::size_t at = tag.find(pattern);
     if (at == std::string_view::npos) return 0;
     const char* first = tag.data() + at + pattern.size();

@@ -1,0 +1,20 @@
+#pragma once
+// Creates the four balance tables when its object starts, in this order: monsters, maps,
+// weapons, achievements. Each table loads its text asset inside Datas::Add, so all four are
+// ready when Start returns. A missing or malformed table stops the loading there with a
+// DataTableError (already logged): that table keeps the rows read before the bad line and
+// the tables after it are not created. The game does not go on without its tables.
+#include "platform/engine/Component.h"
+
+namespace lanesmith {
+
+class DataLoader : public engine::Component {
+public:
+    // What Start does; callable without a scene (benchmarks, tools).
+    static void LoadTables();
+
+protected:
+    void Start() override;
+};
+
+}  // namespace lanesmith

@@ -1,0 +1,42 @@
+#include "data/WeaponDataDictionary.h"
+
+#include <string>
+
+#include "platform/engine/Log.h"
+
+namespace lanesmith {
+
+const WeaponData& WeaponDataDictionary::GetWeaponWithEnhanceGrade(int enhance, int grade) const {
+    for (const WeaponData& row : datas)
+        if (row.Grade == grade && row.Enhance == enhance) return row;
+    return LastRow();
+}
+
+const WeaponData& WeaponDataDictionary::GetNextWeaponWithEnhanceGrade(int enhance,
+                                                                      int grade) const {
+    if (enhance == 10) return GetWeaponWithEnhanceGrade(0, grade + 1);
+    return GetWeaponWithEnhanceGrade(enhance + 1, grade);
+}
+
+bool WeaponDataDictionary::IsMaximumLevel(int enhance, int upgrade) const {
+    const WeaponData& last = LastRow();
+    engine::Log::Info("upgrade " + std::to_string(upgrade) + " - " + std::to_string(last.Grade) +
+                      " | enhance " + std::to_string(enhance) + " - " +
+                      std::to_string(last.Enhance));
+    return upgrade >= last.Grade && enhance >= last.Enhance;
+}
+
+WeaponData WeaponDataDictionary::ReadRow(const DataTableRow& row) const {
+    WeaponData data;
+    data.Id = row.Int(0, "Id");
+    data.Name = row.Text(1, "Name");
+    data.Grade = row.Int(2, "Grade");
+    data.Enhance = row.Int(3, "Enhance");
+    data.Damage = row.Double(4, "Damage");
+    data.Gold = row.Double(5, "Gold");
+    data.ChanceToAlchemy = row.Float(6, "ChanceToAlchemy");
+    data.ImageName = row.Text(7, "ImageName");
+    return data;
+}
+
+}  // namespace lanesmith

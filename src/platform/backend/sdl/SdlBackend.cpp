@@ -1,0 +1,313 @@
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backend/sdl/SdlBackendImpl.h"
+#include "platform/engine/Log.h"
+
+namespace lanesmith::engine {
+namespace {
+
+std::string SdlError(const std::string& what) {
+    return what + ": " + SDL_GetError();
+}
+
+// Physical key positions, whatever the keyboard layout says the keys are.
+Key FromScancode(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_A:
+            return Key::A;
+        case SDL_SCANCODE_D:
+            return Key::D;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Enter;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_F11:
+            return Key::F11;
+        default:
+            return Key::Unknown;
+    }
+}
+
+// An alpha format laid out like the output's own, so copies need no conversion.
+Uint32 AlphaFormatLike(Uint32 output) {
+    switch (output) {
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888:
+            return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888:
+            return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888:
+            return SDL_PIXELFORMAT_BGRA8888;
+        default:
+            return SDL_PIXELFORMAT_ARGB8888;
+    }
+}
+
+}  // namespace
+
+SdlBackend::Impl::~Impl() {
+    texts.reset();
+    sprites.reset();
+    audio.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (target) SDL_FreeSurface(target);
+    if (window) SDL_DestroyWindow(window);
+    if (ttfStarted) TTF_Quit();
+    if (imageStarted) IMG_Quit();
+    if (sdlStarted) SDL_Quit();
+}
+
+void SdlBackend::Impl::Start() {
+    const std::filesystem::path regular = options.fontDir / kRegularFont;
+    const std::filesystem::path bold = options.fontDir / kBoldFont;
+    for (const auto& font : {regular, bold}) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(font, ec))
+            throw BackendError("the font " + font.string() +
+                               " is missing (it comes with the Debian package fonts-dejavu-core)");
+    }
+    if (SDL_Init(0) != 0) throw BackendError(SdlError("cannot start SDL"));
+    sdlStarted = true;
+    if (TTF_Init() != 0) throw BackendError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    ttfStarted = true;
+    IMG_Init(IMG_INIT_PNG);
+    imageStarted = true;
+
+    if (options.mode == SdlBackendOptions::Mode::Offscreen)
+        StartOffscreen();
+    else
+        StartWindow();
+
+    sprites = std::make_unique<SdlSpriteCache>(renderer, textureFormat);
+    texts = std::make_unique<SdlTextCache>(renderer, textureFormat, regular, bold);
+    if (options.mode == SdlBackendOptions::Mode::Window && options.audio) {
+        audio = std::make_unique<SdlAudioDevice>();
+        if (!audio->isOpen()) {
+            Log::Warning("no sound (" + audio->error() + "); the game plays silently");
+            audio.reset();
+        }
+    }
+}
+
+void SdlBackend::Impl::StartOffscreen() {
+    const int w = options.width > 0 ? options.width : static_cast<int>(Letterbox::kLayoutWidth);
+    const int h = options.height > 0 ? options.height : static_cast<int>(Letterbox::kLayoutHeight);
+    // XRGB output with ARGB textures is the software renderer's fast blending path.
+    target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!target) throw BackendError(SdlError("cannot create the offscreen surface"));
+    renderer = SDL_CreateSoftwareRenderer(target);
+    if (!renderer) throw BackendError(SdlError("cannot create the software renderer"));
+    textureFormat = SDL_PIXELFORMAT_ARGB8888;
+}
+
+void SdlBackend::Impl::StartWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw BackendError(
+            SdlError("cannot open a window (no display? try --headless or --screenshot)"));
+    int w = options.width, h = options.height;
+    if (w <= 0 || h <= 0) {
+        // Nine tenths of the display's usable height, in the layout's proportions.
+        SDL_Rect usable{0, 0, 720, 1280};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 720, 1280};
+        h = std::min(static_cast<int>(Letterbox::kLayoutHeight), usable.h * 9 / 10);
+        w = static_cast<int>(std::lround(h * Letterbox::kLayoutWidth / Letterbox::kLayoutHeight));
+    }
+    window = SDL_CreateWindow("Lanesmith", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) throw BackendError(SdlError("cannot open a window"));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (!options.softwareRenderer)
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        if (!options.softwareRenderer)
+            Log::Warning(SdlError("no accelerated renderer, drawing in software"));
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) throw BackendError(SdlError("cannot create a renderer"));
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    textureFormat = AlphaFormatLike(SDL_GetWindowPixelFormat(window));
+    if (info.num_texture_formats > 0) {
+        bool supported = false;
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            supported = supported || info.texture_formats[i] == textureFormat;
+        if (!supported) textureFormat = SDL_PIXELFORMAT_ARGB8888;
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
+        refreshRate = mode.refresh_rate;
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    SDL_StopTextInput();  // the game types nothing; no input method should pop up
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Info(std::string("window on the ") + (driver ? driver : "unknown") + " video driver, " +
+              (info.name ? info.name : "unknown") + " renderer" + (vsync ? " with vsync" : ""));
+}
+
+Vector2 SdlBackend::Impl::WindowToLayout(int x, int y) const {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    // HiDPI: window units are not pixels.
+    const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.0f;
+    return Letterbox::Fit(pw, ph).OutputToLayout(
+        {static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+}
+
+SdlBackend::SdlBackend(SdlBackendOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    impl_->Start();
+}
+
+SdlBackend::~SdlBackend() = default;
+
+double SdlBackend::BeginFrame(int targetFrameRate) {
+    Impl& s = *impl_;
+    if (s.audio) s.audio->Update();
+    const int fps = targetFrameRate > 0 ? std::clamp(targetFrameRate, 1, 1000) : 60;
+    if (s.options.mode == SdlBackendOptions::Mode::Offscreen) return 1.0 / fps;
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (s.lastFrameStart == 0) {
+        s.lastFrameStart = now;
+        return 1.0 / fps;
+    }
+    // Vsync paces frames at the display's rate, so then only a slower target needs a sleep.
+    // A driver that claims vsync without waiting for it (offscreen drivers do) shows as a
+    // run of frames far shorter than a refresh; from then on frames sleep: never spin.
+    const double elapsed = static_cast<double>(now - s.lastFrameStart) / frequency;
+    bool vsyncPaces = s.vsync && (targetFrameRate <= 0 || targetFrameRate >= s.refreshRate);
+    if (vsyncPaces) {
+        s.shortFrames = elapsed < 0.5 / s.refreshRate ? s.shortFrames + 1 : 0;
+        if (s.shortFrames > 10) s.vsync = vsyncPaces = false;
+    }
+    const double wait = 1.0 / fps - elapsed;
+    if (!vsyncPaces && wait > 0.001) {
+        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        now = SDL_GetPerformanceCounter();
+    }
+    const double real = static_cast<double>(now - s.lastFrameStart) / frequency;
+    s.lastFrameStart = now;
+    return real;
+}
+
+void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
+    Impl& s = *impl_;
+    if (!s.window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                events.push_back({InputEventType::Quit});
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                    if (e.type == SDL_KEYUP) events.push_back({InputEventType::Back});
+                    break;
+                }
+                const Key key = FromScancode(e.key.keysym.scancode);
+                if (key == Key::Unknown) break;
+                if (key == Key::F11 && e.type == SDL_KEYDOWN) {
+                    s.fullscreen = !s.fullscreen;
+                    SDL_SetWindowFullscreen(s.window,
+                                            s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                }
+                events.push_back(
+                    {e.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp, key});
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                events.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown
+                                                                : InputEventType::PointerUp,
+                                  Key::Unknown, s.WindowToLayout(e.button.x, e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                events.push_back({InputEventType::PointerMove, Key::Unknown,
+                                  s.WindowToLayout(e.motion.x, e.motion.y)});
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !s.paused) {
+                    s.paused = true;
+                    events.push_back({InputEventType::Pause});
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && s.paused) {
+                    s.paused = false;
+                    events.push_back({InputEventType::Resume});
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (!s.paused) events.push_back({InputEventType::Pause});
+                s.paused = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (s.paused) events.push_back({InputEventType::Resume});
+                s.paused = false;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlBackend::Render(World& world) {
+    impl_->Render(world);
+}
+
+AudioDevice& SdlBackend::audio() {
+    return impl_->audio ? static_cast<AudioDevice&>(*impl_->audio) : AudioDevice::Silent();
+}
+
+const RenderStats& SdlBackend::lastFrameStats() const {
+    return impl_->stats;
+}
+
+std::string SdlBackend::rendererName() const {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl_->renderer, &info);
+    return info.name ? info.name : "unknown";
+}
+
+std::uint32_t SdlBackend::ReadPixel(int x, int y) const {
+    Uint32 pixel = 0;
+    const SDL_Rect one{x, y, 1, 1};
+    if (SDL_RenderReadPixels(impl_->renderer, &one, SDL_PIXELFORMAT_RGB888, &pixel, 4) != 0)
+        return 0;
+    return pixel & 0xFFFFFFu;
+}
+
+void SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
+    Impl& s = *impl_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!shot) throw BackendError(SdlError("cannot take the screenshot"));
+    const bool read = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
+                                           shot->pixels, shot->pitch) == 0;
+    const bool saved = read && IMG_SavePNG(shot, file.c_str()) == 0;
+    const std::string why = read ? IMG_GetError() : SDL_GetError();
+    SDL_FreeSurface(shot);
+    if (!saved) throw BackendError("cannot write the screenshot " + file.string() + ": " + why);
+}
+
+}  // namespace lanesmith::engine

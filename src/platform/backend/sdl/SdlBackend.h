@@ -1,0 +1,72 @@
+#pragma once
+// The backend that draws: a resizable window (or, for screenshots, an offscreen surface
+// with the software renderer), keys by physical position, the mouse as a finger, fonts
+// and SVG sprites rasterised at the size they are drawn, and sound through the mixer.
+// No SDL type shows here; everything SDL lives behind `Impl`.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/Backend.h"
+
+namespace lanesmith::engine {
+
+// The platform could not start (no display, no renderer, a missing font ...); what()
+// carries the library's own explanation.
+class BackendError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SdlBackendOptions {
+    enum class Mode { Window, Offscreen };
+    Mode mode = Mode::Window;
+    // Window: its size in window units (0 x 0: fit the display). Offscreen: the image size
+    // in pixels (0 x 0: 720 x 1280).
+    int width = 0, height = 0;
+    bool audio = true;              // ignored offscreen, which is always silent
+    bool softwareRenderer = false;  // window only; offscreen always uses it
+    std::filesystem::path fontDir = "/usr/share/fonts/truetype/dejavu";
+};
+
+// Counts of the last frame drawn.
+struct RenderStats {
+    int textRasterisations = 0;
+    int spriteRasterisations = 0;
+    int draws = 0;
+};
+
+class SdlBackend : public Backend {
+public:
+    static constexpr const char* kRegularFont = "DejaVuSans.ttf";
+    static constexpr const char* kBoldFont = "DejaVuSans-Bold.ttf";
+
+    // Throws BackendError when the platform cannot start.
+    explicit SdlBackend(SdlBackendOptions options = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool IsHeadless() const override { return false; }
+    double BeginFrame(int targetFrameRate) override;
+    void PollEvents(std::vector<InputEvent>& events) override;
+    void Render(World& world) override;
+    AudioDevice& audio() override;
+
+    // Writes the last frame drawn as a PNG; throws BackendError naming the file on failure.
+    void SaveScreenshot(const std::filesystem::path& file);
+    const RenderStats& lastFrameStats() const;
+    // The colour of an output pixel of the last frame drawn, as 0xRRGGBB (for tests).
+    std::uint32_t ReadPixel(int x, int y) const;
+    // The renderer in use ("software", "opengl" ...).
+    std::string rendererName() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lanesmith::engine

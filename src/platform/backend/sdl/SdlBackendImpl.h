@@ -1,0 +1,74 @@
+#pragma once
+// Internal to the SDL backend: the state behind SdlBackend, shared by its start-up and
+// event code (SdlBackend.cpp) and its drawing (SdlDraw.cpp).
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlSpriteCache.h"
+#include "platform/backend/sdl/SdlTextCache.h"
+#include "platform/gui/GuiLayout.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/WorldDrawList.h"
+
+namespace lanesmith::engine {
+
+class Image;
+struct GuiNode;
+struct SpriteDraw;
+
+struct SdlBackend::Impl {
+    SdlBackendOptions options;
+    bool sdlStarted = false;
+    bool ttfStarted = false;
+    bool imageStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Surface* target = nullptr;  // offscreen only
+    SDL_Renderer* renderer = nullptr;
+    Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
+    bool vsync = false;
+    int refreshRate = 60;
+    int shortFrames = 0;  // frames in a row that vsync did not hold back
+    bool fullscreen = false;
+    bool paused = false;
+
+    std::unique_ptr<SdlSpriteCache> sprites;
+    std::unique_ptr<SdlTextCache> texts;
+    std::unique_ptr<SdlAudioDevice> audio;
+
+    Letterbox letterbox;
+    WorldDrawList worldDraws;
+    GuiLayout gui;
+    RenderStats stats;
+    int frame = 0;
+    SDL_Rect clip{};
+    // Images tinted by the buttons that show their state through them, for this frame.
+    struct Tint {
+        const Image* image;
+        Color color;
+    };
+    std::vector<Tint> buttonTints;
+
+    Uint64 lastFrameStart = 0;
+
+    ~Impl();
+    void Start();
+    void StartWindow();
+    void StartOffscreen();
+
+    void Render(World& world);
+    void DrawSprite(const SpriteDraw& draw);
+    void DrawNode(const GuiNode& node);
+    // Copies a sprite raster to `dst` (output pixels), `fill` of it from the left.
+    void CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill, float glow);
+    void FillRect(SDL_Rect dst, Color color);
+    void DrawText(const GuiNode& node);
+    SDL_Rect ToPixels(const Rect& layout) const;
+
+    Vector2 WindowToLayout(int x, int y) const;
+};
+
+}  // namespace lanesmith::engine

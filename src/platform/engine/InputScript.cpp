@@ -1,0 +1,155 @@
+#include "platform/engine/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/engine/Engine.h"
+
+namespace lanesmith::engine {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+std::string KnownKeys() {
+    std::string names;
+    for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
+        if (!names.empty()) names += ", ";
+        names += KeyName(static_cast<Key>(k));
+    }
+    return names;
+}
+
+struct Player {
+    std::vector<ScriptedEvent> events;
+    std::size_t next = 0;
+
+    // Injects every event of frame `frame` (to be seen in that frame).
+    void InjectFor(int frame) {
+        while (next < events.size() && events[next].frame < frame) ++next;
+        while (next < events.size() && events[next].frame == frame)
+            Input::Inject(events[next++].event);
+    }
+};
+
+}  // namespace
+
+InputScript InputScript::Parse(std::string_view text, std::string_view source) {
+    InputScript script;
+    int lineNumber = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        const std::vector<std::string_view> w = Words(line);
+        if (w.empty()) continue;
+
+        auto fail = [&](const std::string& why) {
+            throw InputScriptError(
+                std::string(source) + ":" + std::to_string(lineNumber) + ": " + why, lineNumber);
+        };
+        auto expectArgs = [&](std::size_t count, const char* usage) {
+            if (w.size() != count) fail(std::string("expected \"") + usage + "\"");
+        };
+        if (w[0] != "at")
+            fail("a line starts with \"at FRAME\", not \"" + std::string(w[0]) + "\"");
+        if (w.size() < 3) fail("expected \"at FRAME EVENT ...\"");
+        int frame = 0;
+        if (!ParseInt(w[1], frame) || frame < 0)
+            fail("the frame must be a whole number from 0, not \"" + std::string(w[1]) + "\"");
+
+        const std::string_view verb = w[2];
+        auto push = [&](InputEventType type, Key key, Vector2 p) {
+            script.events_.push_back({frame, {type, key, p}, lineNumber});
+        };
+        auto position = [&](const char* usage) {
+            expectArgs(5, usage);
+            Vector2 p;
+            if (!ParseFloat(w[3], p.x) || !ParseFloat(w[4], p.y))
+                fail("the position must be two numbers, not \"" + std::string(w[3]) + " " +
+                     std::string(w[4]) + "\"");
+            return p;
+        };
+        auto key = [&](const char* usage) {
+            expectArgs(4, usage);
+            const auto k = KeyFromName(w[3]);
+            if (!k) fail("unknown key \"" + std::string(w[3]) + "\" (keys: " + KnownKeys() + ")");
+            return *k;
+        };
+
+        if (verb == "click") {
+            const Vector2 p = position("at FRAME click X Y");
+            push(InputEventType::PointerDown, Key::Unknown, p);
+            push(InputEventType::PointerUp, Key::Unknown, p);
+        } else if (verb == "down") {
+            push(InputEventType::PointerDown, Key::Unknown, position("at FRAME down X Y"));
+        } else if (verb == "up") {
+            push(InputEventType::PointerUp, Key::Unknown, position("at FRAME up X Y"));
+        } else if (verb == "move") {
+            push(InputEventType::PointerMove, Key::Unknown, position("at FRAME move X Y"));
+        } else if (verb == "key") {
+            const Key k = key("at FRAME key NAME");
+            push(InputEventType::KeyDown, k, {});
+            push(InputEventType::KeyUp, k, {});
+        } else if (verb == "keydown") {
+            push(InputEventType::KeyDown, key("at FRAME keydown NAME"), {});
+        } else if (verb == "keyup") {
+            push(InputEventType::KeyUp, key("at FRAME keyup NAME"), {});
+        } else {
+            fail("unknown event \"" + std::string(verb) +
+                 "\" (events: click, down, up, move, key, keydown, keyup)");
+        }
+    }
+    std::stable_sort(
+        script.events_.begin(), script.events_.end(),
+        [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    return script;
+}
+
+InputScript InputScript::Load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw InputScriptError("cannot read the input script " + path.string(), 0);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path.string());
+}
+
+void InputScript::Attach(Engine& engine) const {
+    auto player = std::make_shared<Player>();
+    player->events = events_;
+    // Events of the frame about to run now go in at once; the rest at the end of the frame
+    // before their own.
+    player->InjectFor(engine.clock().frameCount);
+    engine.AddFrameEndListener([player](int ended) { player->InjectFor(ended + 1); });
+}
+
+}  // namespace lanesmith::engine

@@ -1,0 +1,65 @@
+#pragma once
+// A script of input for driving the game without hands: one event a line, positions in
+// layout units (720 x 1280, y down), frames counted as Time::frameCount counts them.
+//
+//   # a comment; blank lines are fine
+//   at 30 click 360 640      pointer down and up at once (a tap)
+//   at 31 down 100 200       pointer down ...
+//   at 33 move 120 200       ... moved ...
+//   at 35 up 120 200         ... and released
+//   at 40 key Escape         a key pressed and released (A, D, Escape, Space, Enter, Left,
+//   at 41 keydown A          Right, F11); keydown / keyup hold and release it
+//   at 45 keyup A
+//
+// An event "at F" is seen by the game in frame F: the player injects it at the end of
+// frame F - 1 (before the first frame for F = 0). Events of one frame keep their order.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Input.h"
+
+namespace lanesmith::engine {
+
+class Engine;
+
+// A line that is not understood: what() names the file and line.
+class InputScriptError : public std::runtime_error {
+public:
+    InputScriptError(const std::string& message, int line)
+        : std::runtime_error(message), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+struct ScriptedEvent {
+    int frame = 0;
+    InputEvent event;
+    int line = 0;  // where the script wrote it
+};
+
+class InputScript {
+public:
+    // Throws InputScriptError for the first bad line; `source` names the text in messages.
+    static InputScript Parse(std::string_view text, std::string_view source = "input script");
+    // Reads and parses a file; an unreadable file is an InputScriptError at line 0.
+    static InputScript Load(const std::filesystem::path& path);
+
+    // Sorted by frame; events of one frame in script order.
+    const std::vector<ScriptedEvent>& events() const { return events_; }
+    // The last frame with an event, -1 for an empty script.
+    int lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+
+    // Plays the script on `engine` from its current frame on: events for frames already
+    // past are dropped. The engine keeps the player for its whole life.
+    void Attach(Engine& engine) const;
+
+private:
+    std::vector<ScriptedEvent> events_;
+};
+
+}  // namespace lanesmith::engine

@@ -1,0 +1,134 @@
+#include "platform/gui/GuiInput.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/EventSystem.h"
+#include "platform/gui/GuiLayout.h"
+#include "platform/gui/PointerListener.h"
+
+namespace lanesmith::engine {
+namespace {
+
+struct State {
+    GuiLayout layout;
+    Button* pressed = nullptr;
+};
+
+State& Shared() {
+    static State state;
+    return state;
+}
+
+struct Handler {
+    Button* button = nullptr;
+    PointerListener* pointer = nullptr;
+    bool interactable = true;
+};
+
+// The nearest object at or above the hit node's object with a button or a touch listener.
+Handler FindHandler(const GuiLayout& layout, int hit) {
+    const auto& nodes = layout.nodes();
+    for (const Object* o = nodes[static_cast<std::size_t>(hit)].object; o; o = o->parent()) {
+        Handler h;
+        for (const auto& owned : o->components()) {
+            Component* c = owned.get();
+            if (!c->enabled()) continue;
+            if (!h.button) h.button = dynamic_cast<Button*>(c);
+            if (!h.pointer) h.pointer = dynamic_cast<PointerListener*>(c);
+        }
+        if (!h.button && !h.pointer) continue;
+        for (int i = hit; i >= 0; --i)
+            if (nodes[static_cast<std::size_t>(i)].object == o) {
+                h.interactable = nodes[static_cast<std::size_t>(i)].interactable;
+                break;
+            }
+        if (h.button) h.interactable = h.interactable && h.button->interactable();
+        return h;
+    }
+    return {};
+}
+
+void ReleasePress(State& state) {
+    if (state.pressed) state.pressed->SetPressed(false);
+    state.pressed = nullptr;
+}
+
+}  // namespace
+
+void GuiInput::Install(Engine& engine) {
+    engine.SetPointerDispatcher(&GuiInput::Dispatch);
+}
+
+void GuiInput::Forget(const Button* button) {
+    State& state = Shared();
+    if (state.pressed == button) state.pressed = nullptr;
+}
+
+void GuiInput::Dispatch() {
+    Engine& engine = Engine::Current();
+    const auto& events = engine.input().frameEvents;
+    State& state = Shared();
+    bool any = false;
+    for (const InputEvent& e : events)
+        any = any || e.type == InputEventType::PointerDown || e.type == InputEventType::PointerUp;
+    if (!any) return;
+    if (!EventSystem::IsInputEnabled()) {
+        ReleasePress(state);
+        return;
+    }
+
+    bool stale = true;
+    // By index: a listener may inject further input, which only lands in a later frame.
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        const InputEvent event = events[e];
+        const bool down = event.type == InputEventType::PointerDown;
+        if (!down && event.type != InputEventType::PointerUp) continue;
+        // A listener of an earlier event may have switched input off.
+        if (!EventSystem::IsInputEnabled()) {
+            ReleasePress(state);
+            return;
+        }
+        // Listeners may show, hide or move anything: lay the GUI out again after them.
+        if (stale) state.layout.Collect(engine.world());
+        stale = false;
+        Button* clicked = nullptr;
+        int below = static_cast<int>(state.layout.nodes().size());
+        for (;;) {
+            const int hit = state.layout.HitTest(event.position, below);
+            if (hit < 0) break;
+            const Handler h = FindHandler(state.layout, hit);
+            if (h.pointer) {
+                if (down)
+                    h.pointer->NotifyPointerDown(event.position);
+                else
+                    h.pointer->NotifyPointerUp(event.position);
+                stale = true;
+            }
+            if (h.button && h.interactable) {
+                if (down) {
+                    ReleasePress(state);
+                    state.pressed = h.button;
+                    h.button->SetPressed(true);
+                } else if (h.button == state.pressed) {
+                    clicked = h.button;
+                }
+            }
+            // Only a touch area that lets touches through hands them on to what lies beneath.
+            if (h.pointer && !h.pointer->blocksPointer && !h.button) {
+                below = hit;
+                continue;
+            }
+            break;
+        }
+        if (!down) {
+            ReleasePress(state);
+            if (clicked) {
+                clicked->Click();
+                stale = true;
+            }
+        }
+    }
+}
+
+}  // namespace lanesmith::engine

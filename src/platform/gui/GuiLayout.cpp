@@ -1,0 +1,185 @@
+#include "platform/gui/GuiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/CanvasGroup.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/PointerListener.h"
+#include "platform/gui/RectTransform.h"
+#include "platform/gui/Text.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Letterbox.h"
+
+namespace lanesmith::engine {
+namespace {
+
+constexpr Rect kLayoutRect{0, 0, Letterbox::kLayoutWidth, Letterbox::kLayoutHeight};
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+template <class T>
+T* Enabled(T* component) {
+    return component && component->enabled() ? component : nullptr;
+}
+
+// The components of one object that the GUI cares about, found in one walk.
+struct Parts {
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    Animator* animator = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Button* button = nullptr;
+    PointerListener* pointer = nullptr;
+
+    explicit Parts(const Object& object) {
+        for (const auto& owned : object.components()) {
+            Component* c = owned.get();
+            if (!c->enabled()) continue;
+            if (!rect) rect = dynamic_cast<RectTransform*>(c);
+            if (!canvas) canvas = dynamic_cast<Canvas*>(c);
+            if (!group) group = dynamic_cast<CanvasGroup*>(c);
+            if (!animator) animator = dynamic_cast<Animator*>(c);
+            if (!image) image = dynamic_cast<Image*>(c);
+            if (!text) text = dynamic_cast<Text*>(c);
+            if (!button) button = dynamic_cast<Button*>(c);
+            if (!pointer) pointer = dynamic_cast<PointerListener*>(c);
+        }
+    }
+};
+
+}  // namespace
+
+bool GuiNode::IsRaycastTarget() const {
+    if (!raycastable) return false;
+    return (image && image->raycastTarget) || (text && text->raycastTarget) || button || pointer;
+}
+
+void GuiLayout::Collect(const World& world) {
+    nodes_.clear();
+    layers_ = 0;
+    const Context root{kLayoutRect, {}, Color::White(), true, true, 0, 0};
+    for (const Object* object : world.roots()) Visit(*object, root);
+    std::sort(nodes_.begin(), nodes_.end(), [](const GuiNode& a, const GuiNode& b) {
+        if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.sequence < b.sequence;
+    });
+}
+
+void GuiLayout::Visit(const Object& object, const Context& parent) {
+    if (!object.activeSelf() || object.IsDestroyed()) return;
+    const Parts parts(object);
+    Context here = parent;
+    if (parts.canvas && parts.canvas->sortingOrder != parent.layerOrder) {
+        here.layerOrder = parts.canvas->sortingOrder;
+        here.layer = ++layers_;
+    }
+
+    Rect rect;
+    Resolve(object, parts.rect, parts.animator, parent.rect, parent.space, rect, here.space);
+    here.rect = rect;
+    if (parts.animator) {
+        const AnimatorPose pose = parts.animator->pose();
+        here.tint = Multiply(here.tint, pose.tint.WithAlpha(pose.tint.a * pose.alpha));
+    }
+
+    if (parts.group) {
+        here.tint.a *= parts.group->alpha();
+        here.interactable = here.interactable && parts.group->interactable;
+        here.raycastable = here.raycastable && parts.group->blocksRaycasts;
+    }
+
+    if (parts.image || parts.text || parts.button || parts.pointer) {
+        GuiNode node;
+        node.object = &object;
+        node.rect = ToLayout(rect, here.space);
+        node.scale = here.space.scale;
+        node.tint = here.tint;
+        node.interactable = here.interactable;
+        node.raycastable = here.raycastable;
+        node.image = parts.image;
+        node.text = parts.text;
+        node.button = parts.button;
+        node.pointer = parts.pointer;
+        node.layerOrder = here.layerOrder;
+        node.layer = here.layer;
+        node.sequence = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.push_back(node);
+    }
+    for (const Object* child : object.children()) Visit(*child, here);
+}
+
+int GuiLayout::HitTest(Vector2 point, int below) const {
+    for (int i = std::min(below, static_cast<int>(nodes_.size())) - 1; i >= 0; --i) {
+        const GuiNode& node = nodes_[static_cast<std::size_t>(i)];
+        if (node.IsRaycastTarget() && node.rect.Contains(point)) return i;
+    }
+    return -1;
+}
+
+void GuiLayout::Resolve(const Object& object, const RectTransform* rt, const Animator* animator,
+                        const Rect& parentRect, const Space& parentSpace, Rect& rect,
+                        Space& space) {
+    rect = rt ? rt->RectIn(parentRect) : parentRect;
+    const Vector3 localPosition = object.transform().localPosition();
+    const Vector3 localScale = object.transform().localScale();
+    Vector2 offset{localPosition.x, localPosition.y};
+    Vector2 scale{localScale.x, localScale.y};
+    if (animator) {
+        const AnimatorPose pose = animator->pose();
+        offset = offset + pose.offset;
+        scale = {scale.x * pose.scale.x, scale.y * pose.scale.y};
+    }
+    rect.x += offset.x;
+    rect.y += offset.y;
+    const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+    const Vector2 pivotPoint{rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y};
+    // Own space: scale about the pivot, then the parent's space.
+    space.scale = {parentSpace.scale.x * scale.x, parentSpace.scale.y * scale.y};
+    space.translate =
+        parentSpace.Apply({pivotPoint.x * (1 - scale.x), pivotPoint.y * (1 - scale.y)});
+}
+
+Rect GuiLayout::ToLayout(const Rect& rect, const Space& space) {
+    const Vector2 a = space.Apply({rect.x, rect.y});
+    const Vector2 b = space.Apply({rect.xMax(), rect.yMax()});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+Rect GuiLayout::RectOf(const Object& target) {
+    Rect rect;
+    Space space;
+    ResolveChain(target, rect, space);
+    return ToLayout(rect, space);
+}
+
+void GuiLayout::ResolveChain(const Object& target, Rect& outRect, Space& outSpace) {
+    // Resolve from the root down; GUI chains are short, so a fixed array serves.
+    constexpr int kMaxDepth = 64;
+    const Object* chain[kMaxDepth];
+    int depth = 0;
+    for (const Object* o = &target; o && depth < kMaxDepth; o = o->parent()) chain[depth++] = o;
+    Rect rect = kLayoutRect;
+    Space space;
+    for (int i = depth - 1; i >= 0; --i) {
+        const RectTransform* rt = chain[i]->GetComponent<RectTransform>();
+        Rect own;
+        Space next;
+        Resolve(*chain[i], rt && rt->enabled() ? rt : nullptr, nullptr, rect, space, own, next);
+        rect = own;
+        space = next;
+    }
+    outRect = rect;
+    outSpace = space;
+}
+
+}  // namespace lanesmith::engine

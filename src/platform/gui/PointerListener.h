@@ -1,0 +1,46 @@
+#pragma once
+// Touch listeners of a GUI object: pointer down and pointer up over its rectangle (the
+// object's RectTransform; an Image or a Button on it is not needed). A listener that
+// blocks (the default) takes the touch like a button would; one that does not is told and
+// lets the touch go on to what lies beneath, which suits an invisible area over the screen.
+// Listeners run in the order they were added, during step 1 of the frame; they may add or
+// remove listeners (the change applies from the next touch).
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace lanesmith::engine {
+
+class PointerListener : public Component {
+public:
+    using Listener = std::function<void(Vector2 layoutPoint)>;
+
+    bool blocksPointer = true;
+
+    void AddPointerDownListener(Listener listener) { down_.push_back(std::move(listener)); }
+    void AddPointerUpListener(Listener listener) { up_.push_back(std::move(listener)); }
+    void RemoveAllListeners() {
+        down_.clear();
+        up_.clear();
+    }
+
+    void NotifyPointerDown(Vector2 point) { Notify(down_, point); }
+    void NotifyPointerUp(Vector2 point) { Notify(up_, point); }
+
+protected:
+    void Awake() override;
+
+private:
+    static void Notify(const std::vector<Listener>& listeners, Vector2 point) {
+        // A copy, because a listener may change the list while it runs.
+        const std::vector<Listener> snapshot = listeners;
+        for (const Listener& listener : snapshot) listener(point);
+    }
+
+    std::vector<Listener> down_;
+    std::vector<Listener> up_;
+};
+
+}  // namespace lanesmith::engine

@@ -1,0 +1,225 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "platform/engine/Log.h"
+
+namespace lanesmith::engine {
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        // Without the threaded resolver a name lookup would stall the frame.
+        if (!(info->features & CURL_VERSION_ASYNCHDNS))
+            Log::Warning(
+                "HTTP: this libcurl resolves names synchronously; a slow lookup can "
+                "stall a frame");
+    });
+}
+
+bool IsUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+void AppendEncoded(std::string& out, const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (IsUnreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::shared_ptr<HttpRequest> request;
+    Callback onDone;
+    std::string body;
+    std::size_t maxBody = 0;
+    bool tooLarge = false;
+    bool startFailed = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+
+    static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const std::size_t bytes = size * count;
+        if (self->body.size() + bytes > self->maxBody) {
+            self->tooLarge = true;
+            return 0;  // makes libcurl end the transfer with a write error
+        }
+        self->body.append(data, bytes);
+        return bytes;
+    }
+};
+
+struct HttpClient::Impl {
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers;
+
+    Impl() {
+        GlobalInit();
+        multi = curl_multi_init();
+    }
+    ~Impl() {
+        for (auto& t : transfers)
+            if (t->easy && multi && !t->startFailed) curl_multi_remove_handle(multi, t->easy);
+        transfers.clear();
+        if (multi) curl_multi_cleanup(multi);
+    }
+    std::unique_ptr<Transfer> Take(Transfer* t) {
+        auto it = std::find_if(transfers.begin(), transfers.end(),
+                               [t](auto& owned) { return owned.get() == t; });
+        if (it == transfers.end()) return nullptr;
+        std::unique_ptr<Transfer> owned = std::move(*it);
+        transfers.erase(it);
+        if (owned->easy && !owned->startFailed) curl_multi_remove_handle(multi, owned->easy);
+        return owned;
+    }
+};
+
+HttpClient::HttpClient() : HttpClient(Options{}) {}
+HttpClient::HttpClient(Options options) : options_(options), impl_(std::make_unique<Impl>()) {}
+HttpClient::~HttpClient() = default;
+
+std::string HttpClient::FormEncode(const std::vector<FormField>& fields) {
+    std::string out;
+    for (const FormField& field : fields) {
+        if (!out.empty()) out += '&';
+        AppendEncoded(out, field.name);
+        out += '=';
+        AppendEncoded(out, field.value);
+    }
+    return out;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, Callback onDone) {
+    return Start(url, nullptr, std::move(onDone));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url,
+                                              const std::vector<FormField>& fields,
+                                              Callback onDone) {
+    const std::string body = FormEncode(fields);
+    return Start(url, &body, std::move(onDone));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& url, const std::string* body,
+                                               Callback onDone) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::make_shared<HttpRequest>();
+    transfer->onDone = std::move(onDone);
+    transfer->maxBody = options_.maxBodyBytes;
+    std::shared_ptr<HttpRequest> request = transfer->request;
+
+    CURL* easy = curl_easy_init();
+    transfer->easy = easy;
+    const long timeoutMs =
+        std::max(1L, static_cast<long>(std::lround(options_.timeoutSeconds * 1000.0)));
+    bool ok = easy != nullptr && impl_->multi != nullptr;
+    auto set = [&](CURLoption option, auto value) {
+        if (ok && curl_easy_setopt(easy, option, value) != CURLE_OK) ok = false;
+    };
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_TIMEOUT_MS, timeoutMs);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    set(CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(transfer.get()));
+    set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
+    if (body) {
+        // Without this libcurl may hold a larger body back for a second, waiting for a
+        // "100 Continue" that small servers never send.
+        transfer->headers = curl_slist_append(nullptr, "Expect:");
+        set(CURLOPT_HTTPHEADER, transfer->headers);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        set(CURLOPT_COPYPOSTFIELDS, body->c_str());
+    }
+    if (ok && curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) ok = false;
+    // A transfer that cannot start still completes inside Poll(), like every other.
+    transfer->startFailed = !ok;
+    impl_->transfers.push_back(std::move(transfer));
+    return request;
+}
+
+void HttpClient::Complete(HttpRequest& request, long code, std::string text, std::string error) {
+    request.responseCode_ = code;
+    request.text_ = std::move(text);
+    request.error_ = std::move(error);
+    request.done_ = true;
+}
+
+void HttpClient::Poll() {
+    Impl& impl = *impl_;
+    if (impl.transfers.empty()) return;
+    int running = 0;
+    curl_multi_perform(impl.multi, &running);
+
+    std::vector<std::pair<std::unique_ptr<Transfer>, CURLcode>> finished;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(impl.multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        void* priv = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &priv);
+        const CURLcode result = message->data.result;
+        if (auto owned = impl.Take(static_cast<Transfer*>(priv)))
+            finished.emplace_back(std::move(owned), result);
+    }
+    // Transfers that could not start, and released ones nobody waits for.
+    for (std::size_t i = 0; i < impl.transfers.size();) {
+        Transfer* t = impl.transfers[i].get();
+        if (t->startFailed) {
+            finished.emplace_back(impl.Take(t), CURLE_FAILED_INIT);
+        } else if (!t->onDone && t->request.use_count() == 1) {
+            impl.Take(t);
+        } else {
+            ++i;
+        }
+    }
+
+    for (auto& [transfer, result] : finished) {
+        long code = 0;
+        if (transfer->easy) curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &code);
+        std::string error;
+        if (transfer->tooLarge) {
+            error = "the reply is larger than " + std::to_string(transfer->maxBody) + " bytes";
+        } else if (result != CURLE_OK) {
+            error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result);
+        } else if (code >= 400) {
+            error = "HTTP error " + std::to_string(code);
+        }
+        Complete(*transfer->request, code, std::move(transfer->body), std::move(error));
+    }
+    // Callbacks last: they may start new transfers, which wait for the next Poll().
+    for (auto& [transfer, result] : finished)
+        if (transfer->onDone) transfer->onDone(*transfer->request);
+}
+
+std::size_t HttpClient::pendingCount() const {
+    return impl_->transfers.size();
+}
+
+}  // namespace lanesmith::engine

@@ -1,0 +1,106 @@
+#include "platform/sdk/AnalyticsService.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/sdk/DeviceClock.h"
+
+namespace lanesmith::engine {
+namespace {
+
+using Line = nlohmann::ordered_json;
+
+Line Begin(const char* type) {
+    Line line;
+    line["time"] = DeviceClock::UtcStamp(DeviceClock::Now());
+    line["type"] = type;
+    return line;
+}
+
+Line Event(std::string_view name, std::string_view parameter) {
+    Line line = Begin("event");
+    line["name"] = std::string(name);
+    line["param"] = std::string(parameter);
+    return line;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void Append(const Line& line) {
+    const std::filesystem::path path = AnalyticsService::FilePath();
+    if (path.empty()) return;
+    // Replacing bad UTF-8 keeps a stray byte from a save or a name from losing the event.
+    const std::string text =
+        line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    const int openError = errno;
+    if (ok) {
+        ok = WriteAll(fd, text);
+        ok = (::close(fd) == 0) && ok;
+    }
+    static bool reported = false;
+    if (!ok && !reported) {
+        reported = true;
+        Log::Warning("Analytics: cannot write " + path.string() + ": " +
+                     std::strerror(fd < 0 ? openError : errno) + " (events are dropped)");
+    }
+}
+
+}  // namespace
+
+std::filesystem::path AnalyticsService::FilePath() {
+    const std::filesystem::path& dir = Engine::Current().config().dataDir;
+    return dir.empty() ? std::filesystem::path{} : dir / "analytics.jsonl";
+}
+
+void AnalyticsService::SetCurrentScreen(std::string_view screen, std::string_view screenClass) {
+    Line line = Begin("screen");
+    line["screen"] = std::string(screen);
+    line["class"] = std::string(screenClass);
+    Append(line);
+}
+
+void AnalyticsService::LogEvent(std::string_view name, std::string_view parameter, int value) {
+    Line line = Event(name, parameter);
+    line["value"] = value;
+    Append(line);
+}
+
+void AnalyticsService::LogEvent(std::string_view name, std::string_view parameter, double value) {
+    Line line = Event(name, parameter);
+    line["value"] = value;  // NaN and infinities are written as null
+    Append(line);
+}
+
+void AnalyticsService::LogEvent(std::string_view name, std::string_view parameter,
+                                std::int64_t value) {
+    Line line = Event(name, parameter);
+    line["value"] = value;
+    Append(line);
+}
+
+void AnalyticsService::LogEvent(std::string_view name, std::string_view parameter,
+                                std::string_view value) {
+    Line line = Event(name, parameter);
+    line["value"] = std::string(value);
+    Append(line);
+}
+
+}  // namespace lanesmith::engine

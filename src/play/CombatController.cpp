@@ -1,0 +1,148 @@
+#include "play/CombatController.h"
+
+#include "data/Datas.h"
+#include "data/MapDataDictionary.h"
+#include "data/WeaponDataDictionary.h"
+#include "frame/DynamicResourceSystem.h"
+#include "frame/GameSystem.h"
+#include "frame/RoutineUtils.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/SpriteRenderer.h"
+#include "play/BlockController.h"
+#include "play/CombatText.h"
+#include "play/CombatTextFactory.h"
+#include "play/GameplayController.h"
+#include "play/Monster.h"
+#include "play/MonsterController.h"
+#include "play/PopupGameplay.h"
+#include "player/UserManager.h"
+#include "sound/SoundSystem.h"
+#include "ui/UISystem.h"
+
+namespace lanesmith {
+
+namespace {
+
+const WeaponData& PlayerWeapon() {
+    int enhance = 0;
+    int grade = 0;
+    GameSystem::Manager()->Get<UserManager>()->Stats().Progress().GetWeaponValue(enhance, grade);
+    return Datas::Get<WeaponDataDictionary>()->GetWeaponWithEnhanceGrade(enhance, grade);
+}
+
+}  // namespace
+
+void CombatController::OnInit() {
+    CombatText::flySpeed = combatTextFlySpeed;
+    CombatText::lifeTime = combatTextLifetime;
+    CombatText::scaleSpeed = combatTextScaleSpeed;
+    factory->Init();
+    controller->blockController->OnHitBlockAll.Subscribe(
+        [this](BlockState state) { OnBlockHit(state); });
+}
+
+void CombatController::OnSetupGame() {
+    factory->ClearAll();
+    totalDamage = 0;
+    monsterLevel = controller->Config().startLevel;
+    monsterKill = bossKill = chestKill = 0;
+    sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(PlayerWeapon().ImageName));
+}
+
+void CombatController::OnStartGame() {
+    LoadMonster(true);
+    damage = PlayerWeapon().Damage;
+}
+
+void CombatController::LoadMonster(bool firstLoad) {
+    MonsterController* monsters = controller->monsterController;
+    monsters->SpawnMonster(monsterLevel);
+    currentMonster = monsters->CurrentMonster();
+    UpdateHp();
+    currentMapLevel = (monsterLevel - 1) / 10 + 1;
+
+    PopupGameplay* hud = controller->Hud();
+    UISystem::ShowPopup<PopupGameplay>();
+    hud->ShowStageUnlock((monsterLevel - 1) % 10 + 1);
+
+    const MapDataDictionary* maps = Datas::Get<MapDataDictionary>();
+    const MapData& map = maps->GetMapWithMonsterLevel(monsterLevel);
+    const MapData& next = maps->GetNextMapData(map.Id);
+    hud->ShowCurrentMap(DynamicResourceSystem::GetSprite(map.MapIcon), currentMapLevel);
+    hud->ShowNextMap(DynamicResourceSystem::GetSprite(next.MapIcon), currentMapLevel + 1);
+
+    if (firstLoad) {
+        previousMapField->SetSprite(nullptr);
+        currentMapField->SetSprite(DynamicResourceSystem::GetSprite(map.MapImage));
+    } else if (monsterLevel >= 2 && (monsterLevel - 1) % 20 == 0) {
+        currentMapField->SetSprite(DynamicResourceSystem::GetSprite(next.MapImage));
+        previousMapField->SetSprite(DynamicResourceSystem::GetSprite(map.MapImage));
+    } else {
+        return;
+    }
+    if (swapRoutine) StopRoutine(swapRoutine);
+    swapRoutine = StartRoutine(SwapMap());
+}
+
+void CombatController::UpdateHp() {
+    controller->Hud()->ShowHp(currentMonster->CurrentHp(), currentMonster->MaxHp());
+}
+
+engine::Routine CombatController::SwapMap() {
+    engine::Transform& previous = previousMapField->transform();
+    engine::Transform& current = currentMapField->transform();
+    previous.SetLocalPosition({0, 0, 0});
+    current.SetLocalPosition({swapMapMoveDistance, 0, 0});
+    const float speed = swapMapMoveDistance / swapMapTime;
+    float timer = swapMapTime;
+    while (timer > 0) {
+        const float dt = engine::Time::deltaTime();
+        engine::Vector3 p = previous.localPosition();
+        p.x -= speed * dt;
+        previous.SetLocalPosition(p);
+        engine::Vector3 c = current.localPosition();
+        c.x -= speed * dt;
+        if (c.x < 0) c.x = 0;
+        current.SetLocalPosition(c);
+        co_await RoutineUtils::Yielder::waitForEndOfFrame;
+        timer -= engine::Time::deltaTime();
+    }
+    current.SetLocalPosition({0, 0, 0});
+    swapRoutine = {};
+}
+
+void CombatController::OnBlockHit(BlockState state) {
+    if (state != BlockState::Sword) return;
+    if (!soundFxAtks.empty()) {
+        const auto pick = engine::Random::Range(0, static_cast<int>(soundFxAtks.size()));
+        if (SoundEffect* effects = SoundSystem::soundEffects())
+            effects->PlaySoundEffect(soundFxAtks[static_cast<std::size_t>(pick)], 0.35f);
+    }
+    currentMonster->Attack(damage);
+    totalDamage += damage;
+    if (currentMonster->IsDead()) {
+        MonsterController* monsters = controller->monsterController;
+        if (monsters->IsCurrentMonsterABoss())
+            ++bossKill;
+        else if (monsters->IsCurrentMonsterAChest())
+            ++chestKill;
+        ++monsterKill;
+        if (!soundFxKill.empty())
+            if (SoundEffect* effects = SoundSystem::soundEffects())
+                effects->PlaySoundEffect(soundFxKill, 0.6f);
+        ++monsterLevel;
+        LoadMonster(false);
+    } else {
+        UpdateHp();
+    }
+    CombatText* text = factory->GetInstance();
+    text->ShowDamage(damage);
+    const engine::Vector3 at = combatTextSpawnpoint->localPosition();
+    text->SetPosition({at.x, at.y, 0});
+    text->gameObject().SetAsLastSibling();
+}
+
+}  // namespace lanesmith

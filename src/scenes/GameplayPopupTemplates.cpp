@@ -1,0 +1,338 @@
+// The in-play HUD and the result screen, in layout units of the 720 x 1280 reference space.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Config.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CanvasGroup.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/RectTransform.h"
+#include "platform/gui/Text.h"
+#include "platform/render/Sprite.h"
+#include "play/BlockController.h"
+#include "play/CoinController.h"
+#include "play/CoinText.h"
+#include "play/CoinTextFactory.h"
+#include "play/CombatController.h"
+#include "play/CombatText.h"
+#include "play/CombatTextFactory.h"
+#include "play/GameplayController.h"
+#include "play/GameplayLauncher.h"
+#include "play/PanelGameplay_SingleBounceElement.h"
+#include "play/PopupGameResult.h"
+#include "play/PopupGameplay.h"
+#include "play/PopupGameplay_ButtonArrow.h"
+#include "play/PopupGameplay_DoubleBounceElement.h"
+#include "scenes/GameplayTemplates.h"
+#include "scenes/LabelShadow.h"
+#include "scenes/UIBuild.h"
+#include "screens/PanelMainMenu.h"
+
+namespace lanesmith {
+
+using engine::Button;
+using engine::Color;
+using engine::Config;
+using engine::Image;
+using engine::Object;
+using engine::RectTransform;
+using engine::Text;
+using engine::TextAnchor;
+using engine::Vector3;
+
+namespace {
+
+constexpr Color kInk{0.33f, 0.2f, 0.11f, 1};       // dark brown on the cream panels
+constexpr Color kGold{1, 0.84f, 0.25f, 1};
+constexpr Color kShadow{0.08f, 0.06f, 0.1f, 0.55f};
+
+const engine::Sprite* SpriteOf(const std::string& id) {
+    const engine::Sprite* sprite = engine::SpriteLibrary::Find(id);
+    if (!sprite) engine::Log::Warning("the HUD names the sprite \"" + id + "\", which does not exist");
+    return sprite;
+}
+
+Vector3 VectorOf(const Config& config, const char* key) {
+    const std::vector<float> v = config.Floats(key);
+    if (v.size() != 3) throw engine::ConfigError(config.path() + "." + key + " needs three values");
+    return {v[0], v[1], v[2]};
+}
+
+Object* Rect(Object* parent, const char* name, float x, float y, float w, float h) {
+    Object* object = Object::Create(name, parent);
+    object->AddComponent<RectTransform>()->Place(x, y, w, h);
+    return object;
+}
+
+Object* Fill(Object* parent, const char* name) {
+    Object* object = Object::Create(name, parent);
+    object->AddComponent<RectTransform>()->Stretch();
+    return object;
+}
+
+Image* AddImage(Object* object, const char* sprite, Color color = Color::White(),
+                bool raycast = false) {
+    auto* image = object->AddComponent<Image>();
+    if (sprite) image->SetSprite(SpriteOf(sprite));
+    image->SetColor(color);
+    image->raycastTarget = raycast;
+    return image;
+}
+
+Text* AddLabel(Object* object, std::string text, int size, Color color,
+               TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = true) {
+    auto* label = object->AddComponent<Text>();
+    label->SetText(std::move(text));
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetAlignment(alignment);
+    label->SetBold(bold);
+    label->SetWrap(false);
+    label->SetOverflow(true);
+    return label;
+}
+
+// A label with a soft shadow beneath it, readable over any backdrop. Both are children
+// of one object (`name`), which is the one to pulse.
+Text* AddShadowedLabel(Object* parent, const char* name, float x, float y, float w, float h,
+                       std::string text, int size, Color color,
+                       TextAnchor alignment = TextAnchor::MiddleCenter) {
+    Object* holder = Rect(parent, name, x, y, w, h);
+    Object* shadow = Fill(holder, "Shadow");
+    shadow->transform().SetLocalPosition({3, 3, 0});
+    Text* shadowLabel = AddLabel(shadow, text, size, kShadow, alignment);
+    Text* label = AddLabel(Fill(holder, "Label"), std::move(text), size, color, alignment);
+    auto* follow = holder->AddComponent<LabelShadow>();
+    follow->source = label;
+    follow->shadow = shadowLabel;
+    return label;
+}
+
+Object* MakeCombatText(Object* parent) {
+    Object* object = Object::Create("CombatText", parent);
+    object->SetActive(false);
+    auto* rt = object->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};  // local position = layout point
+    rt->sizeDelta = {280, 64};
+    auto* text = object->AddComponent<CombatText>();
+    text->text = AddLabel(object, "0", 46, Color::White());
+    return object;
+}
+
+Object* MakeCoinText(Object* parent) {
+    Object* object = Object::Create("CoinText", parent);
+    object->SetActive(false);
+    auto* rt = object->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->sizeDelta = {220, 52};
+    auto* text = object->AddComponent<CoinText>();
+    text->text_coin = AddLabel(object, "+0", 34, kGold);
+    return object;
+}
+
+template <class Bounce>
+Bounce* AddBounce(Object* object, Vector3 vector) {
+    auto* bounce = object->AddComponent<Bounce>();
+    bounce->bounceVector = vector;
+    return bounce;
+}
+
+// An image bar with a fill on top: returns the fill.
+Image* MakeBar(Object* parent, const char* name, float x, float y, float w, float h, Color fill) {
+    Object* bar = Rect(parent, name, x, y, w, h);
+    AddImage(bar, "ui_bar_bg");
+    Object* fillObject = Fill(bar, "Fill");
+    return AddImage(fillObject, "ui_bar_fill", fill);
+}
+
+}  // namespace
+
+Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const Config& tuning) {
+    const Config own = tuning.Child("PopupGameplay");
+    const Config combatTuning = tuning.Child("CombatController");
+    const Vector3 single = VectorOf(own, "singleBounceVector");
+    const Vector3 twice = VectorOf(own, "doubleBounceVector");
+
+    Object* root = Fill(popupRoot, "PopupGameplay");
+    auto* hud = root->AddComponent<PopupGameplay>();
+    hud->gameplay = gameplay;
+    hud->sprite_wave_unlock = SpriteOf(own.String("sprite_wave_unlock"));
+    hud->sprite_wave_lock = SpriteOf(own.String("sprite_wave_lock"));
+
+    // Lane buttons first, so every display drawn later sits above them; none of the
+    // displays over the lanes takes the pointer.
+    BlockController* blocks = gameplay->blockController;
+    Object* left = Rect(root, "ButtonLeft", 0, 690, 360, 590);
+    hud->button_Left = left->AddComponent<Button>();
+    hud->button_Left->AddClickListener([blocks] { blocks->TouchLeft(); });
+    Object* right = Rect(root, "ButtonRight", 360, 690, 360, 590);
+    hud->button_Right = right->AddComponent<Button>();
+    hud->button_Right->AddClickListener([blocks] { blocks->TouchRight(); });
+    Object* arrowLeft = Rect(left, "ArrowLeft", 14, 430, 104, 104);
+    AddImage(arrowLeft, "lane_arrow_left");
+    hud->buttonArr_LeftButton = arrowLeft->AddComponent<PopupGameplay_ButtonArrow>();
+    Object* arrowRight = Rect(right, "ArrowRight", 360 - 14 - 104, 430, 104, 104);
+    AddImage(arrowRight, "lane_arrow_right");
+    hud->buttonArr_RightButton = arrowRight->AddComponent<PopupGameplay_ButtonArrow>();
+    for (PopupGameplay_ButtonArrow* arrow : {hud->buttonArr_LeftButton, hud->buttonArr_RightButton}) {
+        arrow->spd = own.Float("arrowSpd");
+        arrow->target = VectorOf(own, "arrowTarget");
+    }
+
+    // Header: the current map on the left, the next on the right, the waves between.
+    Object* header = Rect(root, "Header", 0, 0, 720, 160);
+    AddImage(header, "ui_header");
+    Object* previousMap = Rect(header, "CurrentMap", 22, 18, 116, 116);
+    hud->image_previousMap = AddImage(previousMap, nullptr);
+    Object* previousBadge = Rect(previousMap, "Number", 70, 70, 56, 56);
+    AddImage(previousBadge, "ui_badge");
+    hud->text_previousMap = AddLabel(Fill(previousBadge, "Text"), "1", 30, Color::White());
+    hud->bounceEle_textPreviousMap =
+        AddBounce<PanelGameplay_SingleBounceElement>(previousBadge, single);
+    Object* nextMap = Rect(header, "NextMap", 596, 30, 96, 96);
+    hud->image_nextMap = AddImage(nextMap, nullptr, {0.8f, 0.8f, 0.8f, 1});
+    Object* nextBadge = Rect(nextMap, "Number", 56, 56, 48, 48);
+    AddImage(nextBadge, "ui_badge", {0.55f, 0.55f, 0.6f, 1});
+    hud->text_nextMap = AddLabel(Fill(nextBadge, "Text"), "2", 26, Color::White());
+    hud->bounceEle_textNextMap = AddBounce<PanelGameplay_SingleBounceElement>(nextBadge, single);
+    const int waves = own.Int("waveCount");
+    const float pip = 30;
+    const float gap = 10;
+    const float wavesWidth = waves * pip + (waves - 1) * gap;
+    for (int i = 0; i < waves; ++i) {
+        Object* pipObject =
+            Rect(header, "Wave", 360 - wavesWidth / 2 + i * (pip + gap), 42, pip, pip);
+        hud->image_waves.push_back(AddImage(pipObject, nullptr));
+    }
+    hud->text_wave = AddLabel(Rect(header, "WaveText", 180, 84, 360, 48), "Wave 1/10", 32,
+                              Color::White());
+
+    // Gold on the left, the combo on the right.
+    Object* goldIcon = Rect(root, "GoldIcon", 22, 172, 54, 54);
+    AddImage(goldIcon, "gold_icon");
+    hud->bounceEle_goldIcon = AddBounce<PopupGameplay_DoubleBounceElement>(goldIcon, twice);
+    hud->text_gold = AddShadowedLabel(root, "GoldText", 86, 172, 280, 54, "0", 38, kGold,
+                                      TextAnchor::MiddleLeft);
+    AddShadowedLabel(root, "ComboLabel", 400, 172, 150, 54, "COMBO", 26, Color::White(),
+                     TextAnchor::MiddleRight);
+    hud->text_percent = AddShadowedLabel(root, "ComboText", 556, 172, 142, 54, "0%", 40,
+                                         Color::White(), TextAnchor::MiddleRight);
+    hud->bounceEle_percent = AddBounce<PanelGameplay_SingleBounceElement>(
+        hud->text_percent->gameObject().parent(), single);
+
+    // The monster's hit points.
+    hud->image_hpbar = MakeBar(root, "HpBar", 110, 244, 500, 40, {1, 0.35f, 0.3f, 1});
+    hud->text_hp = AddShadowedLabel(root, "HpText", 110, 240, 500, 48, "0", 30, Color::White());
+
+    // How to play, until the first tap.
+    Object* howTo = Rect(root, "HowToPlay", 622, 236, 76, 76);
+    AddImage(howTo, "icon_tutorial", Color::White(), true);
+    howTo->AddComponent<Button>()->AddClickListener([hud] { hud->HowToPlay(); });
+    hud->object_buttonHowtoPlay = howTo;
+
+    // The countdown.
+    hud->image_timebar = MakeBar(root, "TimeBar", 60, 650, 600, 32, {0.45f, 0.9f, 1, 1});
+    Object* notice = Rect(root, "TimeBarNotice", 60, 664, 600, 4);
+    hud->image_timeBarNotice = AddImage(notice, "ui_white");
+
+    // Floating texts above the field and the bars.
+    Object* texts = Fill(root, "FloatingTexts");
+    Object* spawn = Object::Create("CombatTextSpawnpoint", texts);
+    const std::vector<float> at = combatTuning.Floats("combatTextSpawnpoint");
+    if (at.size() != 2) throw engine::ConfigError(combatTuning.path() + ".combatTextSpawnpoint needs x and y");
+    spawn->transform().SetLocalPosition({at[0], at[1], 0});
+    CombatController* combat = gameplay->combatController;
+    combat->combatTextSpawnpoint = &spawn->transform();
+    combat->factory->instanceTemplate = MakeCombatText;
+    combat->factory->root = texts;
+    CoinController* coins = gameplay->coinController;
+    coins->coinTextFactory->instanceTemplate = MakeCoinText;
+    coins->coinTextFactory->root = texts;
+
+    // The stun overlay over the lanes.
+    Object* freeze = Rect(root, "FreezeUI", 0, 690, 720, 590);
+    hud->image_FreezeUI = AddImage(freeze, nullptr, {0.55f, 0.8f, 1, 0.4f});
+    freeze->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+    AddImage(Rect(freeze, "Stars", 240, 170, 240, 144), "fx_stun");
+    AddShadowedLabel(freeze, "Caption", 160, 320, 400, 70, "STUNNED", 52, Color::White());
+
+    // The end overlay, over everything.
+    Object* poison = Fill(root, "PoisonUI");
+    hud->image_PoisonUI = AddImage(poison, nullptr, {0.12f, 0.05f, 0.16f, 0.6f});
+    poison->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+    hud->text_endCaption =
+        AddShadowedLabel(poison, "Caption", 60, 520, 600, 120, "TIME'S UP!", 84, Color::White());
+    return root;
+}
+
+void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
+    const Config own = tuning.Child("PopupGameResult");
+    Object* root = Fill(popupRoot, "PopupGameResult");
+    auto* result = root->AddComponent<PopupGameResult>();
+    result->animTime = own.Float("animTime");
+    result->animDelay = own.Float("animDelay");
+    result->minTimeToShowAds = own.Double("minTimeToShowAds");
+
+    AddImage(root, nullptr, {0, 0, 0, 0.62f}, true);  // dims and blocks what lies beneath
+    Object* panel = Rect(root, "Panel", 60, 230, 600, 800);
+    AddImage(panel, "ui_popup");
+    result->text_header = AddLabel(Rect(panel, "Header", 0, 8, 600, 86), "TIME OUT!", 52,
+                                   Color::White());
+
+    const auto row = [&](const char* name, float y, const char* caption, Text** captionOut) {
+        Object* line = Rect(panel, name, 40, y, 520, 76);
+        AddImage(line, "ui_row", {1, 1, 1, 0.9f});
+        Text* label = AddLabel(Rect(line, "Caption", 24, 0, 300, 76), caption, 30, kInk,
+                               TextAnchor::MiddleLeft);
+        if (captionOut) *captionOut = label;
+        return AddLabel(Rect(line, "Value", 260, 0, 236, 76), "0", 40, kInk,
+                        TextAnchor::MiddleRight);
+    };
+    result->text_highestLevel = row("HighestLevel", 130, "HIGHEST LEVEL", nullptr);
+    result->text_bestCombo = row("BestCombo", 222, "BEST COMBO", nullptr);
+    result->text_goldEarn = row("GoldEarn", 314, "GOLD EARN", &result->text_goldEarnLabel);
+    AddImage(Rect(panel, "GoldIcon", 560 - 24 - 236 - 50, 314 + 14, 48, 48), "gold_icon");
+
+    // The video offer, its reward, or the notice that none can be offered.
+    Object* video = Rect(panel, "VideoButton", 150, 430, 300, 100);
+    AddImage(video, "ui_button_green", Color::White(), true);
+    video->AddComponent<Button>()->AddClickListener([result] { result->WatchVideo(); });
+    AddImage(Rect(video, "Icon", 18, 18, 64, 64), "icon_video");
+    AddLabel(Rect(video, "Label", 86, 0, 200, 100), "GOLD x2", 34, Color::White());
+    result->object_videoButton = video;
+    Object* bonus = Rect(panel, "BonusShow", 40, 430, 520, 100);
+    AddLabel(Rect(bonus, "Caption", 0, 0, 260, 100), "BONUS", 32, kInk, TextAnchor::MiddleLeft);
+    result->text_bonusGold = AddLabel(Rect(bonus, "Value", 200, 0, 320, 100), "0", 42,
+                                      {0.2f, 0.55f, 0.15f, 1}, TextAnchor::MiddleRight);
+    result->object_bonusShow = bonus;
+    Object* none = Rect(panel, "VideoNotAvailable", 40, 430, 520, 100);
+    AddLabel(none, "No bonus video right now", 28, {0.45f, 0.4f, 0.35f, 1});
+    result->object_videoNotAvailable = none;
+
+    Object* close = Rect(panel, "Close", 150, 620, 300, 100);
+    AddImage(close, "ui_button", Color::White(), true);
+    result->button_close = close->AddComponent<Button>();
+    result->button_close->AddClickListener([result] { result->Close(); });
+    AddLabel(Fill(close, "Label"), "CONTINUE", 36, Color::White());
+}
+
+void BuildPopupGameplay(Object* popupRoot, const Config& tuning) {
+    MakePopupGameplay(popupRoot, MakePlayField(nullptr, tuning), tuning);
+}
+
+void WireTemporaryPlayButton(Object* panelRoot) {
+    for (Object* child : panelRoot->children()) {
+        auto* menu = child->GetComponent<PanelMainMenu>();
+        if (!menu || !menu->object_buttonPlay) continue;
+        auto* button = menu->object_buttonPlay->GetComponent<Button>();
+        if (!button) continue;
+        button->RemoveAllClickListeners();
+        uibuild::AddClickSound(button);
+        button->AddClickListener([] { GameplayLauncher::StartRun(1); });
+    }
+}
+
+}  // namespace lanesmith

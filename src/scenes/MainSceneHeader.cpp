@@ -1,0 +1,124 @@
+#include <array>
+#include <string>
+
+#include "platform/engine/Config.h"
+#include "platform/engine/Object.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/Text.h"
+#include "scenes/UIBuild.h"
+#include "scenes/UITemplates.h"
+#include "screens/PanelAchievement.h"
+#include "screens/PanelAlchemy.h"
+#include "screens/PanelMainMenu.h"
+#include "screens/PanelShop.h"
+#include "screens/ShareObject.h"
+#include "screens/ShareObject_ButtonNavigate.h"
+#include "screens/ShareObject_UserBuff.h"
+
+namespace lanesmith {
+
+using engine::Object;
+using engine::TextAnchor;
+using uibuild::Box;
+using uibuild::ImageBox;
+using uibuild::Label;
+
+namespace {
+
+engine::Vector3 Vector3Of(const engine::Config& config, const char* key) {
+    const std::vector<float> v = config.Floats(key);
+    if (v.size() != 3)
+        throw engine::ConfigError(config.path() + "." + key + " must hold three numbers");
+    return {v[0], v[1], v[2]};
+}
+
+// A pill with an icon, a small caption and a value; returns the value's label.
+engine::Text* Counter(Object* bar, const char* name, float x, const char* icon,
+                      const char* caption) {
+    Object* pill = Box(bar, name, x, 46, 250, 66);
+    uibuild::AddImage(pill, "ui_bar_bg");
+    ImageBox(pill, "Icon", icon, -10, -4, 74, 74);
+    Label(bar, std::string(name) + "Caption", x + 70, 14, 180, 30, caption,
+          {20, TextAnchor::MiddleLeft, uibuild::kGold, true});
+    return Label(pill, "Value", 70, 0, 170, 64, "0",
+                 {36, TextAnchor::MiddleLeft, uibuild::kCream, true, true});
+}
+
+struct NavEntry {
+    NavigateMode mode;
+    const char* icon;
+    const char* label;
+};
+constexpr std::array<NavEntry, 4> kNavigation = {{
+    {NavigateMode::Home, "icon_home", "Home"},
+    {NavigateMode::Alchemy, "icon_forge", "Forge"},
+    {NavigateMode::Achievement, "icon_achievement", "Trophies"},
+    {NavigateMode::Shop, "icon_shop", "Shop"},
+}};
+
+ShareObject_ButtonNavigate* NavButton(Object* bar, int index, const NavEntry& entry) {
+    const float x = 8 + 178.0f * static_cast<float>(index);
+    Object* object = Box(bar, std::string("Nav") + entry.label, x, 18, 170, 138);
+    auto* button = object->AddComponent<engine::Button>();
+    uibuild::AddClickSound(button);
+    auto* nav = object->AddComponent<ShareObject_ButtonNavigate>();
+    nav->mode = entry.mode;
+    button->AddClickListener([nav] { nav->OnClick(); });
+
+    Object* on = uibuild::Fill(object, "On");
+    uibuild::AddImage(on, "ui_tab_active")->raycastTarget = false;
+    ImageBox(on, "Icon", entry.icon, 41, 2, 88, 88);
+    Label(on, "Label", 0, 88, 170, 44, entry.label,
+          {26, TextAnchor::MiddleCenter, uibuild::kInk, true});
+    Object* off = uibuild::Fill(object, "Off");
+    ImageBox(off, "Icon", entry.icon, 49, 14, 72, 72, {1, 1, 1, 0.75f});
+    Label(off, "Label", 0, 88, 170, 44, entry.label,
+          {24, TextAnchor::MiddleCenter, {1, 0.93f, 0.8f, 0.8f}, false});
+    nav->obj_toggleOn = on;
+    nav->obj_toggleOff = off;
+    return nav;
+}
+
+}  // namespace
+
+void BuildHeader(Object* panelRoot, const engine::Config& tuning) {
+    Object* object = uibuild::Fill(panelRoot, "ShareObject");
+    auto* header = object->AddComponent<ShareObject>();
+    header->Route<PanelMainMenu>(NavigateMode::Home);
+    header->Route<PanelAlchemy>(NavigateMode::Alchemy);
+    header->Route<PanelAchievement>(NavigateMode::Achievement);
+    header->Route<PanelShop>(NavigateMode::Shop);
+
+    Object* top = Box(object, "TopBar", 0, 0, 720, 150);
+    uibuild::AddImage(top, "ui_header");
+    header->text_damage = Counter(top, "Damage", 30, "weapon_03", "DAMAGE");
+    header->text_gold = Counter(top, "Gold", 310, "gold_icon", "GOLD");
+    engine::Button* settings = uibuild::ButtonBox(top, "ButtonSettings", "icon_settings", 608, 30,
+                                                  92, 92, "", [header] { header->OpenSettings(); });
+    settings->pressedColor = {0.8f, 0.7f, 0.5f, 1};
+
+    // The bonus badge sits under the header on the left and slides in from off screen.
+    const engine::Config badgeTuning = tuning.Child("ShareObject_UserBuff");
+    Object* badge = Box(object, "UserBuff", 20, 158, 230, 86);
+    auto* buff = badge->AddComponent<ShareObject_UserBuff>();
+    buff->image_flash = ImageBox(badge, "Flash", "fx_glow", -30, -40, 160, 160, {1, 1, 1, 0});
+    uibuild::AddImage(Box(badge, "Plate", 0, 0, 230, 86), "ui_button")->raycastTarget = false;
+    ImageBox(badge, "Icon", "icon_buff", 8, 8, 70, 70);
+    buff->text_content = Label(badge, "Content", 78, 2, 146, 80, "100%",
+                               {26, TextAnchor::MiddleCenter, engine::Color::White(), true});
+    buff->text_content->SetLineSpacing(0.9f);
+    buff->target_In = Vector3Of(badgeTuning, "target_In");
+    buff->target_Out = Vector3Of(badgeTuning, "target_Out");
+    buff->lowestAlpha = badgeTuning.Float("lowestAlpha");
+    buff->animMoveSpeed = badgeTuning.Float("animMoveSpeed");
+    buff->animFlashSpeed = badgeTuning.Float("animFlashSpeed");
+    header->buffUI = buff;
+
+    Object* bar = Box(object, "NavigationBar", 0, 1120, 720, 160);
+    uibuild::AddImage(bar, "ui_navbar");
+    for (std::size_t i = 0; i < kNavigation.size(); ++i)
+        header->shareObjects.push_back(NavButton(bar, static_cast<int>(i), kNavigation[i]));
+}
+
+}  // namespace lanesmith

@@ -1,0 +1,217 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Config.h"
+#include "platform/engine/Object.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CanvasGroup.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/Text.h"
+#include "platform/render/Animator.h"
+#include "scenes/UIBuild.h"
+#include "scenes/UITemplates.h"
+#include "screens/PopupLoading.h"
+#include "screens/PopupSettings.h"
+#include "screens/PopupTutorial.h"
+#include "ui/PopupDialog.h"
+#include "ui/PopupDialog_Confirmation.h"
+#include "ui/PopupDialog_Options.h"
+#include "ui/UISystem.h"
+
+namespace lanesmith {
+
+using engine::Object;
+using engine::TextAnchor;
+using uibuild::Box;
+using uibuild::ImageBox;
+using uibuild::Label;
+
+namespace {
+
+constexpr float kLayoutWidth = 720, kLayoutHeight = 1280;
+
+// The popup's object: full screen, a dimmed backdrop that keeps touches from the panels.
+template <class T>
+T* PopupFrame(Object* popupRoot, const char* name) {
+    Object* object = uibuild::Fill(popupRoot, name);
+    auto* popup = object->AddComponent<T>();
+    uibuild::AddImage(uibuild::Fill(object, "Backdrop"), "ui_white", uibuild::kShade);
+    return popup;
+}
+
+// A window of the art set centred on the screen, with its title in the red band; the band
+// of ui_popup spans 24 to 120 of its 700 units of height.
+Object* Window(Object* parent, const char* name, float w, float h, engine::Text** title) {
+    Object* window = Box(parent, name, (kLayoutWidth - w) / 2, (kLayoutHeight - h) / 2, w, h);
+    uibuild::AddImage(window, "ui_popup")->raycastTarget = true;
+    const float bandTop = h * 24 / 700, bandBottom = h * 120 / 700;
+    engine::Text* label = Label(window, "Title", 40, bandTop, w - 80, bandBottom - bandTop, "",
+                                {40, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
+    if (title) *title = label;
+    return window;
+}
+
+engine::Text* Content(Object* window, float y, float w, float h) {
+    engine::Text* text = Label(window, "Content", 56, y, w - 112, h, "",
+                               {33, TextAnchor::MiddleCenter, uibuild::kInk});
+    text->SetLineSpacing(1.1f);
+    return text;
+}
+
+engine::Text* ButtonLabel(engine::Button* button) {
+    Object& object = button->gameObject();
+    return object.FindChild(object.name() + "Label")->GetComponent<engine::Text>();
+}
+
+}  // namespace
+
+void BuildPopupDialog(Object* popupRoot, const engine::Config& /*tuning*/) {
+    auto* dialog = PopupFrame<PopupDialog>(popupRoot, "PopupDialog");
+    Object* object = &dialog->gameObject();
+
+    Object* confirmView = uibuild::Fill(object, "Confirmation");
+    auto* confirm = confirmView->AddComponent<PopupDialog_Confirmation>();
+    Object* window = Window(confirmView, "Window", 600, 600, &confirm->text_title);
+    confirm->text_content = Content(window, 120, 600, 300);
+    confirm->text_confirmButton = ButtonLabel(uibuild::ButtonBox(
+        window, "ButtonConfirm", "ui_button_green", 170, 450, 260, 96, "Ok",
+        [confirm] { confirm->OnClick_Confirm(); }, 38));
+    dialog->confirm = confirm;
+
+    Object* optionsView = uibuild::Fill(object, "Options");
+    auto* options = optionsView->AddComponent<PopupDialog_Options>();
+    window = Window(optionsView, "Window", 600, 640, &options->text_title);
+    options->text_content = Content(window, 120, 600, 330);
+    options->text_confirmButton = ButtonLabel(uibuild::ButtonBox(
+        window, "ButtonConfirm", "ui_button_green", 50, 480, 240, 96, "Yes",
+        [options] { options->OnClick_Confirm(); }, 38));
+    options->text_cancelButton = ButtonLabel(uibuild::ButtonBox(
+        window, "ButtonCancel", "ui_button_red", 310, 480, 240, 96, "No",
+        [options] { options->OnClick_Cancel(); }, 38));
+    dialog->options = options;
+}
+
+namespace {
+
+// One switch row of the settings: its emblem and a pill that reads ON or OFF.
+void SwitchRow(Object* window, const char* name, float y, const char* caption, const char* iconOn,
+               const char* iconOff, std::function<void()> toggle, Object** onLook,
+               Object** offLook) {
+    engine::Button* row =
+        uibuild::ButtonBox(window, name, "ui_row", 40, y, 520, 130, "", std::move(toggle));
+    Object* object = &row->gameObject();
+    Label(object, "Caption", 150, 0, 200, 126, caption,
+          {38, TextAnchor::MiddleLeft, uibuild::kInk, true});
+    Object* on = uibuild::Fill(object, "On");
+    ImageBox(on, "Icon", iconOn, 22, 21, 84, 84);
+    ImageBox(on, "Pill", "ui_button_green", 350, 30, 150, 66);
+    Label(on, "State", 350, 30, 150, 60, "ON",
+          {32, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    Object* off = uibuild::Fill(object, "Off");
+    ImageBox(off, "Icon", iconOff, 22, 21, 84, 84);
+    ImageBox(off, "Pill", "ui_button_gray", 350, 30, 150, 66);
+    Label(off, "State", 350, 30, 150, 60, "OFF",
+          {32, TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.38f, 1}, true});
+    *onLook = on;
+    *offLook = off;
+}
+
+}  // namespace
+
+void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
+    auto* settings = PopupFrame<PopupSettings>(popupRoot, "PopupSettings");
+    engine::Text* title = nullptr;
+    Object* window = Window(&settings->gameObject(), "Window", 600, 700, &title);
+    title->SetText("Settings");
+    SwitchRow(
+        window, "Music", 160, "Music", "icon_music_on", "icon_music_off",
+        [settings] { settings->ToggleMusic(); }, &settings->object_music_on,
+        &settings->object_music_off);
+    SwitchRow(
+        window, "Sound", 310, "Sound", "icon_sound_on", "icon_sound_off",
+        [settings] { settings->ToggleSound(); }, &settings->object_sound_on,
+        &settings->object_sound_off);
+
+    engine::Button* howTo =
+        uibuild::ButtonBox(window, "HowToPlay", "ui_button", 130, 480, 340, 100, "", [] {
+            if (auto* tutorial = UISystem::GetPopup<PopupTutorial>())
+                tutorial->ShowTutorialAbsolutely("intro_gameplay");
+        });
+    ImageBox(&howTo->gameObject(), "Icon", "icon_tutorial", 22, 14, 68, 68);
+    Label(&howTo->gameObject(), "Label", 90, 0, 240, 92, "How to play",
+          {34, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+
+    uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
+                       [settings] { settings->Close(); });
+}
+
+void BuildPopupTutorial(Object* popupRoot, const engine::Config& tuning) {
+    auto* tutorial = PopupFrame<PopupTutorial>(popupRoot, "PopupTutorial");
+    engine::Text* unusedTitle = nullptr;
+    constexpr float kHeight = 1060;
+    Object* window = Window(&tutorial->gameObject(), "Window", 640, kHeight, &unusedTitle);
+    const float bandTop = kHeight * 24 / 700, bandBottom = kHeight * 120 / 700;
+
+    const std::vector<engine::Config> pages = tuning.Child("PopupTutorial").Array("pages");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const engine::Config& page = pages[i];
+        Object* object = uibuild::Fill(window, "Page_" + page.String("id"));
+        Label(object, "Title", 40, bandTop, 560, bandBottom - bandTop, page.String("title"),
+              {44, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
+        ImageBox(object, "Picture", page.String("image"), 100, 200, 440, 352);
+        engine::Text* text = Label(object, "Text", 50, 566, 540, 300, page.String("text"),
+                                   {25, TextAnchor::MiddleLeft, uibuild::kInk});
+        text->SetLineSpacing(1.05f);
+        Label(object, "PageNumber", 220, 872, 200, 32,
+              std::to_string(i + 1) + " / " + std::to_string(pages.size()),
+              {24, TextAnchor::MiddleCenter, {0.45f, 0.3f, 0.18f, 1}, true});
+        object->SetActive(false);
+        tutorial->tutorials.push_back({page.String("id"), object});
+    }
+    uibuild::ButtonBox(window, "Previous", "icon_arrow_left", 44, 906, 92, 92, "",
+                       [tutorial] { tutorial->BrowsePage(-1); });
+    uibuild::ButtonBox(window, "Next", "icon_arrow_right", 504, 906, 92, 92, "",
+                       [tutorial] { tutorial->BrowsePage(1); });
+    uibuild::ButtonBox(
+        window, "GotIt", "ui_button_green", 200, 910, 240, 88, "Got it!",
+        [tutorial] { tutorial->Close(); }, 36);
+    uibuild::ButtonBox(window, "Close", "icon_close", 570, -16, 86, 86, "",
+                       [tutorial] { tutorial->Close(); });
+}
+
+void BuildPopupLoading(Object* popupRoot, const engine::Config& tuning) {
+    const engine::Config own = tuning.Child("PopupLoading");
+    Object* object = uibuild::Fill(popupRoot, "PopupLoading");
+    auto* loading = object->AddComponent<PopupLoading>();
+    loading->groupCanvas = object->AddComponent<engine::CanvasGroup>();
+    loading->groupCanvas->SetAlpha(own.Float("startAlpha"));
+    loading->bg_fadeIn_Time = own.Float("bg_fadeIn_Time");
+    loading->bg_fadeOut_Time = own.Float("bg_fadeOut_Time");
+    loading->anim_time = own.Float("anim_time");
+    loading->final_wait_time = own.Float("final_wait_time");
+
+    uibuild::AddImage(uibuild::Fill(object, "Curtain"), "ui_white", {0.12f, 0.07f, 0.04f, 1});
+    ImageBox(object, "Warmth", "fx_glow", -140, 240, 1000, 800, {0.9f, 0.45f, 0.15f, 0.35f});
+    loading->image_outline = ImageBox(object, "Outline", "fx_glow", 190, 400, 340, 340);
+
+    Object* spinner = Box(object, "Animation", 210, 420, 300, 420);
+    ImageBox(spinner, "Anvil", "icon_forge", 50, 30, 200, 200);
+    Label(spinner, "Caption", 0, 260, 300, 70, "Forging...",
+          {40, TextAnchor::MiddleCenter, uibuild::kGold, true, true});
+    auto* animator = spinner->AddComponent<engine::Animator>();
+    engine::AnimationState state;
+    state.name = PopupLoading::kAnimationState;
+    state.loop = true;
+    state.keys = {
+        {0.0f, {1, 1}, {0, 0}, engine::Color::White(), 1, engine::Ease::Linear},
+        {0.18f, {1.08f, 0.92f}, {0, 10}, engine::Color::White(), 1, engine::Ease::In},
+        {0.45f, {0.96f, 1.06f}, {0, -26}, engine::Color::White(), 1, engine::Ease::Out},
+        {0.7f, {1, 1}, {0, 0}, engine::Color::White(), 1, engine::Ease::InOut},
+    };
+    animator->AddState(state);
+    animator->useUnscaledTime = true;
+    loading->animator = animator;
+}
+
+}  // namespace lanesmith

@@ -1,0 +1,129 @@
+#include "scenes/UIBuild.h"
+
+#include <set>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/RectTransform.h"
+#include "platform/gui/RichText.h"
+#include "platform/render/Sprite.h"
+#include "sound/SoundSystem.h"
+
+namespace lanesmith::uibuild {
+
+using engine::Object;
+
+namespace {
+std::string clickSound = "sfx_click";
+float clickVolume = 0.6f;
+
+// A dark copy of a label a few units lower; follows the label's text (tags stripped, so
+// coloured words do not colour their shadow).
+class LabelShadow : public engine::Component {
+public:
+    engine::Text* source = nullptr;
+
+protected:
+    void LateUpdate(float /*dt*/) override { Follow(); }
+
+public:
+    void Follow() {
+        if (!source || source->revision() == seen_) return;
+        seen_ = source->revision();
+        auto* self = gameObject().GetComponent<engine::Text>();
+        self->SetText(engine::RichText::PlainText(source->text()));
+        self->SetFontSize(source->fontSize());
+        self->SetAlignment(source->alignment());
+        self->SetBold(source->bold());
+        self->SetAlpha(0.55f * source->color().a);
+    }
+
+private:
+    unsigned seen_ = ~0u;
+};
+}  // namespace
+
+void ConfigureClickSound(std::string sound, float volume) {
+    clickSound = std::move(sound);
+    clickVolume = volume;
+}
+
+const engine::Sprite* SpriteOf(std::string_view id) {
+    const engine::Sprite* sprite = engine::SpriteLibrary::Find(id);
+    static std::set<std::string, std::less<>> reported;
+    if (!sprite && reported.emplace(id).second)
+        engine::Log::Warning("No sprite named \"" + std::string(id) + "\" in assets/sprites");
+    return sprite;
+}
+
+Object* Fill(Object* parent, std::string name) {
+    Object* object = Object::Create(std::move(name), parent);
+    object->AddComponent<engine::RectTransform>()->Stretch();
+    return object;
+}
+
+Object* Box(Object* parent, std::string name, float x, float y, float w, float h) {
+    Object* object = Object::Create(std::move(name), parent);
+    object->AddComponent<engine::RectTransform>()->Place(x, y, w, h);
+    return object;
+}
+
+engine::Image* AddImage(Object* object, std::string_view sprite, engine::Color color) {
+    auto* image = object->AddComponent<engine::Image>();
+    if (!sprite.empty()) image->SetSprite(SpriteOf(sprite));
+    image->SetColor(color);
+    return image;
+}
+
+engine::Image* ImageBox(Object* parent, std::string name, std::string_view sprite, float x, float y,
+                        float w, float h, engine::Color color) {
+    engine::Image* image = AddImage(Box(parent, std::move(name), x, y, w, h), sprite, color);
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::Text* Label(Object* parent, std::string name, float x, float y, float w, float h,
+                    std::string text, LabelStyle style) {
+    auto configure = [&](engine::Text* label, engine::Color color) {
+        label->SetText(text);
+        label->SetFontSize(style.size);
+        label->SetAlignment(style.align);
+        label->SetColor(color);
+        label->SetBold(style.bold);
+    };
+    Object* shade = style.shadow ? Box(parent, name + "Shadow", x + 2, y + 3, w, h) : nullptr;
+    engine::Text* label = Box(parent, std::move(name), x, y, w, h)->AddComponent<engine::Text>();
+    configure(label, style.color);
+    if (shade) {
+        configure(shade->AddComponent<engine::Text>(), {0, 0, 0, 0.55f});
+        auto* follow = shade->AddComponent<LabelShadow>();
+        follow->source = label;
+        follow->Follow();
+    }
+    return label;
+}
+
+void AddClickSound(engine::Button* button) {
+    button->AddClickListener([] {
+        if (SoundEffect* effects = SoundSystem::soundEffects())
+            effects->PlaySoundEffect(clickSound, clickVolume);
+    });
+}
+
+engine::Button* ButtonBox(Object* parent, std::string name, std::string_view sprite, float x,
+                          float y, float w, float h, std::string label,
+                          std::function<void()> onClick, int labelSize) {
+    Object* object = Box(parent, name, x, y, w, h);
+    AddImage(object, sprite);
+    auto* button = object->AddComponent<engine::Button>();
+    AddClickSound(button);
+    if (onClick) button->AddClickListener(std::move(onClick));
+    if (!label.empty())
+        Label(object, name + "Label", 0, 0, w, h - 8, std::move(label),
+              {labelSize, engine::TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    return button;
+}
+
+}  // namespace lanesmith::uibuild

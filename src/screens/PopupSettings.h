@@ -1,0 +1,31 @@
+#pragma once
+// Music and sound switches. The record's Music and Sound flags are the truth: each showing
+// applies them to the sound channels, each toggle flips one and applies it, and closing the
+// popup writes the local store (which also flushes the channels' mute states).
+#include "ui/Popup.h"
+
+namespace lanesmith {
+
+namespace engine {
+class Object;
+}
+
+class PopupSettings : public Popup {
+public:
+    engine::Object* object_sound_on = nullptr;   // authored
+    engine::Object* object_sound_off = nullptr;  // authored
+    engine::Object* object_music_on = nullptr;   // authored
+    engine::Object* object_music_off = nullptr;  // authored
+
+    void ToggleMusic();
+    void ToggleSound();
+    // The switch's look and the channel's mute state.
+    void SetMusic(bool isOn);
+    void SetSound(bool isOn);
+
+protected:
+    void OnPostShow() override;
+    void OnPreClose() override;
+};
+
+}  // namespace lanesmith

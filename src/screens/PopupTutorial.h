@@ -1,0 +1,44 @@
+#pragma once
+// Tutorial pages, each shown at most once per player record unless asked for explicitly.
+// The popup shows itself (it never becomes the popup system's current popup, so the back
+// key does not reach it) and is closed by its own close control. The loading curtain is
+// kept above it, so a page asked for while the curtain fades out appears beneath it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/Popup.h"
+
+namespace lanesmith {
+
+namespace engine {
+class Object;
+}
+
+class PopupTutorial : public Popup {
+public:
+    struct PopupUnit {
+        std::string id;                 // the tutorial key, e.g. "intro_forge"
+        engine::Object* obj = nullptr;  // the page
+    };
+    std::vector<PopupUnit> tutorials;  // authored
+
+    // Shows the page for `key` unless the record lists it already (then, or when no page
+    // has that key, the popup is closed and false returned). A page shown is recorded.
+    bool CheckShowTutorial(std::string_view key);
+    // Shows the page for `key` whatever the record says; the record is not touched.
+    void ShowTutorialAbsolutely(std::string_view key);
+    // The page `step` places after the one shown, wrapping around (the page arrows); the
+    // record is not touched.
+    void BrowsePage(int step);
+    // Index in `tutorials` of the page shown, or -1.
+    int ShownPage() const;
+
+private:
+    // Shows the pages whose id is `key` (exactly), hides the others; whether any matched.
+    bool ShowTutorial(std::string_view key);
+    void CloseTutorial();
+    void ShowOnTop();
+};
+
+}  // namespace lanesmith

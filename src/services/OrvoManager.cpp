@@ -1,0 +1,292 @@
+#include "services/OrvoManager.h"
+
+#include <charconv>
+
+#include "platform/engine/Config.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Resources.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Json.h"
+#include "services/OrvoGameConfiguration.h"
+
+namespace lanesmith {
+
+using engine::Log;
+using engine::Prefs;
+
+namespace {
+
+// The ping body is a bare decimal integer; surrounding white space is allowed.
+bool IsPingOne(std::string_view body) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
+    while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
+    if (!body.empty() && body.front() == '+') body.remove_prefix(1);
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    return ec == std::errc() && end == body.data() + body.size() && !body.empty() && value == 1;
+}
+
+// Form fields in the order given (names and values side by side).
+std::vector<engine::FormField> Form(std::initializer_list<const char*> names,
+                                    std::vector<std::string> values) {
+    std::vector<engine::FormField> form;
+    std::size_t i = 0;
+    for (const char* name : names) form.push_back({name, std::move(values.at(i++))});
+    return form;
+}
+
+bool IsLoopbackOrEncrypted(const std::string& url) {
+    if (url.rfind("https://", 0) == 0) return true;
+    for (const char* local : {"http://127.", "http://localhost", "http://[::1]"})
+        if (url.rfind(local, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void OrvoManager::Helper::Update(float /*dt*/) {
+    if (owner) owner->http_->Poll();
+}
+
+// The helper dies only with its engine; what was cached belongs to that engine's store.
+void OrvoManager::Helper::OnDestroy() {
+    if (!owner) return;
+    owner->helper = nullptr;
+    owner->token.reset();
+    owner->username.reset();
+    owner = nullptr;
+}
+
+OrvoManager::OrvoManager() {
+    engine::HttpClient::Options options;
+    options.timeoutSeconds = engine::Resources::LoadConfig("settings")
+                                 .Child("OrvoManager")
+                                 .Double("requestTimeoutSeconds");
+    http_ = std::make_unique<engine::HttpClient>(options);
+}
+
+OrvoManager::~OrvoManager() = default;
+
+OrvoManager& OrvoManager::Instance() {
+    static std::unique_ptr<OrvoManager> instance;
+    if (!instance) instance.reset(new OrvoManager());
+    instance->EnsureHelper();
+    return *instance;
+}
+
+OrvoManager::Helper& OrvoManager::EnsureHelper() {
+    if (!helper) {
+        engine::Object* object = engine::Object::Create("__ORVOWORK_HELPER__");
+        object->DontDestroyOnLoad();
+        helper = object->AddComponent<Helper>();
+        helper->owner = this;
+    }
+    return *helper;
+}
+
+void OrvoManager::SetRequestTimeout(double seconds) {
+    http_->SetTimeout(seconds);
+}
+double OrvoManager::requestTimeout() const {
+    return http_->timeout();
+}
+
+void OrvoManager::Login(std::string username, std::string password,
+                        OnNetworkMsgCallback<NetworkMsg_Login> callback) {
+    EnsureHelper().StartRoutine(
+        API_Login(std::move(username), std::move(password), std::move(callback)));
+}
+
+void OrvoManager::Register(std::string username, std::string password, std::string email,
+                           OnNetworkMsgCallback<NetworkMsg_Register> callback) {
+    EnsureHelper().StartRoutine(API_Register(std::move(username), std::move(password),
+                                             std::move(email), std::move(callback)));
+}
+
+void OrvoManager::Authenticate(OnNetworkMsgCallback<NetworkMsg_Authenticate> callback) {
+    EnsureHelper().StartRoutine(API_Authenticate(std::move(callback)));
+}
+
+void OrvoManager::GetServerTime(OnNetworkMsgCallback<NetworkMsg_GetServerTime> callback) {
+    EnsureHelper().StartRoutine(API_GetServerTime(std::move(callback)));
+}
+
+void OrvoManager::SendPing(OnPingCallback callback) {
+    EnsureHelper().StartRoutine(API_Ping(std::move(callback)));
+}
+
+void OrvoManager::ReadReply(const engine::HttpRequest& request, const std::string& path,
+                            ServerMessageResponse& holder) {
+    if (request.hasError()) {
+        Log::Error("Game server: " + path + ": " + request.error());
+        return;
+    }
+    // The body itself is never logged: it may carry a token.
+    const auto json = engine::Json::Parse(request.text());
+    ServerMessageWrapper wrapper;
+    if (!json || !json->IsObject() || !json->ReadField("state", wrapper.state) ||
+        !json->ReadField("msg", wrapper.msg)) {
+        Log::Warning("Game server: " + path + ": the reply is not a state/msg object");
+        return;
+    }
+    holder.wrapper = std::move(wrapper);
+}
+
+engine::Routine OrvoManager::RequestPost(std::string path, std::vector<engine::FormField> form,
+                                         std::shared_ptr<ServerMessageResponse> holder) {
+    std::shared_ptr<engine::HttpRequest> request =
+        http_->Post(OrvoGameConfiguration::GetInstance().GetFullURL(path), form);
+    // A named wait: g++ 12 destroys a non-trivial temporary of a co_await expression twice.
+    engine::WaitFor transferDone = engine::Wait::Until([request] { return request->isDone(); });
+    co_await transferDone;
+    ReadReply(*request, path, *holder);
+    request.reset();
+    if (!holder->wrapper) holder->wrapper = ServerMessageWrapper{0, kTransportFailure};
+}
+
+engine::Routine OrvoManager::RequestGet(std::string path,
+                                        std::shared_ptr<ServerMessageResponse> holder) {
+    std::shared_ptr<engine::HttpRequest> request =
+        http_->Get(OrvoGameConfiguration::GetInstance().GetFullURL(path));
+    engine::WaitFor transferDone = engine::Wait::Until([request] { return request->isDone(); });
+    co_await transferDone;
+    ReadReply(*request, path, *holder);
+    request.reset();
+    if (!holder->wrapper) holder->wrapper = ServerMessageWrapper{0, kTransportFailure};
+}
+
+engine::Routine OrvoManager::API_Login(std::string username, std::string password,
+                                       OnNetworkMsgCallback<NetworkMsg_Login> callback) {
+    WarnIfCredentialsInClear();
+    auto holder = std::make_shared<ServerMessageResponse>();
+    // Built before the await, for the same g++ 12 fault with co_await temporaries.
+    engine::Routine request = RequestPost(
+        "orvo/login",
+        Form({"username", "password", "code"}, {std::move(username), std::move(password),
+                                                OrvoGameConfiguration::GetInstance().gameCode}),
+        holder);
+    co_await request;
+    NetworkMsg_Login result;
+    if (holder->wrapper->state == ServerResponseState::SUCCESS) {
+        result.isSuccess = true;
+        result.token = holder->wrapper->msg;
+        SetToken(result.token);
+    } else {
+        result.error = holder->wrapper->msg;
+    }
+    if (callback) callback(result);
+}
+
+engine::Routine OrvoManager::API_Register(std::string username, std::string password,
+                                          std::string email,
+                                          OnNetworkMsgCallback<NetworkMsg_Register> callback) {
+    WarnIfCredentialsInClear();
+    auto holder = std::make_shared<ServerMessageResponse>();
+    engine::Routine request =
+        RequestPost("orvo/register",
+                    Form({"username", "password", "email"},
+                         {std::move(username), std::move(password), std::move(email)}),
+                    holder);
+    co_await request;
+    NetworkMsg_Register result;
+    if (holder->wrapper->state == ServerResponseState::SUCCESS)
+        result.isSuccess = true;
+    else
+        result.error = holder->wrapper->msg;
+    if (callback) callback(result);
+}
+
+engine::Routine OrvoManager::API_Authenticate(
+    OnNetworkMsgCallback<NetworkMsg_Authenticate> callback) {
+    WarnIfCredentialsInClear();
+    auto holder = std::make_shared<ServerMessageResponse>();
+    engine::Routine request =
+        RequestPost("orvo/authenticate", Form({"access_token"}, {Token()}), holder);
+    co_await request;
+    NetworkMsg_Authenticate result;
+    if (holder->wrapper->state == ServerResponseState::SUCCESS) {
+        result.isSuccess = true;
+        result.token = holder->wrapper->msg;
+        SetToken(result.token);
+    } else {
+        result.error = holder->wrapper->msg;
+    }
+    if (callback) callback(result);
+}
+
+engine::Routine OrvoManager::API_GetServerTime(
+    OnNetworkMsgCallback<NetworkMsg_GetServerTime> callback) {
+    auto holder = std::make_shared<ServerMessageResponse>();
+    engine::Routine request = RequestGet("orvo/get_server_time", holder);
+    co_await request;
+    NetworkMsg_GetServerTime result;
+    if (holder->wrapper->state == ServerResponseState::SUCCESS) {
+        result.isSuccess = true;
+        result.time = holder->wrapper->msg;
+    } else {
+        result.error = holder->wrapper->msg;
+    }
+    if (callback) callback(result);
+}
+
+engine::Routine OrvoManager::API_Ping(OnPingCallback callback) {
+    std::shared_ptr<engine::HttpRequest> request =
+        http_->Get(OrvoGameConfiguration::GetInstance().PingURL());
+    engine::WaitFor transferDone = engine::Wait::Until([request] { return request->isDone(); });
+    co_await transferDone;
+    bool success = false;
+    if (request->hasError())
+        Log::Error("Game server: ping: " + request->error());
+    else
+        success = IsPingOne(request->text());
+    if (callback) callback(success);
+    request.reset();
+}
+
+void OrvoManager::WarnIfCredentialsInClear() {
+    if (warnedInClear_ || IsLoopbackOrEncrypted(OrvoGameConfiguration::GetInstance().domainURL))
+        return;
+    warnedInClear_ = true;
+    Log::Warning("Game server: the address is not https; credentials travel unencrypted");
+}
+
+const std::string& OrvoManager::Token() {
+    if (!token) token = Prefs::GetString(kTokenKey, "");
+    return *token;
+}
+
+void OrvoManager::SetToken(std::string value) {
+    if (Token() == value) return;
+    token = value;
+    Prefs::SetString(kTokenKey, std::move(value));
+    Prefs::Flush();
+}
+
+const std::string& OrvoManager::UserName() {
+    if (!username) username = Prefs::GetString(kUserNameKey, "");
+    return *username;
+}
+
+void OrvoManager::SetUserName(std::string value) {
+    if (UserName() == value) return;
+    username = value;
+    Prefs::SetString(kUserNameKey, std::move(value));
+    Prefs::Flush();
+}
+
+void OrvoManager::Clear() {
+    SetToken("");
+    SetUserName("");
+    Prefs::DeleteKey(kTokenKey);
+    Prefs::DeleteKey(kUserNameKey);
+}
+
+void OrvoManager::ClearAll() {
+    Clear();
+    Prefs::Flush();
+}
+
+}  // namespace lanesmith

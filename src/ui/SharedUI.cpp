@@ -1,0 +1,11 @@
+#include "ui/SharedUI.h"
+
+#include "ui/UISystem.h"
+
+namespace lanesmith {
+
+void SharedUI::OnDestroy() {
+    UISystem::ForgetSharedUI(this);
+}
+
+}  // namespace lanesmith

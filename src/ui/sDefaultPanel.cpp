@@ -1,0 +1,11 @@
+#include "ui/sDefaultPanel.h"
+
+#include "ui/UISystem.h"
+
+namespace lanesmith {
+
+void sDefaultPanel::OnPostInit() {
+    UISystem::RegisterDefaultPanel(this);
+}
+
+}  // namespace lanesmith

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/Json.h"
+#include "platform/sdk/AnalyticsService.h"
+#include "platform/sdk/DeviceClock.h"
+#include "platform/sdk/PushMessaging.h"
+#include "support/EngineHarness.h"
+
+namespace lanesmith::engine {
+namespace {
+
+std::vector<Json> ReadLines(const std::filesystem::path& path) {
+    std::vector<Json> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        auto json = Json::Parse(line);
+        EXPECT_TRUE(json && json->IsObject()) << line;
+        if (json) lines.push_back(*json);
+    }
+    return lines;
+}
+
+std::string Text(const Json& json, const char* key) {
+    std::string value;
+    json.ReadField(key, value);
+    return value;
+}
+
+TEST(AnalyticsServiceTest, EveryCallIsOneStampedLine) {
+    lanesmith::testing::EngineHarness harness;
+    AnalyticsService::SetCurrentScreen("Main menu", "main");
+    AnalyticsService::LogEvent("Gameplay", "Start game", 3);
+    AnalyticsService::LogEvent("Gameplay", "Gold earn", 12.5);
+    AnalyticsService::LogEvent("Gameplay", "Big", std::int64_t{9000000000});
+    AnalyticsService::LogEvent("Shop", "Purchase Item", std::string_view("videoads"));
+    AnalyticsService::LogEvent("Bad", "Bytes",
+                               std::string_view("a\xFF"
+                                                "b"));
+
+    const auto path = AnalyticsService::FilePath();
+    EXPECT_EQ(path, harness.dataDir() / "analytics.jsonl");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+
+    const auto lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(Text(lines[0], "type"), "screen");
+    EXPECT_EQ(Text(lines[0], "screen"), "Main menu");
+    EXPECT_EQ(Text(lines[0], "class"), "main");
+    EXPECT_EQ(Text(lines[1], "name"), "Gameplay");
+    EXPECT_EQ(Text(lines[1], "param"), "Start game");
+    int i = 0;
+    EXPECT_TRUE(lines[1].ReadField("value", i));
+    EXPECT_EQ(i, 3);
+    double d = 0;
+    lines[2].ReadField("value", d);
+    EXPECT_EQ(d, 12.5);
+    std::int64_t big = 0;
+    lines[3].ReadField("value", big);
+    EXPECT_EQ(big, 9000000000);
+    EXPECT_EQ(Text(lines[4], "value"), "videoads");
+    EXPECT_EQ(Text(lines[5], "value"),
+              "a\xEF\xBF\xBD"
+              "b");
+    for (const Json& line : lines) {
+        const std::string stamp = Text(line, "time");
+        ASSERT_EQ(stamp.size(), 24u) << stamp;  // 2025-03-01T12:34:56.789Z
+        EXPECT_EQ(stamp[10], 'T');
+        EXPECT_EQ(stamp.back(), 'Z');
+    }
+}
+
+TEST(AnalyticsServiceTest, StampFollowsTheDeviceClockInUtc) {
+    using namespace std::chrono;
+    const sys_seconds when =
+        sys_days{year{2025} / March / 1} + hours{12} + minutes{34} + seconds{56};
+    EXPECT_EQ(DeviceClock::UtcStamp(when + milliseconds{789}), "2025-03-01T12:34:56.789Z");
+    DeviceClock::SetOffset(hours{24});
+    EXPECT_GE(DeviceClock::Now() - system_clock::now(), hours{23});
+    DeviceClock::SetOffset({});
+}
+
+TEST(PushMessagingTest, TokenAndMessagesArriveOnTheNextFrame) {
+    lanesmith::testing::EngineHarness harness;
+    std::vector<std::string> tokens;
+    std::vector<std::string> bodies;
+    auto tokenHandler = PushMessaging::TokenReceived().Connect(
+        [&](const std::string& token) { tokens.push_back(token); });
+    auto messageHandler = PushMessaging::MessageReceived().Connect(
+        [&](const PushMessage& m) { bodies.push_back(m.body); });
+    EXPECT_TRUE(PushMessaging::IsStarted());
+    EXPECT_TRUE(tokens.empty());
+    harness.Step();
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].size(), 32u);
+
+    PushMessaging::Send({.title = "Hi", .body = "Forge is ready"});
+    EXPECT_TRUE(bodies.empty());
+    harness.Step();
+    EXPECT_EQ(bodies, std::vector<std::string>{"Forge is ready"});
+
+    messageHandler.Disconnect();
+    PushMessaging::Send({.body = "unheard"});
+    harness.Step();
+    EXPECT_EQ(bodies.size(), 1u);
+}
+
+TEST(PushMessagingTest, ConnectionOutlivingItsServiceIsHarmless) {
+    SdkConnection survivor;
+    {
+        lanesmith::testing::EngineHarness harness;
+        survivor = PushMessaging::MessageReceived().Connect([](const PushMessage&) {});
+        EXPECT_TRUE(survivor.connected());
+    }
+    EXPECT_FALSE(survivor.connected());
+    survivor.Disconnect();
+}
+
+}  // namespace
+}  // namespace lanesmith::engine

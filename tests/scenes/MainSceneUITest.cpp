@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/GameSystem.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/gui/EventSystem.h"
+#include "platform/gui/Text.h"
+#include "player/UserManager.h"
+#include "scenes/Scenes.h"
+#include "screens/PanelAchievement.h"
+#include "screens/PanelAlchemy.h"
+#include "screens/PanelMainMenu.h"
+#include "screens/PanelShop.h"
+#include "screens/PopupLoading.h"
+#include "screens/PopupSettings.h"
+#include "screens/PopupTutorial.h"
+#include "screens/ShareObject.h"
+#include "sound/SoundSystem.h"
+#include "support/EngineHarness.h"
+#include "ui/PopupDialog.h"
+#include "ui/PopupDialog_Confirmation.h"
+#include "ui/PopupDialog_Options.h"
+#include "ui/UISystem.h"
+
+namespace lanesmith {
+namespace {
+
+using engine::Vector2;
+using testing::EngineHarness;
+using testing::TempDir;
+
+// Where the main scene's controls are, in layout units.
+constexpr Vector2 kNavForge{271, 1207};
+constexpr Vector2 kNavShop{627, 1207};
+constexpr Vector2 kSettingsButton{654, 76};
+constexpr Vector2 kMusicRow{360, 515};
+constexpr Vector2 kStartOver{619, 1070};
+constexpr Vector2 kOptionsConfirm{230, 848};
+constexpr Vector2 kOptionsCancel{490, 848};
+
+// The whole game on a data dir, run until the main scene is up and its curtain has gone.
+struct Game {
+    explicit Game(const std::filesystem::path& dataDir) : harness(Settings(dataDir)) {
+        RegisterScenes(harness.engine());
+        harness.engine().Boot(kStartupScene);
+        harness.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMainScene; },
+                          600);
+        harness.Step(2);  // the screens start
+        harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
+    }
+    static EngineHarness::Settings Settings(const std::filesystem::path& dir) {
+        EngineHarness::Settings s;
+        s.dataDir = dir;
+        return s;
+    }
+    void Click(Vector2 at) {
+        engine::Input::Inject({engine::InputEventType::PointerDown, engine::Key::Unknown, at});
+        engine::Input::Inject({engine::InputEventType::PointerUp, engine::Key::Unknown, at});
+        harness.Step();
+    }
+    void Back() {
+        engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Escape, {}});
+        engine::Input::Inject({engine::InputEventType::KeyUp, engine::Key::Escape, {}});
+        harness.Step();
+    }
+    UserStats& Stats() { return GameSystem::Manager()->Get<UserManager>()->Stats(); }
+    ShareObject* Header() { return dynamic_cast<ShareObject*>(UISystem::GetSharedUI()); }
+
+    EngineHarness harness;
+};
+
+TEST(MainSceneUI, HoldsTheHeaderThePanelsAndThePopups) {
+    TempDir dir;
+    Game game(dir.path());
+    ASSERT_NE(game.Header(), nullptr);
+    EXPECT_TRUE(game.Header()->gameObject().activeInHierarchy());
+    for (Panel* panel : {static_cast<Panel*>(UISystem::GetPanel<PanelMainMenu>()),
+                         static_cast<Panel*>(UISystem::GetPanel<PanelAlchemy>()),
+                         static_cast<Panel*>(UISystem::GetPanel<PanelAchievement>()),
+                         static_cast<Panel*>(UISystem::GetPanel<PanelShop>())})
+        ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(UISystem::CurrentPanel(), UISystem::GetPanel<PanelMainMenu>());
+    EXPECT_TRUE(UISystem::CurrentPanel()->gameObject().activeSelf());
+    EXPECT_FALSE(UISystem::GetPanel<PanelShop>()->gameObject().activeSelf());
+    for (Popup* popup : {static_cast<Popup*>(UISystem::GetPopup<PopupDialog>()),
+                         static_cast<Popup*>(UISystem::GetPopup<PopupSettings>()),
+                         static_cast<Popup*>(UISystem::GetPopup<PopupTutorial>()),
+                         static_cast<Popup*>(UISystem::GetPopup<PopupLoading>())}) {
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->isOpened());
+    }
+    EXPECT_TRUE(engine::EventSystem::IsInputEnabled()) << "the first curtain has gone";
+    EXPECT_EQ(game.Header()->text_gold->text(), "0");
+    EXPECT_NE(game.Header()->text_damage->text(), "0") << "the weapon table is loaded";
+}
+
+TEST(MainSceneUI, TheNavigationBarSlidesBetweenThePanels) {
+    TempDir dir;
+    Game game(dir.path());
+    game.Click(kNavShop);
+    auto* shop = UISystem::GetPanel<PanelShop>();
+    auto* home = UISystem::GetPanel<PanelMainMenu>();
+    EXPECT_EQ(UISystem::CurrentPanel(), shop);
+    EXPECT_FALSE(engine::EventSystem::IsInputEnabled()) << "input is off during the slide";
+    EXPECT_GT(shop->transform().localPosition().x, 0)
+        << "a panel to the right comes from the right";
+    EXPECT_LT(home->transform().localPosition().x, 0);
+    game.harness.AdvanceSeconds(1);
+    EXPECT_FALSE(home->gameObject().activeSelf());
+    EXPECT_EQ(shop->transform().localPosition().x, 0);
+    game.Click(kNavForge);
+    EXPECT_LT(UISystem::GetPanel<PanelAlchemy>()->transform().localPosition().x, 0)
+        << "a panel to the left comes from the left";
+}
+
+TEST(MainSceneUI, TheBackKeyClosesTheMostRecentlyShownPopup) {
+    TempDir dir;
+    Game game(dir.path());
+    game.Click(kSettingsButton);
+    auto* settings = UISystem::GetPopup<PopupSettings>();
+    ASSERT_TRUE(settings->isOpened());
+    UISystem::ShowPopup<PopupDialog>()->ShowConfirmationDialog()->SetTitle("Over the settings");
+    game.Back();
+    EXPECT_FALSE(UISystem::GetPopup<PopupDialog>()->isOpened());
+    EXPECT_TRUE(settings->isOpened()) << "the back key goes to the popup shown last";
+}
+
+TEST(MainSceneUI, MusicAndSoundSwitchesSurviveARestart) {
+    TempDir dir;
+    {
+        Game game(dir.path());
+        game.Click(kSettingsButton);
+        game.Click(kMusicRow);
+        EXPECT_FALSE(game.Stats().Extra().Music());
+        EXPECT_TRUE(SoundSystem::soundBGs()->isMute());
+        game.Back();  // closing writes the store
+        EXPECT_FALSE(UISystem::GetPopup<PopupSettings>()->isOpened());
+    }
+    Game game(dir.path());
+    EXPECT_FALSE(game.Stats().Extra().Music());
+    EXPECT_TRUE(game.Stats().Extra().Sound());
+    EXPECT_TRUE(SoundSystem::soundBGs()->isMute());
+    EXPECT_FALSE(SoundSystem::soundEffects()->isMute());
+}
+
+TEST(MainSceneUI, AfterAStartOverTheHeaderShowsTheLiveRecord) {
+    TempDir dir;
+    Game game(dir.path());
+    game.Stats().Wallet().SetGold(2500);
+    EXPECT_EQ(game.Header()->text_gold->text(), "2.500K");
+    game.Click(kStartOver);
+    auto* dialog = UISystem::GetPopup<PopupDialog>();
+    ASSERT_TRUE(dialog->isOpened());
+    EXPECT_EQ(dialog->options->text_content->text(), "Do you want to start over?");
+    game.Click(kOptionsConfirm);
+    EXPECT_TRUE(dialog->isOpened());
+    EXPECT_EQ(dialog->confirm->text_content->text(), "Deleting completed!");
+    EXPECT_EQ(game.Header()->text_gold->text(), "0");
+    game.Stats().Wallet().SetGold(75);
+    EXPECT_EQ(game.Header()->text_gold->text(), "75");
+}
+
+TEST(MainSceneUI, AnUnreadableSaveIsReportedWithWhereItWasKept) {
+    TempDir dir;
+    {
+        EngineHarness::Settings settings;
+        settings.dataDir = dir.path();
+        EngineHarness writer(settings);
+        engine::Prefs::SetString("##rivet_ore##", "this is not a save");
+        ASSERT_TRUE(engine::Prefs::Flush());
+    }
+    Game game(dir.path());
+    auto* dialog = UISystem::GetPopup<PopupDialog>();
+    ASSERT_TRUE(dialog->isOpened());
+    EXPECT_EQ(dialog->options->text_title->text(), "Save Problem");
+    game.Click(kOptionsCancel);  // "Where?"
+    ASSERT_TRUE(dialog->isOpened());
+    const std::filesystem::path kept = GameSystem::Manager()->unreadableSaveCopy();
+    const std::string& shown = dialog->confirm->text_content->text();
+    EXPECT_NE(shown.find(kept.parent_path().string()), std::string::npos);
+    EXPECT_NE(shown.find(kept.filename().string()), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+}  // namespace
+}  // namespace lanesmith

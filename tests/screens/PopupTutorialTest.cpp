@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "ScreensTestSupport.h"
+#include "screens/PopupLoading.h"
+#include "screens/PopupTutorial.h"
+
+namespace lanesmith {
+namespace {
+
+using engine::Object;
+
+struct PopupTutorialTest : ::testing::Test, testing::ScreensFixture {
+    PopupTutorialTest() {
+        Object* other = Object::Create("PopupOther", popupRoot);
+        otherPopup = other->AddComponent<OtherPopup>();
+        Object* object = Object::Create("PopupTutorial", popupRoot);
+        tutorial = object->AddComponent<PopupTutorial>();
+        for (const char* id : {"intro_gameplay", "intro_forge", "intro_shop", "intro_leaderboard"})
+            tutorial->tutorials.push_back({id, Object::Create(id, object)});
+        loading = Object::Create("PopupLoading", popupRoot)->AddComponent<PopupLoading>();
+        otherPopup->Init();
+        tutorial->Init();
+        loading->Init();
+    }
+    std::string Shown() const {
+        const int page = tutorial->ShownPage();
+        return page < 0 ? "" : tutorial->tutorials[static_cast<std::size_t>(page)].id;
+    }
+    struct OtherPopup : Popup {};
+
+    OtherPopup* otherPopup = nullptr;
+    PopupTutorial* tutorial = nullptr;
+    PopupLoading* loading = nullptr;
+};
+
+TEST_F(PopupTutorialTest, APageIsShownOncePerRecord) {
+    EXPECT_TRUE(tutorial->CheckShowTutorial("intro_forge"));
+    EXPECT_TRUE(tutorial->isOpened());
+    EXPECT_EQ(Shown(), "intro_forge");
+    EXPECT_TRUE(Stats().Tutorial().DidShowTutorial("intro_forge"));
+    tutorial->Close();
+    EXPECT_FALSE(tutorial->CheckShowTutorial("intro_forge"));
+    EXPECT_FALSE(tutorial->isOpened());
+}
+
+TEST_F(PopupTutorialTest, AskingAgainClosesAPageThatIsOpen) {
+    tutorial->CheckShowTutorial("intro_shop");
+    EXPECT_FALSE(tutorial->CheckShowTutorial("intro_shop"));
+    EXPECT_FALSE(tutorial->isOpened());
+}
+
+TEST_F(PopupTutorialTest, AnUnknownKeyShowsNothingAndIsNotRecorded) {
+    tutorial->CheckShowTutorial("intro_gameplay");
+    EXPECT_FALSE(tutorial->CheckShowTutorial("intro_secret"));
+    EXPECT_FALSE(tutorial->isOpened());
+    EXPECT_FALSE(Stats().Tutorial().DidShowTutorial("intro_secret"));
+    EXPECT_FALSE(tutorial->CheckShowTutorial("Intro_Forge")) << "keys are exact";
+}
+
+TEST_F(PopupTutorialTest, ShowingAbsolutelyIgnoresAndKeepsTheRecord) {
+    Stats().Tutorial().AddShowedTutorial("intro_gameplay");
+    tutorial->ShowTutorialAbsolutely("intro_gameplay");
+    EXPECT_TRUE(tutorial->isOpened());
+    EXPECT_EQ(Shown(), "intro_gameplay");
+    tutorial->Close();
+    tutorial->ShowTutorialAbsolutely("intro_leaderboard");
+    EXPECT_FALSE(Stats().Tutorial().DidShowTutorial("intro_leaderboard"));
+}
+
+TEST_F(PopupTutorialTest, ANewRecordShowsThePagesAgain) {
+    tutorial->CheckShowTutorial("intro_gameplay");
+    tutorial->Close();
+    users->ClearAllData();
+    EXPECT_TRUE(tutorial->CheckShowTutorial("intro_gameplay"));
+}
+
+TEST_F(PopupTutorialTest, ThePageShowsAboveOtherPopupsButUnderTheCurtain) {
+    UISystem::ShowPopup<OtherPopup>();
+    tutorial->CheckShowTutorial("intro_gameplay");
+    const auto& order = popupRoot->children();
+    EXPECT_EQ(order.back(), &loading->gameObject());
+    EXPECT_EQ(order[order.size() - 2], &tutorial->gameObject());
+}
+
+TEST_F(PopupTutorialTest, TheBackKeyDoesNotReachAPage) {
+    UISystem::ShowPopup<OtherPopup>();
+    tutorial->CheckShowTutorial("intro_gameplay");
+    EXPECT_EQ(system->currentPopup, otherPopup);
+    PressBack();
+    EXPECT_TRUE(tutorial->isOpened());
+    EXPECT_FALSE(otherPopup->isOpened());
+}
+
+TEST_F(PopupTutorialTest, BrowsingWrapsAroundWithoutTouchingTheRecord) {
+    tutorial->ShowTutorialAbsolutely("intro_gameplay");
+    tutorial->BrowsePage(-1);
+    EXPECT_EQ(Shown(), "intro_leaderboard");
+    tutorial->BrowsePage(1);
+    tutorial->BrowsePage(1);
+    EXPECT_EQ(Shown(), "intro_forge");
+    EXPECT_TRUE(Stats().Tutorial().Tutorials().empty());
+}
+
+}  // namespace
+}  // namespace lanesmith
