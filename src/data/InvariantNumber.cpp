@@ -1,6 +1,7 @@
 #include "data/InvariantNumber.h"
 
 #include <limits>
+#include <string>
 
 #include <charconv>
 #include <cmath>
@@ -61,7 +62,9 @@ std::optional<double> InvariantNumber::ParseDouble(std::string_view text) {
     if (auto value = ParseWhole<double>(text)) return value;
     // The largest double written with 15 digits, 1.79769313486232E+308, lies just past the
     // double range; it stands for the largest double, so that every written value reads back.
-    if (auto wide = ParseWhole<long double>(text)) {
+    // (libstdc++ reads long doubles through a C string: hand it one that is terminated.)
+    const std::string terminated(text);
+    if (auto wide = ParseWhole<long double>(terminated)) {
         constexpr long double kLargestWritten = 1.79769313486232e308L;
         constexpr double kLargest = std::numeric_limits<double>::max();
         if (*wide > kLargest && *wide <= kLargestWritten) return kLargest;

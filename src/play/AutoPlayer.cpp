@@ -82,17 +82,6 @@ void AutoPlayer::Click(const Object& object) {
 
 void AutoPlayer::Update(float /*dt*/) {
     if (finished_) return;
-    {
-        static int lastKill = -1, lastTrap = -1, lastLevel = -1; static GameplayState lastState{};
-        if (auto* g = GameplayController::Instance(); g && g->gameObject().activeInHierarchy()) {
-            const int f = engine::Time::frameCount();
-            if (g->combatController->MonsterKill() != lastKill) { lastKill = g->combatController->MonsterKill(); std::fprintf(stderr, "TRACE %d kill %d level %d\n", f, lastKill, g->combatController->MonsterLevel()); }
-            if (g->blockController->TrapHit() != lastTrap) { lastTrap = g->blockController->TrapHit(); std::fprintf(stderr, "TRACE %d trap %d\n", f, lastTrap); }
-            if (g->GameState() != lastState) { lastState = g->GameState(); std::fprintf(stderr, "TRACE %d state %d\n", f, (int)lastState); }
-            if (g->combatController->CurrentMapLevel() != lastLevel) { lastLevel = g->combatController->CurrentMapLevel(); std::fprintf(stderr, "TRACE %d map %d\n", f, lastLevel); }
-        }
-        if (auto* r = UISystem::GetPopup<PopupGameResult>(); r && r->isOpened() && !resultSeen_) std::fprintf(stderr, "TRACE %d result\n", engine::Time::frameCount());
-    }
     // Real time, so the bot keeps its pace while an ad freezes the game.
     idle_ += engine::Time::unscaledDeltaTime();
     if (HandleAds()) return;

@@ -111,6 +111,18 @@ Text* AddShadowedLabel(Object* parent, const char* name, float x, float y, float
     return label;
 }
 
+// Puts a shadow copy of `label` (a child of `holder`) beneath it and returns the label.
+Text* AddShadow(Object* holder, Text* label) {
+    Object* shadow = Fill(holder, "Shadow");
+    shadow->SetAsFirstSibling();
+    shadow->transform().SetLocalPosition({3, 3, 0});
+    Text* shadowLabel = AddLabel(shadow, label->text(), label->fontSize(), kShadow, label->alignment());
+    auto* follow = holder->AddComponent<LabelShadow>();
+    follow->source = label;
+    follow->shadow = shadowLabel;
+    return label;
+}
+
 Object* MakeCombatText(Object* parent) {
     Object* object = Object::Create("CombatText", parent);
     object->SetActive(false);
@@ -118,7 +130,7 @@ Object* MakeCombatText(Object* parent) {
     rt->anchorMin = rt->anchorMax = {0, 0};  // local position = layout point
     rt->sizeDelta = {280, 64};
     auto* text = object->AddComponent<CombatText>();
-    text->text = AddLabel(object, "0", 46, Color::White());
+    text->text = AddShadow(object, AddLabel(Fill(object, "Label"), "0", 46, Color::White()));
     return object;
 }
 
@@ -129,7 +141,7 @@ Object* MakeCoinText(Object* parent) {
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->sizeDelta = {220, 52};
     auto* text = object->AddComponent<CoinText>();
-    text->text_coin = AddLabel(object, "+0", 34, kGold);
+    text->text_coin = AddShadow(object, AddLabel(Fill(object, "Label"), "+0", 34, kGold));
     return object;
 }
 
@@ -279,22 +291,27 @@ void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
     AddImage(root, nullptr, {0, 0, 0, 0.62f}, true);  // dims and blocks what lies beneath
     Object* panel = Rect(root, "Panel", 60, 230, 600, 800);
     AddImage(panel, "ui_popup");
-    result->text_header = AddLabel(Rect(panel, "Header", 0, 8, 600, 86), "TIME OUT!", 52,
-                                   Color::White());
+    Object* title = Rect(panel, "Header", 0, 36, 600, 90);
+    result->text_header =
+        AddShadow(title, AddLabel(Fill(title, "Label"), "TIME OUT!", 52, Color::White()));
 
-    const auto row = [&](const char* name, float y, const char* caption, Text** captionOut) {
+    // A row: caption on the left, value on the right (before the icon, when there is one).
+    const auto row = [&](const char* name, float y, const char* caption, Text** captionOut,
+                         const char* icon) {
         Object* line = Rect(panel, name, 40, y, 520, 76);
         AddImage(line, "ui_row", {1, 1, 1, 0.9f});
-        Text* label = AddLabel(Rect(line, "Caption", 24, 0, 300, 76), caption, 30, kInk,
+        Text* label = AddLabel(Rect(line, "Caption", 24, 0, 320, 76), caption, 30, kInk,
                                TextAnchor::MiddleLeft);
         if (captionOut) *captionOut = label;
-        return AddLabel(Rect(line, "Value", 260, 0, 236, 76), "0", 40, kInk,
+        const float valueRight = icon ? 440 : 496;
+        if (icon) AddImage(Rect(line, "Icon", 448, 14, 48, 48), icon);
+        return AddLabel(Rect(line, "Value", valueRight - 200, 0, 200, 76), "0", 40, kInk,
                         TextAnchor::MiddleRight);
     };
-    result->text_highestLevel = row("HighestLevel", 130, "HIGHEST LEVEL", nullptr);
-    result->text_bestCombo = row("BestCombo", 222, "BEST COMBO", nullptr);
-    result->text_goldEarn = row("GoldEarn", 314, "GOLD EARN", &result->text_goldEarnLabel);
-    AddImage(Rect(panel, "GoldIcon", 560 - 24 - 236 - 50, 314 + 14, 48, 48), "gold_icon");
+    result->text_highestLevel = row("HighestLevel", 150, "HIGHEST LEVEL", nullptr, nullptr);
+    result->text_bestCombo = row("BestCombo", 242, "BEST COMBO", nullptr, nullptr);
+    result->text_goldEarn =
+        row("GoldEarn", 334, "GOLD EARN", &result->text_goldEarnLabel, "gold_icon");
 
     // The video offer, its reward, or the notice that none can be offered.
     Object* video = Rect(panel, "VideoButton", 150, 430, 300, 100);

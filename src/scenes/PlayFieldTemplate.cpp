@@ -251,6 +251,8 @@ CombatController* MakeCombat(Object* field, const Config& tuning) {
 MonsterController* MakeMonsters(Object* field, const Config& tuning) {
     Object* object = Object::Create("Monsters", field);
     object->transform().SetPosition(PointOf(tuning, "monsterPosition"));
+    const float scale = tuning.Float("monsterScale");
+    object->transform().SetLocalScale({scale, scale, 1});
     auto* monsters = object->AddComponent<MonsterController>();
     Templates::disappearTime = tuning.Float("monster_disappear_time");
     auto* factory = object->AddComponent<MonsterFactory>();

@@ -5,6 +5,12 @@
 
 #include "frame/Base64.h"
 #include "frame/GameSystem.h"
+#include "frame/HelperSystem.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Object.h"
+#include "platform/gui/Text.h"
+#include "screens/PopupLoading.h"
+#include "ui/UISystem.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -68,6 +74,40 @@ TEST(StartUp, ADamagedRecordIsKeptAndANewRecordStarts) {
     Managers* managers = GameSystem::Manager();
     EXPECT_FALSE(managers->saveWasUnreadable());
     EXPECT_EQ(managers->Get<UserManager>()->Stats().Wallet().Gold(), 123);
+}
+
+}  // namespace
+}  // namespace lanesmith
+
+namespace lanesmith {
+namespace {
+
+void Tap(engine::Vector2 at) {
+    engine::Input::Inject({engine::InputEventType::PointerDown, engine::Key::Unknown, at});
+    engine::Input::Inject({engine::InputEventType::PointerUp, engine::Key::Unknown, at});
+}
+
+TEST(StartUp, ADoubleTapOnTheTopLeftCornerOpensTheLogAndItsCloseButtonShutsIt) {
+    TempDir dir;
+    Game game(dir.path());
+    // The main menu opens behind the loading curtain, which holds input meanwhile.
+    game.harness.Step(2);
+    game.harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
+    HelperLog* log = HelperSystem::Log();
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(log->logPanel, nullptr);
+    game.harness.AdvanceSeconds(1.0);
+    Tap({40, 40});
+    game.harness.Step(1);
+    EXPECT_FALSE(log->logPanel->activeSelf());  // one tap is not enough
+    game.harness.Step(5);
+    Tap({40, 40});
+    game.harness.Step(1);
+    ASSERT_TRUE(log->logPanel->activeSelf());
+    EXPECT_NE(log->logText->text().find("Loading?"), std::string::npos);
+    Tap({720 - 16 - 80, 48});  // the panel's Close button
+    game.harness.Step(1);
+    EXPECT_FALSE(log->logPanel->activeSelf());
 }
 
 }  // namespace
