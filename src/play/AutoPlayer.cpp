@@ -136,11 +136,11 @@ bool AutoPlayer::HandleResult() {
         idle_ = 0;
         const GameplayController* gameplay = GameplayController::Instance();
         ++reported_;
-        const std::string line = RunLine(
-            reported_, gameplay->Reason() == LoseReason::Poisoned,
-            gameplay->combatController->CurrentMapLevel(),
-            gameplay->blockController->MaxComboCount(), result->RealGoldEarn(),
-            gameplay->combatController->MonsterKill());
+        const std::string line =
+            RunLine(reported_, gameplay->Reason() == LoseReason::Poisoned,
+                    gameplay->combatController->CurrentMapLevel(),
+                    gameplay->blockController->MaxComboCount(), result->RealGoldEarn(),
+                    gameplay->combatController->MonsterKill());
         if (report) {
             report(line);
         } else {

@@ -1,11 +1,11 @@
 #include "play/Block.h"
 
+#include "frame/RoutineUtils.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/SpriteRenderer.h"
 #include "play/PlayMath.h"
-#include "frame/RoutineUtils.h"
 
 namespace lanesmith {
 

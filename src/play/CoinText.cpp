@@ -8,8 +8,8 @@
 #include "platform/gui/GuiLayout.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
-#include "platform/render/Letterbox.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Letterbox.h"
 
 namespace lanesmith {
 
@@ -24,7 +24,8 @@ void CoinText::Spawn(engine::Vector3 position) {
     // World point -> layout point -> the offset that puts the label's pivot there within
     // its parent's rectangle and space.
     const engine::Vector2 layout = engine::CameraView::Current().WorldToLayout(position);
-    engine::Rect parentRect{0, 0, engine::Letterbox::kLayoutWidth, engine::Letterbox::kLayoutHeight};
+    engine::Rect parentRect{0, 0, engine::Letterbox::kLayoutWidth,
+                            engine::Letterbox::kLayoutHeight};
     engine::GuiLayout::Space parentSpace;
     if (const engine::Object* parent = gameObject().parent())
         engine::GuiLayout::ResolveChain(*parent, parentRect, parentSpace);

@@ -19,6 +19,8 @@
 #include "play/MonsterController.h"
 #include "play/PopupGameplay.h"
 #include "player/UserManager.h"
+#include "screens/PopupLoading.h"
+#include "screens/PopupTutorial.h"
 #include "sound/SoundSystem.h"
 #include "ui/UISystem.h"
 
@@ -66,6 +68,12 @@ void CombatController::LoadMonster(bool firstLoad) {
 
     PopupGameplay* hud = controller->Hud();
     UISystem::ShowPopup<PopupGameplay>();
+    // What must cover the HUD stays above it: a tutorial page, and the loading curtain
+    // while it fades out over the run's first monster.
+    if (auto* tutorial = UISystem::GetPopup<PopupTutorial>(); tutorial && tutorial->isOpened())
+        tutorial->gameObject().SetAsLastSibling();
+    if (auto* loading = UISystem::GetPopup<PopupLoading>(); loading && loading->isOpened())
+        loading->gameObject().SetAsLastSibling();
     hud->ShowStageUnlock((monsterLevel - 1) % 10 + 1);
 
     const MapDataDictionary* maps = Datas::Get<MapDataDictionary>();

@@ -24,11 +24,11 @@ class Monster;
 
 class CombatController : public BaseController {
 public:
-    CombatTextFactory* factory = nullptr;                  // authored
-    engine::SpriteRenderer* currentMapField = nullptr;     // authored: the incoming backdrop
-    engine::SpriteRenderer* previousMapField = nullptr;    // authored: the outgoing backdrop
-    engine::SpriteRenderer* sr_weapon = nullptr;           // authored
-    engine::Transform* combatTextSpawnpoint = nullptr;     // authored, beside the texts
+    CombatTextFactory* factory = nullptr;                // authored
+    engine::SpriteRenderer* currentMapField = nullptr;   // authored: the incoming backdrop
+    engine::SpriteRenderer* previousMapField = nullptr;  // authored: the outgoing backdrop
+    engine::SpriteRenderer* sr_weapon = nullptr;         // authored
+    engine::Transform* combatTextSpawnpoint = nullptr;   // authored, beside the texts
 
     // Tuning.
     float swapMapTime = 0.6f;

@@ -6,9 +6,9 @@
 #include "data/MonsterDataDictionary.h"
 #include "platform/engine/Random.h"
 #include "play/GameplayController.h"
+#include "play/MobType.h"
 #include "play/Monster.h"
 #include "play/MonsterFactory.h"
-#include "play/MobType.h"
 #include "play/PlayMath.h"
 
 namespace lanesmith {
@@ -40,7 +40,8 @@ const engine::Sprite* MonsterController::Pick(const std::vector<const engine::Sp
 
 void MonsterController::SpawnMonster(int monsterLevel) {
     if (currentMonster) currentMonster->SetRenderOrder(sprite_order_front);
-    const MonsterData& row = Datas::Get<MonsterDataDictionary>()->GetBestMonsterWithLevel(monsterLevel);
+    const MonsterData& row =
+        Datas::Get<MonsterDataDictionary>()->GetBestMonsterWithLevel(monsterLevel);
     isChest = false;
     isBoss = false;
     const int m = (monsterLevel - 1) % 10;

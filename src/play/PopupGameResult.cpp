@@ -136,7 +136,8 @@ engine::Routine PopupGameResult::BonusCountUp() {
     float p = 0;
     while (p < 1) {
         p += engine::Time::deltaTime() / animTime;
-        text_bonusGold->SetText(BigNumbConversion::ConvertToString(std::floor(realGoldEarn * Shown(p))));
+        text_bonusGold->SetText(
+            BigNumbConversion::ConvertToString(std::floor(realGoldEarn * Shown(p))));
         co_await RoutineUtils::Yielder::waitForEndOfFrame;
     }
     text_bonusGold->SetText(BigNumbConversion::ConvertToString(realGoldEarn));
@@ -151,7 +152,6 @@ void PopupGameResult::ForceClose() {
     loading->SetCallback(&PopupGameResult::ReturnToMenus);
     loading->ShowLoading(false);
 }
-
 
 void PopupGameResult::ReturnToMenus() {
     UISystem::TemporaryHidePanel(false);

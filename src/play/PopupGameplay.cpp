@@ -90,7 +90,7 @@ void PopupGameplay::ShowStageUnlock(int unlocked) {
 }
 
 void PopupGameplay::ShowHp(double hpCurrent, double hpMax) {
-    image_hpbar->SetFillAmount(static_cast<float>(hpCurrent / hpMax));
+    image_hpbar->SetFillAmount(hpMax > 0 ? static_cast<float>(hpCurrent / hpMax) : 0.0f);
     text_hp->SetText(BigNumbConversion::ConvertToString(hpCurrent));
 }
 
@@ -117,7 +117,7 @@ void PopupGameplay::ShowFreezeUI(float time) {
 void PopupGameplay::ShowPoisonedUI(float time) {
     if (text_endCaption)
         text_endCaption->SetText(gameplay->Reason() == LoseReason::Poisoned ? "POISONED!"
-                                                                              : "TIME'S UP!");
+                                                                            : "TIME'S UP!");
     StartRoutine(PoisonedRoutine(time));
 }
 

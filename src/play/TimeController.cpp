@@ -10,7 +10,8 @@ namespace lanesmith {
 
 void TimeController::OnInit() {
     BlockController* blocks = controller->blockController;
-    blocks->OnUserHitBlock.Subscribe([this](BlockState state) { BlockController_OnUserHitBlock(state); });
+    blocks->OnUserHitBlock.Subscribe(
+        [this](BlockState state) { BlockController_OnUserHitBlock(state); });
     blocks->OnUserFirstAction.Subscribe([this] { BlockController_OnUserFirstAction(); });
 }
 

@@ -45,13 +45,14 @@ using engine::Vector3;
 
 namespace {
 
-constexpr Color kInk{0.33f, 0.2f, 0.11f, 1};       // dark brown on the cream panels
+constexpr Color kInk{0.33f, 0.2f, 0.11f, 1};  // dark brown on the cream panels
 constexpr Color kGold{1, 0.84f, 0.25f, 1};
 constexpr Color kShadow{0.08f, 0.06f, 0.1f, 0.55f};
 
 const engine::Sprite* SpriteOf(const std::string& id) {
     const engine::Sprite* sprite = engine::SpriteLibrary::Find(id);
-    if (!sprite) engine::Log::Warning("the HUD names the sprite \"" + id + "\", which does not exist");
+    if (!sprite)
+        engine::Log::Warning("the HUD names the sprite \"" + id + "\", which does not exist");
     return sprite;
 }
 
@@ -116,7 +117,8 @@ Text* AddShadow(Object* holder, Text* label) {
     Object* shadow = Fill(holder, "Shadow");
     shadow->SetAsFirstSibling();
     shadow->transform().SetLocalPosition({3, 3, 0});
-    Text* shadowLabel = AddLabel(shadow, label->text(), label->fontSize(), kShadow, label->alignment());
+    Text* shadowLabel =
+        AddLabel(shadow, label->text(), label->fontSize(), kShadow, label->alignment());
     auto* follow = holder->AddComponent<LabelShadow>();
     follow->source = label;
     follow->shadow = shadowLabel;
@@ -189,7 +191,8 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     Object* arrowRight = Rect(right, "ArrowRight", 360 - 14 - 104, 430, 104, 104);
     AddImage(arrowRight, "lane_arrow_right");
     hud->buttonArr_RightButton = arrowRight->AddComponent<PopupGameplay_ButtonArrow>();
-    for (PopupGameplay_ButtonArrow* arrow : {hud->buttonArr_LeftButton, hud->buttonArr_RightButton}) {
+    for (PopupGameplay_ButtonArrow* arrow :
+         {hud->buttonArr_LeftButton, hud->buttonArr_RightButton}) {
         arrow->spd = own.Float("arrowSpd");
         arrow->target = VectorOf(own, "arrowTarget");
     }
@@ -219,8 +222,8 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
             Rect(header, "Wave", 360 - wavesWidth / 2 + i * (pip + gap), 42, pip, pip);
         hud->image_waves.push_back(AddImage(pipObject, nullptr));
     }
-    hud->text_wave = AddLabel(Rect(header, "WaveText", 180, 84, 360, 48), "Wave 1/10", 32,
-                              Color::White());
+    hud->text_wave =
+        AddLabel(Rect(header, "WaveText", 180, 84, 360, 48), "Wave 1/10", 32, Color::White());
 
     // Gold on the left, the combo on the right.
     Object* goldIcon = Rect(root, "GoldIcon", 22, 172, 54, 54);
@@ -254,7 +257,8 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     Object* texts = Fill(root, "FloatingTexts");
     Object* spawn = Object::Create("CombatTextSpawnpoint", texts);
     const std::vector<float> at = combatTuning.Floats("combatTextSpawnpoint");
-    if (at.size() != 2) throw engine::ConfigError(combatTuning.path() + ".combatTextSpawnpoint needs x and y");
+    if (at.size() != 2)
+        throw engine::ConfigError(combatTuning.path() + ".combatTextSpawnpoint needs x and y");
     spawn->transform().SetLocalPosition({at[0], at[1], 0});
     CombatController* combat = gameplay->combatController;
     combat->combatTextSpawnpoint = &spawn->transform();

@@ -21,11 +21,7 @@
 
 namespace lanesmith {
 
-using engine::Object;
-using engine::TextAnchor;
-using uibuild::Box;
-using uibuild::ImageBox;
-using uibuild::Label;
+using namespace uibuild::shorthand;
 
 namespace {
 

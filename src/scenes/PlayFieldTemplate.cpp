@@ -44,7 +44,8 @@ namespace {
 
 const engine::Sprite* SpriteOf(const std::string& id) {
     const engine::Sprite* sprite = engine::SpriteLibrary::Find(id);
-    if (!sprite) engine::Log::Warning("tuning.json names the sprite \"" + id + "\", which does not exist");
+    if (!sprite)
+        engine::Log::Warning("tuning.json names the sprite \"" + id + "\", which does not exist");
     return sprite;
 }
 
@@ -109,11 +110,12 @@ AnimationKey Key(float time, Vector2 scale, Vector2 offset = {}, Color tint = Co
 // The monster's clips: it pops up, breathes, flinches red when hit and sinks away fading.
 void AddMonsterStates(engine::Animator& animator) {
     const Color hit{1, 0.45f, 0.45f, 1};
-    AnimationState idle{"idle",
-                        {Key(0, {1, 1}), Key(0.7f, {1.03f, 0.97f}, {0, 4}, Color::White(), 1, Ease::InOut),
-                         Key(1.4f, {1, 1}, {}, Color::White(), 1, Ease::InOut)},
-                        true,
-                        ""};
+    AnimationState idle{
+        "idle",
+        {Key(0, {1, 1}), Key(0.7f, {1.03f, 0.97f}, {0, 4}, Color::White(), 1, Ease::InOut),
+         Key(1.4f, {1, 1}, {}, Color::White(), 1, Ease::InOut)},
+        true,
+        ""};
     AnimationState appear{"appear",
                           {Key(0, {0.55f, 0.55f}, {0, 60}, Color::White(), 0),
                            Key(0.2f, {1.08f, 1.08f}, {0, -8}, Color::White(), 1, Ease::Out),
@@ -276,7 +278,8 @@ MonsterController* MakeMonsters(Object* field, const Config& tuning) {
     monsters->maxCoinBagSpawnPerChestMonster = tuning.Int("maxCoinBagSpawnPerChestMonster");
     monsters->maxCoinBagSpawnPerBossMonster = tuning.Int("maxCoinBagSpawnPerBossMonster");
     if (monsters->maxCoinBagSpawnPerNormalMonster <= 0 ||
-        monsters->maxCoinBagSpawnPerChestMonster <= 0 || monsters->maxCoinBagSpawnPerBossMonster <= 0)
+        monsters->maxCoinBagSpawnPerChestMonster <= 0 ||
+        monsters->maxCoinBagSpawnPerBossMonster <= 0)
         throw engine::ConfigError(tuning.path() + ": every bag count must be positive");
     monsters->spr_normal_Monsters = SpritesOf(tuning, "spr_normal_Monsters");
     monsters->spr_Chests = SpritesOf(tuning, "spr_Chests");

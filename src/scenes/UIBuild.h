@@ -57,5 +57,16 @@ void AddClickSound(engine::Button* button);
 // Sets the click sound from the tuning object "UISounds".
 void ConfigureClickSound(std::string sound, float volume);
 
+// The short names the screen builders write with. A builder source opts in with
+// `using namespace uibuild::shorthand;` inside namespace lanesmith; other includers keep
+// their own names.
+namespace shorthand {
+using engine::Object;
+using engine::TextAnchor;
+using uibuild::Box;
+using uibuild::ImageBox;
+using uibuild::Label;
+}  // namespace shorthand
+
 }  // namespace uibuild
 }  // namespace lanesmith

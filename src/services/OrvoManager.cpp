@@ -38,6 +38,20 @@ std::vector<engine::FormField> Form(std::initializer_list<const char*> names,
     return form;
 }
 
+// The operation's message from the server's reply: on success `msg` is the operation's
+// `payload` (when it has one), otherwise it is the error text.
+template <class Msg>
+Msg ResultOf(const OrvoManager::ServerMessageWrapper& reply, std::string Msg::*payload = nullptr) {
+    Msg result;
+    if (reply.state == OrvoManager::ServerResponseState::SUCCESS) {
+        result.isSuccess = true;
+        if (payload) result.*payload = reply.msg;
+    } else {
+        result.error = reply.msg;
+    }
+    return result;
+}
+
 bool IsLoopbackOrEncrypted(const std::string& url) {
     if (url.rfind("https://", 0) == 0) return true;
     for (const char* local : {"http://127.", "http://localhost", "http://[::1]"})
@@ -135,22 +149,12 @@ void OrvoManager::ReadReply(const engine::HttpRequest& request, const std::strin
     holder.wrapper = std::move(wrapper);
 }
 
-engine::Routine OrvoManager::RequestPost(std::string path, std::vector<engine::FormField> form,
-                                         std::shared_ptr<ServerMessageResponse> holder) {
-    std::shared_ptr<engine::HttpRequest> request =
-        http_->Post(OrvoGameConfiguration::GetInstance().GetFullURL(path), form);
+engine::Routine OrvoManager::Request(std::string path,
+                                     std::optional<std::vector<engine::FormField>> form,
+                                     std::shared_ptr<ServerMessageResponse> holder) {
+    const std::string url = OrvoGameConfiguration::GetInstance().GetFullURL(path);
+    std::shared_ptr<engine::HttpRequest> request = form ? http_->Post(url, *form) : http_->Get(url);
     // A named wait: g++ 12 destroys a non-trivial temporary of a co_await expression twice.
-    engine::WaitFor transferDone = engine::Wait::Until([request] { return request->isDone(); });
-    co_await transferDone;
-    ReadReply(*request, path, *holder);
-    request.reset();
-    if (!holder->wrapper) holder->wrapper = ServerMessageWrapper{0, kTransportFailure};
-}
-
-engine::Routine OrvoManager::RequestGet(std::string path,
-                                        std::shared_ptr<ServerMessageResponse> holder) {
-    std::shared_ptr<engine::HttpRequest> request =
-        http_->Get(OrvoGameConfiguration::GetInstance().GetFullURL(path));
     engine::WaitFor transferDone = engine::Wait::Until([request] { return request->isDone(); });
     co_await transferDone;
     ReadReply(*request, path, *holder);
@@ -163,20 +167,14 @@ engine::Routine OrvoManager::API_Login(std::string username, std::string passwor
     WarnIfCredentialsInClear();
     auto holder = std::make_shared<ServerMessageResponse>();
     // Built before the await, for the same g++ 12 fault with co_await temporaries.
-    engine::Routine request = RequestPost(
+    engine::Routine request = Request(
         "orvo/login",
         Form({"username", "password", "code"}, {std::move(username), std::move(password),
                                                 OrvoGameConfiguration::GetInstance().gameCode}),
         holder);
     co_await request;
-    NetworkMsg_Login result;
-    if (holder->wrapper->state == ServerResponseState::SUCCESS) {
-        result.isSuccess = true;
-        result.token = holder->wrapper->msg;
-        SetToken(result.token);
-    } else {
-        result.error = holder->wrapper->msg;
-    }
+    const auto result = ResultOf(*holder->wrapper, &NetworkMsg_Login::token);
+    if (result.isSuccess) SetToken(result.token);
     if (callback) callback(result);
 }
 
@@ -186,16 +184,12 @@ engine::Routine OrvoManager::API_Register(std::string username, std::string pass
     WarnIfCredentialsInClear();
     auto holder = std::make_shared<ServerMessageResponse>();
     engine::Routine request =
-        RequestPost("orvo/register",
-                    Form({"username", "password", "email"},
-                         {std::move(username), std::move(password), std::move(email)}),
-                    holder);
+        Request("orvo/register",
+                Form({"username", "password", "email"},
+                     {std::move(username), std::move(password), std::move(email)}),
+                holder);
     co_await request;
-    NetworkMsg_Register result;
-    if (holder->wrapper->state == ServerResponseState::SUCCESS)
-        result.isSuccess = true;
-    else
-        result.error = holder->wrapper->msg;
+    const auto result = ResultOf<NetworkMsg_Register>(*holder->wrapper);
     if (callback) callback(result);
 }
 
@@ -204,31 +198,19 @@ engine::Routine OrvoManager::API_Authenticate(
     WarnIfCredentialsInClear();
     auto holder = std::make_shared<ServerMessageResponse>();
     engine::Routine request =
-        RequestPost("orvo/authenticate", Form({"access_token"}, {Token()}), holder);
+        Request("orvo/authenticate", Form({"access_token"}, {Token()}), holder);
     co_await request;
-    NetworkMsg_Authenticate result;
-    if (holder->wrapper->state == ServerResponseState::SUCCESS) {
-        result.isSuccess = true;
-        result.token = holder->wrapper->msg;
-        SetToken(result.token);
-    } else {
-        result.error = holder->wrapper->msg;
-    }
+    const auto result = ResultOf(*holder->wrapper, &NetworkMsg_Authenticate::token);
+    if (result.isSuccess) SetToken(result.token);
     if (callback) callback(result);
 }
 
 engine::Routine OrvoManager::API_GetServerTime(
     OnNetworkMsgCallback<NetworkMsg_GetServerTime> callback) {
     auto holder = std::make_shared<ServerMessageResponse>();
-    engine::Routine request = RequestGet("orvo/get_server_time", holder);
+    engine::Routine request = Request("orvo/get_server_time", std::nullopt, holder);
     co_await request;
-    NetworkMsg_GetServerTime result;
-    if (holder->wrapper->state == ServerResponseState::SUCCESS) {
-        result.isSuccess = true;
-        result.time = holder->wrapper->msg;
-    } else {
-        result.error = holder->wrapper->msg;
-    }
+    const auto result = ResultOf(*holder->wrapper, &NetworkMsg_GetServerTime::time);
     if (callback) callback(result);
 }
 

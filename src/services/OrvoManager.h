@@ -94,9 +94,10 @@ private:
     Helper& EnsureHelper();
     void Clear();
 
-    engine::Routine RequestPost(std::string path, std::vector<engine::FormField> form,
-                                std::shared_ptr<ServerMessageResponse> holder);
-    engine::Routine RequestGet(std::string path, std::shared_ptr<ServerMessageResponse> holder);
+    // A POST of `form`, or a GET when there is no form; `holder` gets the reply, or the
+    // transport-failure text.
+    engine::Routine Request(std::string path, std::optional<std::vector<engine::FormField>> form,
+                            std::shared_ptr<ServerMessageResponse> holder);
     engine::Routine API_Login(std::string username, std::string password,
                               OnNetworkMsgCallback<NetworkMsg_Login> callback);
     engine::Routine API_Register(std::string username, std::string password, std::string email,

@@ -1,32 +1,15 @@
 #pragma once
 // The two-button view of PopupDialog. Setters return the view, so calls chain.
-#include <functional>
-#include <string>
-
-#include "platform/engine/Component.h"
+#include "ui/PopupDialogView.h"
 
 namespace lanesmith {
 
-namespace engine {
-class Text;
-}
-class PopupDialog;
-
-class PopupDialog_Options : public engine::Component {
+class PopupDialog_Options : public PopupDialogView<PopupDialog_Options> {
 public:
-    using Action = std::function<void()>;
-
-    PopupDialog* root = nullptr;
-    engine::Text* text_title = nullptr;    // rich text
-    engine::Text* text_content = nullptr;  // rich text
-    engine::Text* text_confirmButton = nullptr;
     engine::Text* text_cancelButton = nullptr;
     Action callback_confirm;
     Action callback_cancel;
 
-    PopupDialog_Options* SetTitle(std::string title);
-    PopupDialog_Options* SetContent(std::string content);
-    PopupDialog_Options* SetConfirmText(std::string confirmText);
     PopupDialog_Options* SetCancelText(std::string cancelText);
     PopupDialog_Options* SetConfirmCallback(Action action);
     PopupDialog_Options* SetCancelCallback(Action action);

@@ -2,39 +2,21 @@
 // table either reads it or stops with DataTableError, and what it read still answers.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "../../fuzz/TableFuzzInput.h"
 #include "platform/engine/Log.h"
+#include "support/CorpusFiles.h"
 
 namespace lanesmith {
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path CorpusDir(const char* target) {
-    return fs::path(LANESMITH_TEST_FIXTURES).parent_path().parent_path() / "fixtures" / "fuzz" /
-           target;
-}
-
 TEST(FuzzCorpusReplayTest, TableCorpusParsesOrFailsCleanly) {
-    const fs::path dir = CorpusDir("table_text_fuzz");
-    ASSERT_TRUE(fs::is_directory(dir)) << dir;
     engine::Log::SetEcho(false);
-    int inputs = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_NO_THROW(fuzz::FeedAllTables(text.str()));
-        ++inputs;
-    }
+    testing::ReplayCorpus(
+        testing::FuzzCorpusDir(LANESMITH_TEST_FIXTURES, "table_text_fuzz"),
+        [](const std::string& input) { EXPECT_NO_THROW(fuzz::FeedAllTables(input)); });
     engine::Log::SetEcho(true);
-    EXPECT_GT(inputs, 0);
 }
 
 }  // namespace

@@ -27,9 +27,8 @@ struct SplitCase {
 
 TEST(GoldSplit, EqualBagsRoundedHalfToEvenAndNeverBelowOne) {
     const SplitCase cases[] = {
-        {1000, 5, 5, 200},  {3, 10, 3, 1}, {0.4, 3, 0, 1}, {10, 3, 3, 3},
-        {11, 2, 2, 6},      {2, 5, 2, 1},  {0, 5, 0, 1},   {2.5, 1, 1, 2},
-        {13, 2, 2, 6},  // 6.5 goes to the even 6
+        {1000, 5, 5, 200}, {3, 10, 3, 1}, {0.4, 3, 0, 1}, {10, 3, 3, 3}, {11, 2, 2, 6},
+        {2, 5, 2, 1},      {0, 5, 0, 1},  {2.5, 1, 1, 2}, {13, 2, 2, 6},  // 6.5 goes to the even 6
     };
     for (const SplitCase& c : cases) {
         const CoinController::Split split = CoinController::SplitDrop(c.value, c.bags);

@@ -12,8 +12,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "play/CombatText.h"
 #include "play/CombatTextFactory.h"
-#include "play/Monster.h"
 #include "play/MobType.h"
+#include "play/Monster.h"
 
 namespace lanesmith {
 namespace {

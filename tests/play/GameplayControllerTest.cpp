@@ -44,17 +44,17 @@ TEST_P(RunPayout, PaysTheCollectedGoldAtTheBonusRate) {
     EXPECT_DOUBLE_EQ(f.Stats().Tracking().GetValue(TrackingKeys::EarnGold), c.paid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bonus, RunPayout,
-    ::testing::Values(
-        GoldCase{"NoBonusPaysExactly", 100, 0, 2.5, 2.5, 100, 0},
-        GoldCase{"RateOf100IsNoBonus", 100, 4, 7, 7, 100, 4},
-        GoldCase{"NoRunsLeftIsNoBonus", 200, 0, 5, 5, 100, 0},
-        GoldCase{"DoubleGold", 200, 3, 5, 10, 200, 2},
-        GoldCase{"HalfUpRoundsToEven8", 150, 2, 5, 8, 150, 1},
-        GoldCase{"HalfDownRoundsToEven4", 150, 2, 3, 4, 150, 1},
-        GoldCase{"UsedUpEvenWithoutGold", 200, 1, 0, 0, 200, 0}),
-    [](const ::testing::TestParamInfo<GoldCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bonus, RunPayout,
+                         ::testing::Values(GoldCase{"NoBonusPaysExactly", 100, 0, 2.5, 2.5, 100, 0},
+                                           GoldCase{"RateOf100IsNoBonus", 100, 4, 7, 7, 100, 4},
+                                           GoldCase{"NoRunsLeftIsNoBonus", 200, 0, 5, 5, 100, 0},
+                                           GoldCase{"DoubleGold", 200, 3, 5, 10, 200, 2},
+                                           GoldCase{"HalfUpRoundsToEven8", 150, 2, 5, 8, 150, 1},
+                                           GoldCase{"HalfDownRoundsToEven4", 150, 2, 3, 4, 150, 1},
+                                           GoldCase{"UsedUpEvenWithoutGold", 200, 1, 0, 0, 200, 0}),
+                         [](const ::testing::TestParamInfo<GoldCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(RunPayout, ABonusWithOneRunLeftIsGoneForTheNextRun) {
     PlayFixture f;
@@ -132,22 +132,31 @@ TEST(RunResult, NoDamageLeavesTheBestRateAlone) {
 }
 
 TEST(RunResult, DamageWithoutPlayTimeStoresNoInfiniteRate) {
-    PlayFixture f;
-    f.StartRun();
-    // Both taps before any frame of the run was counted.
-    f.TapSword();
-    f.TapHazard(BlockState::Poison);
-    ASSERT_GT(f.combat->TotalDamage(), 0);
-    ASSERT_EQ(f.gameplay->GameTime(), 0);
-    f.WaitForResult();
-    EXPECT_FALSE(f.Stats().Tracking().HasValue(TrackingKeys::MaxDps));
-    f.Stats().Tracking().SetValue(TrackingKeys::MaxDps, 12);
-    f.result->Hide();
-    f.StartRun();
-    f.TapSword();
-    f.TapHazard(BlockState::Poison);
-    f.WaitForResult();
-    EXPECT_EQ(f.Stats().Tracking().GetValue(TrackingKeys::MaxDps), 12);
+    testing::TempDir dir;
+    testing::EngineHarness::Settings settings;
+    settings.dataDir = dir.path();
+    {
+        PlayFixture f(settings);
+        f.StartRun();
+        // Both taps before any frame of the run was counted.
+        f.TapSword();
+        f.TapHazard(BlockState::Poison);
+        ASSERT_GT(f.combat->TotalDamage(), 0);
+        ASSERT_EQ(f.gameplay->GameTime(), 0);
+        f.WaitForResult();
+        EXPECT_FALSE(f.Stats().Tracking().HasValue(TrackingKeys::MaxDps));
+        f.Stats().Tracking().SetValue(TrackingKeys::MaxDps, 12);
+        f.result->Hide();
+        f.StartRun();
+        f.TapSword();
+        f.TapHazard(BlockState::Poison);
+        f.WaitForResult();
+        EXPECT_EQ(f.Stats().Tracking().GetValue(TrackingKeys::MaxDps), 12);
+    }
+    // After a restart too: an infinite rate would come back as the largest double and stay
+    // the best rate for good.
+    PlayFixture restarted(settings);
+    EXPECT_EQ(restarted.Stats().Tracking().GetValue(TrackingKeys::MaxDps), 12);
 }
 
 TEST(RunResult, TheBestRateIsDamageOverPlayTimeWithoutTheOverlay) {
@@ -170,7 +179,8 @@ TEST(RunState, RequestsAfterTheEndChangeNothing) {
     f.StartRun();
     f.TapHazard(BlockState::Poison);
     ASSERT_EQ(f.gameplay->GameState(), GameplayState::End);
-    for (GameplayState late : {GameplayState::Normal, GameplayState::AutoTap, GameplayState::Stunned}) {
+    for (GameplayState late :
+         {GameplayState::Normal, GameplayState::AutoTap, GameplayState::Stunned}) {
         f.gameplay->ChangeGameState(late);
         EXPECT_EQ(f.gameplay->GameState(), GameplayState::End);
     }

@@ -1,9 +1,10 @@
 #pragma once
-// A headless engine with what a run needs and nothing else: the player record, the tables,
-// the images by name, the popup system with an event system, the play field, the HUD, the
-// result screen and the loading curtain, all built from the game's own templates and
-// tuning. A test starts runs through the HUD and drives them with the block controller's
-// own entry points, the keys A and D, or clicks on the lane buttons.
+// What a run needs and nothing else: the player record, the tables, the images by name, the
+// popup system with an event system, the play field, the HUD, the result screen, the
+// tutorial pages and the loading curtain, all built from the game's own templates and
+// tuning. PlayWorld builds them in the current engine (benchmarks bring their own);
+// PlayFixture adds a headless engine. A test starts runs through the HUD and drives them
+// with the block controller's own entry points, the keys A and D, or lane-button clicks.
 #include <filesystem>
 #include <memory>
 
@@ -14,7 +15,9 @@
 #include "frame/Managers.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
 #include "platform/gui/EventSystem.h"
+#include "platform/gui/RectTransform.h"
 #include "platform/render/Sprite.h"
 #include "play/Block.h"
 #include "play/BlockController.h"
@@ -26,22 +29,21 @@
 #include "play/PopupGameplay.h"
 #include "play/TimeController.h"
 #include "player/UserManager.h"
-#include "platform/engine/Resources.h"
-#include "platform/gui/RectTransform.h"
 #include "scenes/GameplayTemplates.h"
 #include "scenes/ServiceTemplates.h"
-#include "services/ThirdPartySystem.h"
 #include "scenes/UITemplates.h"
 #include "screens/PopupLoading.h"
+#include "services/ThirdPartySystem.h"
 #include "support/EngineHarness.h"
 #include "ui/Popup.h"
 #include "ui/UISystem.h"
 
 namespace lanesmith::testing {
 
-class PlayFixture {
+// The play scene in the current engine (which the caller made).
+class PlayWorld {
 public:
-    explicit PlayFixture(EngineHarness::Settings settings = {}) : harness(settings) {
+    PlayWorld() {
         engine::SpriteLibrary::Load();
         Datas::Reset();
         DataLoader::LoadTables();
@@ -68,6 +70,7 @@ public:
         const engine::Config tuning = engine::Resources::LoadConfig("tuning");
         BuildPopupGameplay(popupRoot, tuning);
         BuildPopupGameResult(popupRoot, tuning);
+        BuildPopupTutorial(popupRoot, tuning);
         BuildPopupLoading(popupRoot, tuning);
         for (engine::Object* child : popupRoot->children())
             if (auto* popup = child->GetComponent<Popup>()) popup->Init();
@@ -93,14 +96,12 @@ public:
         WaitForResult();
     }
     void WaitForResult() {
-        harness.StepUntil([this] { return result->isOpened(); }, 2000);
+        for (int i = 0; i < 2000 && !result->isOpened(); ++i) engine::Engine::Current().Step();
     }
 
     // Shows the HUD and starts a run at `level`, as the level choice does behind the
     // curtain.
-    void StartRun(int level = 1) {
-        UISystem::ShowPopup<PopupGameplay>()->PlayGame(level);
-    }
+    void StartRun(int level = 1) { UISystem::ShowPopup<PopupGameplay>()->PlayGame(level); }
 
     UserStats& Stats() { return users->Stats(); }
 
@@ -122,7 +123,6 @@ public:
         TapHazard();
     }
 
-    EngineHarness harness;
     UserManager* users = nullptr;
     engine::Object* popupRoot = nullptr;
     PopupGameplay* hud = nullptr;
@@ -133,6 +133,17 @@ public:
     TimeController* timer = nullptr;
     CoinController* coins = nullptr;
     MonsterController* monsters = nullptr;
+};
+
+// A headless engine with the play scene.
+struct HarnessHolder {
+    explicit HarnessHolder(EngineHarness::Settings settings) : harness(settings) {}
+    EngineHarness harness;
+};
+
+class PlayFixture : public HarnessHolder, public PlayWorld {
+public:
+    explicit PlayFixture(EngineHarness::Settings settings = {}) : HarnessHolder(settings) {}
 };
 
 }  // namespace lanesmith::testing

@@ -6,9 +6,12 @@
 #include "platform/gui/CanvasGroup.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
+#include "play/GameplayLauncher.h"
 #include "play/PanelGameplay_SingleBounceElement.h"
 #include "play/PopupGameplay_ButtonArrow.h"
 #include "play/PopupGameplay_DoubleBounceElement.h"
+#include "screens/PopupLoading.h"
+#include "screens/PopupTutorial.h"
 
 namespace lanesmith {
 namespace {
@@ -139,6 +142,31 @@ TEST(HudPulse, AnArrowShrinksWhenPressedAndSpringsBack) {
     f.harness.AdvanceSeconds(1);
     EXPECT_FALSE(arrow->IsDirty());
     EXPECT_EQ(arrow->transform().localScale(), engine::Vector3::One());
+}
+
+int SiblingIndex(const Popup* popup) {
+    return popup->gameObject().GetSiblingIndex();
+}
+
+TEST(HudLayers, TheCurtainAndATutorialPageStayAboveTheHud) {
+    PlayFixture f;
+    f.Stats().Progress().SetWeaponGrade(10);  // every sword kills
+    f.Stats().Progress().SetWeaponEnhance(10);
+    ASSERT_TRUE(GameplayLauncher::StartRun(1));
+    auto* loading = UISystem::GetPopup<PopupLoading>();
+    auto* tutorial = UISystem::GetPopup<PopupTutorial>();
+    ASSERT_TRUE(f.harness.StepUntil([&] { return f.hud->isOpened(); }, 600));
+    ASSERT_TRUE(loading->isOpened());   // fading out over the run's start
+    ASSERT_TRUE(tutorial->isOpened());  // the first run shows how to play
+    EXPECT_GT(SiblingIndex(loading), SiblingIndex(f.hud));
+    EXPECT_GT(SiblingIndex(tutorial), SiblingIndex(f.hud));
+    f.harness.StepUntil([&] { return !loading->isOpened(); }, 600);
+    // A kill brings the HUD forward again, but not over the page being read.
+    const int level = f.combat->MonsterLevel();
+    f.TapSword();
+    ASSERT_GT(f.combat->MonsterLevel(), level);
+    EXPECT_GT(SiblingIndex(tutorial), SiblingIndex(f.hud));
+    EXPECT_EQ(UISystem::CurrentPopup(), f.hud);
 }
 
 }  // namespace

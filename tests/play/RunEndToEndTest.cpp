@@ -27,9 +27,9 @@ void ClickLane(bool left) {
 }
 
 constexpr std::string_view kCounters[] = {
-    TrackingKeys::MapUnlock,      TrackingKeys::MaxCombo,     TrackingKeys::MaxDps,
+    TrackingKeys::MapUnlock,      TrackingKeys::MaxCombo,       TrackingKeys::MaxDps,
     TrackingKeys::EarnGold,       TrackingKeys::KillMonsterAll, TrackingKeys::KillBoss,
-    TrackingKeys::KillChest,      TrackingKeys::BlockTotalHit, TrackingKeys::BlockTrapHit,
+    TrackingKeys::KillChest,      TrackingKeys::BlockTotalHit,  TrackingKeys::BlockTrapHit,
     TrackingKeys::BlockPoisonHit,
 };
 

@@ -1,0 +1,30 @@
+#include "support/CorpusFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace lanesmith::testing {
+
+namespace fs = std::filesystem;
+
+fs::path FuzzCorpusDir(const fs::path& fixtures, std::string_view target) {
+    return fixtures.parent_path().parent_path() / "fixtures" / "fuzz" / target;
+}
+
+void ReplayCorpus(const fs::path& dir, const std::function<void(const std::string& input)>& feed) {
+    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    int inputs = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        SCOPED_TRACE(entry.path().filename().string());
+        feed(text.str());
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0) << dir;
+}
+
+}  // namespace lanesmith::testing

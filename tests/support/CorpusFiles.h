@@ -1,0 +1,20 @@
+#pragma once
+// The fuzz corpora kept in tests/fixtures/fuzz/<target>, replayed by the test programs:
+// every saved input must still be read or refused cleanly.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lanesmith::testing {
+
+// The corpus folder of one fuzz target. `fixtures` is the calling program's own
+// LANESMITH_TEST_FIXTURES (tests/<folder>/fixtures).
+std::filesystem::path FuzzCorpusDir(const std::filesystem::path& fixtures, std::string_view target);
+
+// Reads each file of `dir` whole, as bytes, and hands it to `feed` under a trace naming the
+// file. Fails the test when `dir` is not a folder or holds no input.
+void ReplayCorpus(const std::filesystem::path& dir,
+                  const std::function<void(const std::string& input)>& feed);
+
+}  // namespace lanesmith::testing
