@@ -79,6 +79,7 @@ void BlockController::Update(float /*dt*/) {
     Block::fadeTime = fadeTime;
     Block::scaleMultiply = scaleMultiply;
     if (State() != GameplayState::Normal) return;
+    if (keysAccepted && !keysAccepted()) return;
     if (Input::GetKeyDown(Key::A)) TouchLeft();
     if (Input::GetKeyDown(Key::D)) TouchRight();
 }

@@ -9,6 +9,7 @@
 // Every `comboMark` swords in a row start an auto-combo that hits `autoHitCount` times by
 // itself, at intervals growing from `autoComboTick` to `maxAutoComboTick`.
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "frame/OnAction.h"
@@ -38,6 +39,9 @@ public:
     OnAction<> OnUserFirstAction;
 
     BlockFactory* factory = nullptr;  // authored
+    // Whether keys A and D may tap the lanes now; unset: always. The scene makes them
+    // follow the lane buttons, so a key cannot play the run behind a popup.
+    std::function<bool()> keysAccepted;
     std::vector<BlockPosition> lefts;
     std::vector<BlockPosition> rights;
 

@@ -8,6 +8,9 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/EventSystem.h"
 #include "platform/gui/Text.h"
+#include "play/BlockController.h"
+#include "play/GameplayController.h"
+#include "play/PopupGameplay.h"
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
 #include "screens/PanelAchievement.h"
@@ -183,6 +186,33 @@ TEST(MainSceneUI, AnUnreadableSaveIsReportedWithWhereItWasKept) {
     EXPECT_NE(shown.find(kept.parent_path().string()), std::string::npos);
     EXPECT_NE(shown.find(kept.filename().string()), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+}  // namespace
+}  // namespace lanesmith
+
+namespace lanesmith {
+namespace {
+
+TEST(MainSceneUI, LaneKeysDoNotPlayTheRunBehindTheFirstTutorialPage) {
+    TempDir dir;
+    Game game(dir.path());
+    game.Click({360, 955});  // PLAY
+    game.harness.Step(2);
+    game.harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
+    ASSERT_TRUE(UISystem::GetPopup<PopupTutorial>()->isOpened());
+    BlockController* blocks = UISystem::GetPopup<PopupGameplay>()->gameplay->blockController;
+    auto pressA = [&] {
+        engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::A, {}});
+        engine::Input::Inject({engine::InputEventType::KeyUp, engine::Key::A, {}});
+        game.harness.Step(2);
+    };
+    pressA();
+    EXPECT_EQ(blocks->TotalHit(), 0);
+    UISystem::GetPopup<PopupTutorial>()->Close();
+    game.harness.Step(30);
+    pressA();
+    EXPECT_EQ(blocks->TotalHit(), 1);
 }
 
 }  // namespace
