@@ -8,8 +8,8 @@
 //   OnHitBlockAll(state)   every resolved block, auto-combo hits included
 // Every `comboMark` swords in a row start an auto-combo that hits `autoHitCount` times by
 // itself, at intervals growing from `autoComboTick` to `maxAutoComboTick`.
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frame/OnAction.h"

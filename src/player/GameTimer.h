@@ -14,7 +14,7 @@ namespace lanesmith {
 class UserManager;
 
 class GameTimer : public engine::Component {
-  public:
+public:
     explicit GameTimer(UserManager* users = nullptr) : users_(users) {}
 
     // Authored: the counter fed. The game reads play time under "time_total_played".
@@ -22,12 +22,12 @@ class GameTimer : public engine::Component {
 
     void SetUserManager(UserManager* users) { users_ = users; }
 
-  protected:
+protected:
     // Warns when there is no record to count into: play time would silently be lost.
     void Start() override;
     void Update(float dt) override;
 
-  private:
+private:
     UserManager* Users() const;
 
     UserManager* users_;

@@ -11,7 +11,7 @@ namespace lanesmith {
 
 template <class V>
 class KeyedList {
-  public:
+public:
     using Entry = std::pair<std::string, V>;
 
     const V* Find(std::string_view key) const {
@@ -46,7 +46,7 @@ class KeyedList {
 
     bool operator==(const KeyedList&) const = default;
 
-  private:
+private:
     std::vector<Entry> entries_;
 };
 

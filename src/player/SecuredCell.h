@@ -13,7 +13,7 @@
 namespace lanesmith {
 
 class SecuredCell {
-  public:
+public:
     // `label` names the value in warnings; it must outlive the cell (a string literal).
     explicit SecuredCell(const char* label, std::uint64_t bits = 0);
     SecuredCell(const SecuredCell&) = delete;
@@ -30,7 +30,7 @@ class SecuredCell {
     // The three words as a memory editor would see them. Tests use it to play the editor.
     std::array<std::uint64_t, 3>& RawWordsForTesting() { return words_; }
 
-  private:
+private:
     // Returns the good bits and whether the words agreed; repairs them when not.
     std::uint64_t Check(bool& intact) const;
     void Seal(std::uint64_t bits) const;

@@ -15,7 +15,7 @@ class SecuredValue {
                       std::is_same_v<T, double> || std::is_same_v<T, bool>,
                   "SecuredValue holds int, std::int64_t, double or bool");
 
-  public:
+public:
     explicit SecuredValue(const char* label, T value = T{}) : cell_(label, ToBits(value)) {}
 
     T Get() const { return FromBits(cell_.Load()); }
@@ -24,7 +24,7 @@ class SecuredValue {
     SecuredCell& cell() { return cell_; }
     const SecuredCell& cell() const { return cell_; }
 
-  private:
+private:
     static std::uint64_t ToBits(T value) {
         if constexpr (std::is_same_v<T, double>)
             return std::bit_cast<std::uint64_t>(value);

@@ -111,7 +111,7 @@ void Split(std::string_view text, char separator, std::vector<std::string_view>&
 
 // Reads the fields of one section and names them in errors.
 class SectionReader {
-  public:
+public:
     SectionReader(std::size_t section, std::string_view text) : section_(section) {
         Split(text, kFieldSeparator, fields_);
     }
@@ -141,7 +141,7 @@ class SectionReader {
                            " appears more than once");
     }
 
-  private:
+private:
     std::size_t section_;
     std::vector<std::string_view> fields_;
 };

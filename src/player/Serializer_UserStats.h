@@ -23,7 +23,7 @@
 namespace lanesmith {
 
 class Serializer_UserStats : public BaseSerializer<UserStats> {
-  public:
+public:
     // Keys must not hold ",", ";" or "#" (the record's and the container's separators);
     // the game's keys are fixed words.
     std::string Serialize(const UserStats& unit) const override;

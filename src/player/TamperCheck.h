@@ -11,7 +11,7 @@ namespace lanesmith {
 class UserStats_Secured;
 
 class TamperCheck {
-  public:
+public:
     static void Watch(const UserStats_Secured& record);
     static void Unwatch(const UserStats_Secured& record);
     static bool IsWatched(const UserStats_Secured& record);

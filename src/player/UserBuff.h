@@ -7,7 +7,7 @@
 namespace lanesmith {
 
 class UserBuff : public UserStats_Secured {
-  public:
+public:
     // Both values 0 (UserStats::Default sets the rate to 100).
     UserBuff();
 
@@ -26,7 +26,7 @@ class UserBuff : public UserStats_Secured {
         return Multiply() == other.Multiply() && Times() == other.Times();
     }
 
-  private:
+private:
     SecuredValue<int> multiply_{"buff.Multiply"};
     SecuredValue<int> times_{"buff.Times"};
 };

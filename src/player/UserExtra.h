@@ -10,7 +10,7 @@
 namespace lanesmith {
 
 class UserExtra : public UserStats_Secured {
-  public:
+public:
     // Numbers 0 and both switches off (UserStats::Default switches them on).
     UserExtra();
 
@@ -25,7 +25,7 @@ class UserExtra : public UserStats_Secured {
 
     bool operator==(const UserExtra& other) const;
 
-  private:
+private:
     SecuredValue<double> nextVideoAdsTime_{"extra.NextVideoAdsTime"};
     SecuredValue<std::int64_t> poisonUtils_{"extra.PoisonUtils"};
     SecuredValue<bool> sound_{"extra.Sound"};

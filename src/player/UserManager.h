@@ -19,7 +19,7 @@
 namespace lanesmith {
 
 class UserManager : public BaseManager {
-  public:
+public:
     static constexpr const char* kEntryKey = "user_stats";
 
     // Holds a default record until the save is loaded, so Stats() is always valid.
@@ -39,7 +39,7 @@ class UserManager : public BaseManager {
 
     OnAction<> OnStatsReplaced;
 
-  private:
+private:
     void Replace(UserStats next);
 
     Serializer_UserStats serializer_stats;

@@ -9,7 +9,7 @@
 namespace lanesmith {
 
 class UserProgress : public UserStats_Secured {
-  public:
+public:
     // All values 0 (UserStats::Default sets the grade to 1).
     UserProgress();
 
@@ -29,7 +29,7 @@ class UserProgress : public UserStats_Secured {
 
     OnAction<> OnWeaponChange;
 
-  private:
+private:
     SecuredValue<int> maxMonsterUnlocked_{"progress.MaxMonsterUnlocked"};
     SecuredValue<int> weaponGrade_{"progress.WeaponGrade"};
     SecuredValue<int> weaponEnhance_{"progress.WeaponEnhance"};

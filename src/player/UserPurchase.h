@@ -10,7 +10,7 @@
 namespace lanesmith {
 
 class UserPurchase : public UserStats_Secured {
-  public:
+public:
     // Counts one more of `key` (added with 0 first when absent).
     void AddItem(std::string_view key);
     bool HasItem(std::string_view key) const { return items_.Contains(key); }
@@ -22,7 +22,7 @@ class UserPurchase : public UserStats_Secured {
 
     bool operator==(const UserPurchase& other) const { return items_ == other.items_; }
 
-  private:
+private:
     KeyedList<int> items_;
 };
 

@@ -18,7 +18,7 @@
 namespace lanesmith {
 
 class UserStats {
-  public:
+public:
     // All numbers 0, both switches off, every collection empty: the reader's start.
     UserStats();
     UserStats(UserStats&&) noexcept;
@@ -61,7 +61,7 @@ class UserStats {
     // Equal stored values in every sub-record.
     bool operator==(const UserStats& other) const;
 
-  private:
+private:
     void WatchIfSetUp(const UserStats_Secured& record) const;
 
     std::unique_ptr<UserProgress> progress_;

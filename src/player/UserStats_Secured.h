@@ -13,7 +13,7 @@
 namespace lanesmith {
 
 class UserStats_Secured {
-  public:
+public:
     UserStats_Secured(const UserStats_Secured&) = delete;
     UserStats_Secured& operator=(const UserStats_Secured&) = delete;
     // Stops TamperCheck from watching this record.
@@ -24,12 +24,12 @@ class UserStats_Secured {
     int VerifyGuarded() const;
     std::span<SecuredCell* const> GuardedCells() const { return cells_; }
 
-  protected:
+protected:
     UserStats_Secured() = default;
     // Called by the derived constructor for each of its cells.
     void Guard(SecuredCell& cell) { cells_.push_back(&cell); }
 
-  private:
+private:
     std::vector<SecuredCell*> cells_;
 };
 

@@ -11,7 +11,7 @@
 namespace lanesmith {
 
 class UserTracking {
-  public:
+public:
     UserTracking() = default;
     UserTracking(const UserTracking&) = delete;
     UserTracking& operator=(const UserTracking&) = delete;
@@ -33,7 +33,7 @@ class UserTracking {
 
     bool operator==(const UserTracking& other) const { return tracks_ == other.tracks_; }
 
-  private:
+private:
     KeyedList<double> tracks_;
 };
 

@@ -8,7 +8,7 @@
 namespace lanesmith {
 
 class UserTutorial {
-  public:
+public:
     UserTutorial() = default;
     UserTutorial(const UserTutorial&) = delete;
     UserTutorial& operator=(const UserTutorial&) = delete;
@@ -22,7 +22,7 @@ class UserTutorial {
 
     bool operator==(const UserTutorial& other) const { return tutorials_ == other.tutorials_; }
 
-  private:
+private:
     std::vector<std::string> tutorials_;
 };
 

@@ -9,7 +9,7 @@
 namespace lanesmith {
 
 class UserWallet : public UserStats_Secured {
-  public:
+public:
     UserWallet();
 
     double Gold() const { return gold_.Get(); }
@@ -23,7 +23,7 @@ class UserWallet : public UserStats_Secured {
 
     OnAction<double> onGoldChanged;
 
-  private:
+private:
     SecuredValue<double> gold_{"wallet.Gold"};
 };
 

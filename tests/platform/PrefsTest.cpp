@@ -50,7 +50,7 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& 
 
 // Each test gets its own folder under /tmp; the data dir inside it does not exist yet.
 class PrefsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/lanesmith-prefs-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);

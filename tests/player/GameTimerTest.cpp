@@ -9,7 +9,7 @@ namespace {
 
 // Reaches the frame hook the engine would call.
 class DrivenGameTimer : public GameTimer {
-  public:
+public:
     using GameTimer::GameTimer;
     using GameTimer::Update;
 };

@@ -9,7 +9,7 @@ namespace lanesmith::testing {
 
 // Collects the log's messages for its lifetime, without echoing them.
 class LogCapture {
-  public:
+public:
     LogCapture() {
         engine::Log::SetEcho(false);
         id_ = engine::Log::Subscribe(
@@ -31,7 +31,7 @@ class LogCapture {
 
     std::vector<engine::LogMessage> messages;
 
-  private:
+private:
     int id_ = 0;
 };
 

@@ -383,7 +383,7 @@ TEST(Serializer_UserStatsTest, RawDoublesAreStableAfterOneTrip) {
 
 // Decimal comma and a thousands dot, as many phones are set.
 class CommaDecimal : public std::numpunct<char> {
-  protected:
+protected:
     char do_decimal_point() const override { return ','; }
     char do_thousands_sep() const override { return '.'; }
     std::string do_grouping() const override { return "\3"; }

@@ -8,15 +8,15 @@
 #include "frame/HelperSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
-#include "platform/gui/Text.h"
-#include "screens/PopupLoading.h"
-#include "ui/UISystem.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/Text.h"
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
+#include "screens/PopupLoading.h"
 #include "support/EngineHarness.h"
+#include "ui/UISystem.h"
 
 namespace lanesmith {
 namespace {

@@ -3,8 +3,8 @@
 // hand on every layout). Pointer coordinates are layout units of the 720 x 1280 portrait
 // reference space, x to the right and y downwards from the top-left corner.
 #include <cstdint>
-#include <string_view>
 #include <optional>
+#include <string_view>
 
 #include "platform/engine/Math.h"
 
@@ -17,7 +17,15 @@ std::optional<Key> KeyFromName(std::string_view name);
 std::string_view KeyName(Key key);
 
 enum class InputEventType : std::uint8_t {
-    KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Back, Pause, Resume, Quit
+    KeyDown,
+    KeyUp,
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    Back,
+    Pause,
+    Resume,
+    Quit
 };
 
 struct InputEvent {

@@ -20,7 +20,7 @@
 namespace lanesmith::engine {
 
 class PrefsStore {
-  public:
+public:
     explicit PrefsStore(std::filesystem::path dataDir);
 
     // Reads the file (see above). Creates the data dir when missing. Returns false only
@@ -46,7 +46,7 @@ class PrefsStore {
     const std::filesystem::path& dataDir() const { return dataDir_; }
     std::filesystem::path filePath() const { return dataDir_ / "prefs.json"; }
 
-  private:
+private:
     using Value = std::variant<std::string, int>;
     using Values = std::map<std::string, Value>;
     enum class ReadResult { Missing, Empty, Broken, Ok };
@@ -66,7 +66,7 @@ class PrefsStore {
 
 // The game's view of the engine's one store.
 class Prefs {
-  public:
+public:
     static std::string GetString(const std::string& key, const std::string& defaultValue = {});
     static int GetInt(const std::string& key, int defaultValue = 0);
     static void SetString(const std::string& key, std::string value);

@@ -45,7 +45,8 @@ void SpriteLibrary::Load() {
         std::string head(4096, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<std::size_t>(in.gcount()));
-        sprites.push_back({entry.path().stem().string(), entry.path(),
+        sprites.push_back({entry.path().stem().string(),
+                           entry.path(),
                            {ReadAttribute(head, "width"), ReadAttribute(head, "height")}});
     }
     std::sort(sprites.begin(), sprites.end(), [](auto& a, auto& b) { return a.id < b.id; });
@@ -58,6 +59,8 @@ const Sprite* SpriteLibrary::Find(std::string_view id) {
     return it != sprites.end() && it->id == id ? &*it : nullptr;
 }
 
-const std::vector<Sprite>& SpriteLibrary::All() { return Library(); }
+const std::vector<Sprite>& SpriteLibrary::All() {
+    return Library();
+}
 
 }  // namespace lanesmith::engine
