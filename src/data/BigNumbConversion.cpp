@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 namespace lanesmith {
 
@@ -17,27 +18,33 @@ constexpr std::array<double, 20> kThousands = {1e0,  1e3,  1e6,  1e9,  1e12, 1e1
 // The exact decimal expansion of the double decides, so 1.0625 gives 1.063 while 1.0005,
 // which is stored a little below the half, gives 1.000.
 std::string FixedThreeDecimals(double value) {
-    char buffer[96];
+    // Worked in place, one character of room in front for a carry into a new digit, so
+    // that only the short result becomes a string.
+    char buffer[98];
+    char* const digits = buffer + 1;
     // 52 fraction digits hold the exact expansion of every double of 1 and more.
     auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 52);
-    std::string text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        std::to_chars(digits, buffer + sizeof buffer, value, std::chars_format::fixed, 52);
+    const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
     const std::size_t point = text.find('.');
-    const bool roundUp = text[point + 4] >= '5';
-    text.resize(point + 4);
-    if (roundUp) {
-        std::size_t i = text.size();
-        while (i-- > 0) {
-            if (text[i] == '.') continue;
-            if (text[i] != '9') {
-                ++text[i];
+    const std::size_t end = point + 4;
+    char* first = digits;
+    if (text[end] >= '5') {
+        for (std::size_t i = end;;) {
+            if (i == 0) {
+                *--first = '1';
                 break;
             }
-            text[i] = '0';
-            if (i == 0) text.insert(text.begin(), '1');
+            --i;
+            if (digits[i] == '.') continue;
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
         }
     }
-    return text;
+    return std::string(first, digits + end);
 }
 
 std::string Truncated(double b) {

@@ -31,13 +31,34 @@ int Button::AddClickListener(Listener listener) {
 }
 
 void Button::RemoveClickListener(int id) {
-    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    for (Entry& entry : listeners_)
+        if (entry.id == id) entry.id = 0;
+    CompactListeners();
 }
 
+void Button::RemoveAllClickListeners() {
+    for (Entry& entry : listeners_) entry.id = 0;
+    CompactListeners();
+}
+
+void Button::CompactListeners() {
+    if (clicking_ == 0) std::erase_if(listeners_, [](const Entry& e) { return e.id == 0; });
+}
+
+// A listener may add or remove listeners: the walk goes by index over the listeners that
+// were there when the click began, skipping removed ones, and compacts afterwards.
+// (Destroying this button only schedules it, so `this` outlives the walk.) No copy of the
+// list is made, so a click allocates nothing.
 void Button::Click() {
-    // A copy, because a listener may add or remove listeners (or destroy this button).
-    const std::vector<Entry> snapshot = listeners_;
-    for (const Entry& entry : snapshot) entry.listener();
+    ++clicking_;
+    const std::size_t count = listeners_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (listeners_[i].id == 0) continue;
+        Listener listener = listeners_[i].listener;  // the entry may move while it runs
+        listener();
+    }
+    --clicking_;
+    CompactListeners();
 }
 
 Color Button::CurrentTint(bool groupsInteractable) const {

@@ -37,7 +37,7 @@ public:
     // Listeners run in the order they were added; returns an id for RemoveClickListener.
     int AddClickListener(Listener listener);
     void RemoveClickListener(int id);
-    void RemoveAllClickListeners() { listeners_.clear(); }
+    void RemoveAllClickListeners();
     // Runs the click listeners now, interactable or not (the pointer path checks first).
     void Click();
 
@@ -57,8 +57,11 @@ private:
         int id;
         Listener listener;
     };
-    std::vector<Entry> listeners_;
+    void CompactListeners();
+
+    std::vector<Entry> listeners_;  // id 0: removed while a click was running
     int nextId_ = 1;
+    int clicking_ = 0;
     Image* target_ = nullptr;
     bool interactable_ = true;
     bool pressed_ = false;
