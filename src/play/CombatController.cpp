@@ -85,9 +85,13 @@ void CombatController::LoadMonster(bool firstLoad) {
     if (firstLoad) {
         previousMapField->SetSprite(nullptr);
         currentMapField->SetSprite(DynamicResourceSystem::GetSprite(map.MapImage));
-    } else if (monsterLevel >= 2 && (monsterLevel - 1) % 20 == 0) {
-        currentMapField->SetSprite(DynamicResourceSystem::GetSprite(next.MapImage));
-        previousMapField->SetSprite(DynamicResourceSystem::GetSprite(map.MapImage));
+    } else if (const MapData& before = maps->GetMapWithMonsterLevel(monsterLevel - 1);
+               monsterLevel >= 2 && &before != &map) {
+        // A new map row begins at this level (every 20 levels with the shipped table): its
+        // own backdrop comes in and the one of the row left behind goes out, so the
+        // backdrop always matches the map the HUD names.
+        currentMapField->SetSprite(DynamicResourceSystem::GetSprite(map.MapImage));
+        previousMapField->SetSprite(DynamicResourceSystem::GetSprite(before.MapImage));
     } else {
         return;
     }

@@ -191,8 +191,8 @@ std::string SpriteId(const engine::SpriteRenderer* sr) {
 
 TEST(Backdrop, TheFirstMonsterSlidesInItsMapsImage) {
     PlayFixture f;
-    f.StartRun(21);
-    EXPECT_EQ(SpriteId(f.combat->currentMapField), "map_bg_01");
+    f.StartRun(21);  // the first level of the second map
+    EXPECT_EQ(SpriteId(f.combat->currentMapField), "map_bg_02");
     EXPECT_EQ(SpriteId(f.combat->previousMapField), "");
     EXPECT_TRUE(f.combat->IsSwappingMap());
     EXPECT_FLOAT_EQ(f.combat->currentMapField->transform().localPosition().x,
@@ -202,22 +202,23 @@ TEST(Backdrop, TheFirstMonsterSlidesInItsMapsImage) {
     EXPECT_EQ(f.combat->currentMapField->transform().localPosition().x, 0);
 }
 
-TEST(Backdrop, SlidesOnLevels21And41ButNotOn31) {
+TEST(Backdrop, SlidesWhereANewMapBeginsAndShowsThatMapsOwnImage) {
     StrongFixture f;
+    // The shipped maps span two tiers each: levels 1-20 Meadow, 21-40 Forest, 41-60 Desert.
     f.StartRun(29);
     f.harness.AdvanceSeconds(1);
     f.KillUpTo(31);
     EXPECT_FALSE(f.combat->IsSwappingMap());
-    EXPECT_EQ(SpriteId(f.combat->currentMapField), "map_bg_01");
+    EXPECT_EQ(SpriteId(f.combat->currentMapField), "map_bg_02");
 
     f.result->Hide();
     f.StartRun(40);
     f.harness.AdvanceSeconds(1);
     f.KillUpTo(41);
     EXPECT_TRUE(f.combat->IsSwappingMap());
-    // The next map's image comes in, the level's own map's image goes out.
-    EXPECT_EQ(SpriteId(f.combat->currentMapField), "map_bg_02");
-    EXPECT_EQ(SpriteId(f.combat->previousMapField), "map_bg_01");
+    // The new map's image comes in, the one of the map left behind goes out.
+    EXPECT_EQ(SpriteId(f.combat->currentMapField), "map_bg_03");
+    EXPECT_EQ(SpriteId(f.combat->previousMapField), "map_bg_02");
     f.harness.AdvanceSeconds(f.combat->swapMapTime + 0.05);
     EXPECT_EQ(f.combat->currentMapField->transform().localPosition().x, 0);
     EXPECT_LE(f.combat->previousMapField->transform().localPosition().x,

@@ -155,10 +155,25 @@ def monster_rows():
              "Gold": nice(GOLD_BASE * GOLD_GROWTH ** (t - 1))} for t in range(1, TIERS + 1)]
 
 
+# A run's backdrop slides to a new place every 20 monster levels (two tiers), so each map
+# row spans two tiers; the five places follow each other in turns, "Meadow", "Forest" …,
+# then "Meadow II" and so on, until every tier has its row.
+TIERS_PER_MAP = 2
+
+
 def map_rows():
-    span = TIERS // len(MAPS)
-    return [{"Id": i + 1, "Name": name, "MinLevel": i * span + 1, "MaxLevel": (i + 1) * span,
-             "MapIcon": icon, "MapImage": image} for i, (name, icon, image) in enumerate(MAPS)]
+    rows = []
+    for i in range(TIERS // TIERS_PER_MAP):
+        name, icon, image = MAPS[i % len(MAPS)]
+        turn = i // len(MAPS)
+        if turn > 0:
+            name += " " + ROMAN[turn]
+        rows.append({"Id": i + 1, "Name": name, "MinLevel": i * TIERS_PER_MAP + 1,
+                     "MaxLevel": (i + 1) * TIERS_PER_MAP, "MapIcon": icon, "MapImage": image})
+    return rows
+
+
+ROMAN = ["", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 
 
 def write_tables():
