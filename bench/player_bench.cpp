@@ -3,14 +3,17 @@
 
 #include <string>
 
+#include "frame/Managers.h"
+#include "platform/engine/Object.h"
 #include "player/Serializer_UserStats.h"
 #include "player/TrackingKeys.h"
+#include "player/UserManager.h"
+#include "support/EngineHarness.h"
 
 namespace lanesmith {
 namespace {
 
-UserStats FullRecord() {
-    UserStats stats = UserStats::Default();
+void FillRecord(UserStats& stats) {
     stats.Progress().SetWeaponProgress(7, 12);
     stats.Wallet().SetGold(123456789.25);
     double value = 1.5;
@@ -23,6 +26,11 @@ UserStats FullRecord() {
     stats.Extra().SetPoisonUtils(1718000000000);
     for (const char* key : {"intro_gameplay", "intro_forge", "intro_shop", "intro_leaderboard"})
         stats.Tutorial().AddShowedTutorial(key);
+}
+
+UserStats FullRecord() {
+    UserStats stats = UserStats::Default();
+    FillRecord(stats);
     return stats;
 }
 
@@ -49,6 +57,20 @@ void BM_DeserializeRecord(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_DeserializeRecord);
+
+// One whole save as the game makes it: the record's text, the container, Base64, and the
+// crash-safe flush of the preference file to disk (fsyncs included).
+void BM_FullSave(benchmark::State& state) {
+    testing::EngineHarness harness;
+    engine::Object* object = engine::Object::Create("managers");
+    auto* managers = object->AddComponent<Managers>();
+    auto* users = object->AddComponent<UserManager>();
+    managers->managers = {users};
+    managers->Init();
+    FillRecord(users->Stats());
+    for (auto _ : state) managers->SaveDataToLocal();
+}
+BENCHMARK(BM_FullSave)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lanesmith
