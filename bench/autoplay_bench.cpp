@@ -8,8 +8,6 @@
 
 #include "frame/SystemGenerator.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Resources.h"
 #include "play/AutoPlayer.h"
 #include "scenes/Scenes.h"
 #include "support/EngineHarness.h"
@@ -25,12 +23,7 @@ void BM_Autoplay20Headless(benchmark::State& state) {
         testing::EngineHarness h(settings);
         RegisterScenes(h.engine());
         h.engine().Boot(kStartupScene);
-        engine::Object* object = engine::Object::Create("__AUTOPLAYER__");
-        object->DontDestroyOnLoad();
-        auto* bot = object->AddComponent<AutoPlayer>();
-        bot->ApplyTuning(engine::Resources::LoadConfig("tuning").Child("AutoPlayer"));
-        bot->runs = 20;
-        bot->Seed(1);
+        AutoPlayer* bot = AutoPlayer::Spawn(20, 1);
         bot->report = [](const std::string&) {};
         while (!h.engine().quitRequested() && frames < 10'000'000) {
             h.Step();

@@ -12,7 +12,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "play/AutoPlayer.h"
 #include "scenes/Scenes.h"
@@ -91,14 +90,7 @@ int main(int argc, char** argv) {
                                      std::to_string(options.frames - 1) + "); they never happen");
             script->Attach(engine);
         }
-        if (options.autoplay > 0) {
-            engine::Object* bot = engine::Object::Create("__AUTOPLAYER__");
-            bot->DontDestroyOnLoad();
-            auto* player = bot->AddComponent<AutoPlayer>();
-            player->ApplyTuning(engine::Resources::LoadConfig("tuning").Child("AutoPlayer"));
-            player->runs = options.autoplay;
-            player->Seed(options.seed);
-        }
+        if (options.autoplay > 0) AutoPlayer::Spawn(options.autoplay, options.seed);
         engine.Run(options.frames);
         if (!options.screenshot.empty() && drawing) {
             drawing->SaveScreenshot(options.screenshot);

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/Button.h"
@@ -46,6 +47,16 @@ engine::Button* FindButton(const Object& root, std::string_view name) {
 }
 
 }  // namespace
+
+AutoPlayer* AutoPlayer::Spawn(int runs, std::uint64_t seed) {
+    engine::Object* object = engine::Object::Create("__AUTOPLAYER__");
+    object->DontDestroyOnLoad();
+    auto* bot = object->AddComponent<AutoPlayer>();
+    bot->ApplyTuning(engine::Resources::LoadConfig("tuning").Child("AutoPlayer"));
+    bot->runs = runs;
+    bot->Seed(seed);
+    return bot;
+}
 
 void AutoPlayer::ApplyTuning(const engine::Config& section) {
     tapsPerSecond = section.Float("tapsPerSecond");

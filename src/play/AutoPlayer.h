@@ -38,6 +38,10 @@ public:
 
     void ApplyTuning(const engine::Config& section);
     void Seed(std::uint64_t seed) { rng_ = seed ? seed : 0x9E3779B97F4A7C15ull; }
+    // The bot on an object of its own that outlives scene loads, tuned from the tuning
+    // asset's "AutoPlayer" section, to play `runs` runs with choices seeded by `seed`.
+    // Call after the engine has booted.
+    static AutoPlayer* Spawn(int runs, std::uint64_t seed);
 
     int RunsReported() const { return reported_; }
     bool Finished() const { return finished_; }

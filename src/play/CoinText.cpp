@@ -1,9 +1,7 @@
 #include "play/CoinText.h"
 
 #include "data/BigNumbConversion.h"
-#include "frame/RoutineUtils.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/GuiLayout.h"
 #include "platform/gui/RectTransform.h"
@@ -37,24 +35,11 @@ void CoinText::Spawn(engine::Vector3 position) {
         pivot = {own.x + own.width * rt->pivot.x, own.y + own.height * rt->pivot.y};
     }
     transform().SetLocalPosition({local.x - pivot.x, local.y - pivot.y, 0});
-    StartRoutine(Rise());
+    StartRoutine(Rise(flySpeed, lifeTime));
 }
 
 void CoinText::ResetInstance() {
     transform().SetLocalScale(engine::Vector3::One());
-}
-
-engine::Routine CoinText::Rise() {
-    float timer = lifeTime;
-    while (timer > 0) {
-        const float dt = engine::Time::deltaTime();
-        engine::Vector3 p = transform().localPosition();
-        p.y -= flySpeed * dt;
-        transform().SetLocalPosition(p);
-        timer -= dt;
-        co_await RoutineUtils::Yielder::waitForEndOfFrame;
-    }
-    gameObject().SetActive(false);
 }
 
 }  // namespace lanesmith

@@ -1,9 +1,7 @@
 #pragma once
 // A floating "+N" over a collected gold bag: a pooled GUI label that rises and vanishes.
-// Layout space has y downwards, so rising moves the label towards -y.
-#include "frame/FactoryInstance.h"
 #include "platform/engine/Math.h"
-#include "platform/engine/Routine.h"
+#include "play/FloatingText.h"
 
 namespace lanesmith {
 
@@ -11,7 +9,7 @@ namespace engine {
 class Text;
 }
 
-class CoinText : public FactoryInstance {
+class CoinText : public FloatingText {
 public:
     // Shared; set by CoinController::OnInit.
     static inline float flySpeed = 120;  // layout units per second, upwards
@@ -25,9 +23,6 @@ public:
 
     // Resets the scale to 1 (showing is Spawn's work).
     void ResetInstance() override;
-
-private:
-    engine::Routine Rise();
 };
 
 }  // namespace lanesmith

@@ -1,9 +1,7 @@
 #pragma once
 // A floating damage number: a pooled GUI label that rises from the monster and vanishes.
-// Layout space has y downwards, so rising moves the label towards -y.
-#include "frame/FactoryInstance.h"
 #include "platform/engine/Math.h"
-#include "platform/engine/Routine.h"
+#include "play/FloatingText.h"
 
 namespace lanesmith {
 
@@ -11,7 +9,7 @@ namespace engine {
 class Text;
 }
 
-class CombatText : public FactoryInstance {
+class CombatText : public FloatingText {
 public:
     // Shared; set by CombatController::OnInit.
     static inline float flySpeed = 160;  // layout units per second, upwards
@@ -27,9 +25,6 @@ public:
 
     // Shows the label at scale 1.
     void ResetInstance() override;
-
-private:
-    engine::Routine Rise();
 };
 
 }  // namespace lanesmith

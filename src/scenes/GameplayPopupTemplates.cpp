@@ -12,6 +12,7 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
+#include "platform/gui/Widgets.h"
 #include "platform/render/Sprite.h"
 #include "play/BlockController.h"
 #include "play/CoinController.h"
@@ -39,6 +40,8 @@ namespace lanesmith {
 using engine::Button;
 using engine::Color;
 using engine::Config;
+using engine::CreatePlacedChild;
+using engine::CreateStretchedChild;
 using engine::Image;
 using engine::Object;
 using engine::RectTransform;
@@ -65,35 +68,16 @@ Vector3 VectorOf(const Config& config, const char* key) {
     return {v[0], v[1], v[2]};
 }
 
-Object* Rect(Object* parent, const char* name, float x, float y, float w, float h) {
-    Object* object = Object::Create(name, parent);
-    object->AddComponent<RectTransform>()->Place(x, y, w, h);
-    return object;
-}
-
-Object* Fill(Object* parent, const char* name) {
-    Object* object = Object::Create(name, parent);
-    object->AddComponent<RectTransform>()->Stretch();
-    return object;
-}
-
+// The HUD's images take no touches unless asked; a null `sprite` is a plain rectangle.
 Image* AddImage(Object* object, const char* sprite, Color color = Color::White(),
                 bool raycast = false) {
-    auto* image = object->AddComponent<Image>();
-    if (sprite) image->SetSprite(SpriteOf(sprite));
-    image->SetColor(color);
-    image->raycastTarget = raycast;
-    return image;
+    return engine::AttachImage(object, sprite ? SpriteOf(sprite) : nullptr, color, raycast);
 }
 
 Text* AddLabel(Object* object, std::string text, int size, Color color,
                TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = true) {
-    auto* label = object->AddComponent<Text>();
-    label->SetText(std::move(text));
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetAlignment(alignment);
-    label->SetBold(bold);
+    // One line each, free to run past its rectangle: the HUD's numbers must never wrap.
+    Text* label = engine::AttachText(object, std::move(text), size, color, alignment, bold);
     label->SetWrap(false);
     label->SetOverflow(true);
     return label;
@@ -104,11 +88,12 @@ Text* AddLabel(Object* object, std::string text, int size, Color color,
 Text* AddShadowedLabel(Object* parent, const char* name, float x, float y, float w, float h,
                        std::string text, int size, Color color,
                        TextAnchor alignment = TextAnchor::MiddleCenter) {
-    Object* holder = Rect(parent, name, x, y, w, h);
-    Object* shadow = Fill(holder, "Shadow");
+    Object* holder = CreatePlacedChild(parent, name, x, y, w, h);
+    Object* shadow = CreateStretchedChild(holder, "Shadow");
     shadow->transform().SetLocalPosition({3, 3, 0});
     Text* shadowLabel = AddLabel(shadow, text, size, kShadow, alignment);
-    Text* label = AddLabel(Fill(holder, "Label"), std::move(text), size, color, alignment);
+    Text* label =
+        AddLabel(CreateStretchedChild(holder, "Label"), std::move(text), size, color, alignment);
     auto* follow = holder->AddComponent<LabelShadow>();
     follow->source = label;
     follow->shadow = shadowLabel;
@@ -117,7 +102,7 @@ Text* AddShadowedLabel(Object* parent, const char* name, float x, float y, float
 
 // Puts a shadow copy of `label` (a child of `holder`) beneath it and returns the label.
 Text* AddShadow(Object* holder, Text* label) {
-    Object* shadow = Fill(holder, "Shadow");
+    Object* shadow = CreateStretchedChild(holder, "Shadow");
     shadow->SetAsFirstSibling();
     shadow->transform().SetLocalPosition({3, 3, 0});
     Text* shadowLabel =
@@ -135,7 +120,8 @@ Object* MakeCombatText(Object* parent) {
     rt->anchorMin = rt->anchorMax = {0, 0};  // local position = layout point
     rt->sizeDelta = {280, 64};
     auto* text = object->AddComponent<CombatText>();
-    text->text = AddShadow(object, AddLabel(Fill(object, "Label"), "0", 46, Color::White()));
+    text->text =
+        AddShadow(object, AddLabel(CreateStretchedChild(object, "Label"), "0", 46, Color::White()));
     return object;
 }
 
@@ -146,7 +132,8 @@ Object* MakeCoinText(Object* parent) {
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->sizeDelta = {220, 52};
     auto* text = object->AddComponent<CoinText>();
-    text->text_coin = AddShadow(object, AddLabel(Fill(object, "Label"), "+0", 34, kGold));
+    text->text_coin =
+        AddShadow(object, AddLabel(CreateStretchedChild(object, "Label"), "+0", 34, kGold));
     return object;
 }
 
@@ -159,9 +146,9 @@ Bounce* AddBounce(Object* object, Vector3 vector) {
 
 // An image bar with a fill on top: returns the fill.
 Image* MakeBar(Object* parent, const char* name, float x, float y, float w, float h, Color fill) {
-    Object* bar = Rect(parent, name, x, y, w, h);
+    Object* bar = CreatePlacedChild(parent, name, x, y, w, h);
     AddImage(bar, "ui_bar_bg");
-    Object* fillObject = Fill(bar, "Fill");
+    Object* fillObject = CreateStretchedChild(bar, "Fill");
     return AddImage(fillObject, "ui_bar_fill", fill);
 }
 
@@ -173,7 +160,7 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     const Vector3 single = VectorOf(own, "singleBounceVector");
     const Vector3 twice = VectorOf(own, "doubleBounceVector");
 
-    Object* root = Fill(popupRoot, "PopupGameplay");
+    Object* root = CreateStretchedChild(popupRoot, "PopupGameplay");
     auto* hud = root->AddComponent<PopupGameplay>();
     hud->gameplay = gameplay;
     hud->sprite_wave_unlock = SpriteOf(own.String("sprite_wave_unlock"));
@@ -182,10 +169,10 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     // Lane buttons first, so every display drawn later sits above them; none of the
     // displays over the lanes takes the pointer.
     BlockController* blocks = gameplay->blockController;
-    Object* left = Rect(root, "ButtonLeft", 0, 690, 360, 590);
+    Object* left = CreatePlacedChild(root, "ButtonLeft", 0, 690, 360, 590);
     hud->button_Left = left->AddComponent<Button>();
     hud->button_Left->AddClickListener([blocks] { blocks->TouchLeft(); });
-    Object* right = Rect(root, "ButtonRight", 360, 690, 360, 590);
+    Object* right = CreatePlacedChild(root, "ButtonRight", 360, 690, 360, 590);
     hud->button_Right = right->AddComponent<Button>();
     hud->button_Right->AddClickListener([blocks] { blocks->TouchRight(); });
     // Keys follow the lane buttons: no input while it is off, none while a popup (a
@@ -199,10 +186,10 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
             if (siblings[i]->activeSelf() && siblings[i]->GetComponent<Popup>()) return false;
         return true;
     };
-    Object* arrowLeft = Rect(left, "ArrowLeft", 14, 430, 104, 104);
+    Object* arrowLeft = CreatePlacedChild(left, "ArrowLeft", 14, 430, 104, 104);
     AddImage(arrowLeft, "lane_arrow_left");
     hud->buttonArr_LeftButton = arrowLeft->AddComponent<PopupGameplay_ButtonArrow>();
-    Object* arrowRight = Rect(right, "ArrowRight", 360 - 14 - 104, 430, 104, 104);
+    Object* arrowRight = CreatePlacedChild(right, "ArrowRight", 360 - 14 - 104, 430, 104, 104);
     AddImage(arrowRight, "lane_arrow_right");
     hud->buttonArr_RightButton = arrowRight->AddComponent<PopupGameplay_ButtonArrow>();
     for (PopupGameplay_ButtonArrow* arrow :
@@ -212,20 +199,21 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     }
 
     // Header: the current map on the left, the next on the right, the waves between.
-    Object* header = Rect(root, "Header", 0, 0, 720, 160);
+    Object* header = CreatePlacedChild(root, "Header", 0, 0, 720, 160);
     AddImage(header, "ui_header");
-    Object* previousMap = Rect(header, "CurrentMap", 22, 18, 116, 116);
+    Object* previousMap = CreatePlacedChild(header, "CurrentMap", 22, 18, 116, 116);
     hud->image_previousMap = AddImage(previousMap, nullptr);
-    Object* previousBadge = Rect(previousMap, "Number", 70, 70, 56, 56);
+    Object* previousBadge = CreatePlacedChild(previousMap, "Number", 70, 70, 56, 56);
     AddImage(previousBadge, "ui_badge");
-    hud->text_previousMap = AddLabel(Fill(previousBadge, "Text"), "1", 30, Color::White());
+    hud->text_previousMap =
+        AddLabel(CreateStretchedChild(previousBadge, "Text"), "1", 30, Color::White());
     hud->bounceEle_textPreviousMap =
         AddBounce<PanelGameplay_SingleBounceElement>(previousBadge, single);
-    Object* nextMap = Rect(header, "NextMap", 596, 30, 96, 96);
+    Object* nextMap = CreatePlacedChild(header, "NextMap", 596, 30, 96, 96);
     hud->image_nextMap = AddImage(nextMap, nullptr, {0.8f, 0.8f, 0.8f, 1});
-    Object* nextBadge = Rect(nextMap, "Number", 56, 56, 48, 48);
+    Object* nextBadge = CreatePlacedChild(nextMap, "Number", 56, 56, 48, 48);
     AddImage(nextBadge, "ui_badge", {0.55f, 0.55f, 0.6f, 1});
-    hud->text_nextMap = AddLabel(Fill(nextBadge, "Text"), "2", 26, Color::White());
+    hud->text_nextMap = AddLabel(CreateStretchedChild(nextBadge, "Text"), "2", 26, Color::White());
     hud->bounceEle_textNextMap = AddBounce<PanelGameplay_SingleBounceElement>(nextBadge, single);
     const int waves = own.Int("waveCount");
     const float pip = 30;
@@ -233,14 +221,14 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     const float wavesWidth = waves * pip + (waves - 1) * gap;
     for (int i = 0; i < waves; ++i) {
         Object* pipObject =
-            Rect(header, "Wave", 360 - wavesWidth / 2 + i * (pip + gap), 42, pip, pip);
+            CreatePlacedChild(header, "Wave", 360 - wavesWidth / 2 + i * (pip + gap), 42, pip, pip);
         hud->image_waves.push_back(AddImage(pipObject, nullptr));
     }
-    hud->text_wave =
-        AddLabel(Rect(header, "WaveText", 180, 84, 360, 48), "Wave 1/10", 32, Color::White());
+    hud->text_wave = AddLabel(CreatePlacedChild(header, "WaveText", 180, 84, 360, 48), "Wave 1/10",
+                              32, Color::White());
 
     // Gold on the left, the combo on the right.
-    Object* goldIcon = Rect(root, "GoldIcon", 22, 172, 54, 54);
+    Object* goldIcon = CreatePlacedChild(root, "GoldIcon", 22, 172, 54, 54);
     AddImage(goldIcon, "gold_icon");
     hud->bounceEle_goldIcon = AddBounce<PopupGameplay_DoubleBounceElement>(goldIcon, twice);
     hud->text_gold = AddShadowedLabel(root, "GoldText", 86, 172, 280, 54, "0", 38, kGold,
@@ -257,18 +245,18 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     hud->text_hp = AddShadowedLabel(root, "HpText", 110, 240, 500, 48, "0", 30, Color::White());
 
     // How to play, until the first tap.
-    Object* howTo = Rect(root, "HowToPlay", 622, 236, 76, 76);
+    Object* howTo = CreatePlacedChild(root, "HowToPlay", 622, 236, 76, 76);
     AddImage(howTo, "icon_tutorial", Color::White(), true);
     howTo->AddComponent<Button>()->AddClickListener([hud] { hud->HowToPlay(); });
     hud->object_buttonHowtoPlay = howTo;
 
     // The countdown.
     hud->image_timebar = MakeBar(root, "TimeBar", 60, 650, 600, 32, {0.45f, 0.9f, 1, 1});
-    Object* notice = Rect(root, "TimeBarNotice", 60, 664, 600, 4);
+    Object* notice = CreatePlacedChild(root, "TimeBarNotice", 60, 664, 600, 4);
     hud->image_timeBarNotice = AddImage(notice, "ui_white");
 
     // Floating texts above the field and the bars.
-    Object* texts = Fill(root, "FloatingTexts");
+    Object* texts = CreateStretchedChild(root, "FloatingTexts");
     Object* spawn = Object::Create("CombatTextSpawnpoint", texts);
     const std::vector<float> at = combatTuning.Floats("combatTextSpawnpoint");
     if (at.size() != 2)
@@ -283,14 +271,14 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     coins->coinTextFactory->root = texts;
 
     // The stun overlay over the lanes.
-    Object* freeze = Rect(root, "FreezeUI", 0, 690, 720, 590);
+    Object* freeze = CreatePlacedChild(root, "FreezeUI", 0, 690, 720, 590);
     hud->image_FreezeUI = AddImage(freeze, nullptr, {0.55f, 0.8f, 1, 0.4f});
     freeze->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
-    AddImage(Rect(freeze, "Stars", 240, 170, 240, 144), "fx_stun");
+    AddImage(CreatePlacedChild(freeze, "Stars", 240, 170, 240, 144), "fx_stun");
     AddShadowedLabel(freeze, "Caption", 160, 320, 400, 70, "STUNNED", 52, Color::White());
 
     // The end overlay, over everything.
-    Object* poison = Fill(root, "PoisonUI");
+    Object* poison = CreateStretchedChild(root, "PoisonUI");
     hud->image_PoisonUI = AddImage(poison, nullptr, {0.12f, 0.05f, 0.16f, 0.6f});
     poison->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     hud->text_endCaption =
@@ -300,31 +288,31 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
 
 void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
     const Config own = tuning.Child("PopupGameResult");
-    Object* root = Fill(popupRoot, "PopupGameResult");
+    Object* root = CreateStretchedChild(popupRoot, "PopupGameResult");
     auto* result = root->AddComponent<PopupGameResult>();
     result->animTime = own.Float("animTime");
     result->animDelay = own.Float("animDelay");
     result->minTimeToShowAds = own.Double("minTimeToShowAds");
 
     AddImage(root, nullptr, {0, 0, 0, 0.62f}, true);  // dims and blocks what lies beneath
-    Object* panel = Rect(root, "Panel", 60, 230, 600, 800);
+    Object* panel = CreatePlacedChild(root, "Panel", 60, 230, 600, 800);
     AddImage(panel, "ui_popup");
-    Object* title = Rect(panel, "Header", 0, 36, 600, 90);
-    result->text_header =
-        AddShadow(title, AddLabel(Fill(title, "Label"), "TIME OUT!", 52, Color::White()));
+    Object* title = CreatePlacedChild(panel, "Header", 0, 36, 600, 90);
+    result->text_header = AddShadow(
+        title, AddLabel(CreateStretchedChild(title, "Label"), "TIME OUT!", 52, Color::White()));
 
     // A row: caption on the left, value on the right (before the icon, when there is one).
     const auto row = [&](const char* name, float y, const char* caption, Text** captionOut,
                          const char* icon) {
-        Object* line = Rect(panel, name, 40, y, 520, 76);
+        Object* line = CreatePlacedChild(panel, name, 40, y, 520, 76);
         AddImage(line, "ui_row", {1, 1, 1, 0.9f});
-        Text* label = AddLabel(Rect(line, "Caption", 24, 0, 320, 76), caption, 30, kInk,
-                               TextAnchor::MiddleLeft);
+        Text* label = AddLabel(CreatePlacedChild(line, "Caption", 24, 0, 320, 76), caption, 30,
+                               kInk, TextAnchor::MiddleLeft);
         if (captionOut) *captionOut = label;
         const float valueRight = icon ? 440 : 496;
-        if (icon) AddImage(Rect(line, "Icon", 448, 14, 48, 48), icon);
-        return AddLabel(Rect(line, "Value", valueRight - 200, 0, 200, 76), "0", 40, kInk,
-                        TextAnchor::MiddleRight);
+        if (icon) AddImage(CreatePlacedChild(line, "Icon", 448, 14, 48, 48), icon);
+        return AddLabel(CreatePlacedChild(line, "Value", valueRight - 200, 0, 200, 76), "0", 40,
+                        kInk, TextAnchor::MiddleRight);
     };
     result->text_highestLevel = row("HighestLevel", 150, "HIGHEST LEVEL", nullptr, nullptr);
     result->text_bestCombo = row("BestCombo", 242, "BEST COMBO", nullptr, nullptr);
@@ -332,26 +320,27 @@ void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
         row("GoldEarn", 334, "GOLD EARN", &result->text_goldEarnLabel, "gold_icon");
 
     // The video offer, its reward, or the notice that none can be offered.
-    Object* video = Rect(panel, "VideoButton", 150, 430, 300, 100);
+    Object* video = CreatePlacedChild(panel, "VideoButton", 150, 430, 300, 100);
     AddImage(video, "ui_button_green", Color::White(), true);
     video->AddComponent<Button>()->AddClickListener([result] { result->WatchVideo(); });
-    AddImage(Rect(video, "Icon", 18, 18, 64, 64), "icon_video");
-    AddLabel(Rect(video, "Label", 86, 0, 200, 100), "GOLD x2", 34, Color::White());
+    AddImage(CreatePlacedChild(video, "Icon", 18, 18, 64, 64), "icon_video");
+    AddLabel(CreatePlacedChild(video, "Label", 86, 0, 200, 100), "GOLD x2", 34, Color::White());
     result->object_videoButton = video;
-    Object* bonus = Rect(panel, "BonusShow", 40, 430, 520, 100);
-    AddLabel(Rect(bonus, "Caption", 0, 0, 260, 100), "BONUS", 32, kInk, TextAnchor::MiddleLeft);
-    result->text_bonusGold = AddLabel(Rect(bonus, "Value", 200, 0, 320, 100), "0", 42,
+    Object* bonus = CreatePlacedChild(panel, "BonusShow", 40, 430, 520, 100);
+    AddLabel(CreatePlacedChild(bonus, "Caption", 0, 0, 260, 100), "BONUS", 32, kInk,
+             TextAnchor::MiddleLeft);
+    result->text_bonusGold = AddLabel(CreatePlacedChild(bonus, "Value", 200, 0, 320, 100), "0", 42,
                                       {0.2f, 0.55f, 0.15f, 1}, TextAnchor::MiddleRight);
     result->object_bonusShow = bonus;
-    Object* none = Rect(panel, "VideoNotAvailable", 40, 430, 520, 100);
+    Object* none = CreatePlacedChild(panel, "VideoNotAvailable", 40, 430, 520, 100);
     AddLabel(none, "No bonus video right now", 28, {0.45f, 0.4f, 0.35f, 1});
     result->object_videoNotAvailable = none;
 
-    Object* close = Rect(panel, "Close", 150, 620, 300, 100);
+    Object* close = CreatePlacedChild(panel, "Close", 150, 620, 300, 100);
     AddImage(close, "ui_button", Color::White(), true);
     result->button_close = close->AddComponent<Button>();
     result->button_close->AddClickListener([result] { result->Close(); });
-    AddLabel(Fill(close, "Label"), "CONTINUE", 36, Color::White());
+    AddLabel(CreateStretchedChild(close, "Label"), "CONTINUE", 36, Color::White());
 }
 
 void BuildPopupGameplay(Object* popupRoot, const Config& tuning) {

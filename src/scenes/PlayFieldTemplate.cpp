@@ -75,6 +75,16 @@ struct Templates {
     static inline float disappearTime = 0.45f;
 };
 
+// A pool on `object` of copies of `make`, kept under `root`.
+template <class PoolFactory>
+PoolFactory* AddPool(Object* object, engine::ObjectTemplate make, int preload, Object* root) {
+    auto* factory = object->AddComponent<PoolFactory>();
+    factory->instanceTemplate = std::move(make);
+    factory->preloadInstance = preload;
+    factory->root = root;
+    return factory;
+}
+
 Object* MakeBlock(Object* parent) {
     Object* object = Object::Create("Block", parent);
     object->SetActive(false);
@@ -190,11 +200,7 @@ BlockController* MakeBlocks(Object* field, const Config& tuning) {
     blocks->Lazyla();
 
     Object* pool = Object::Create("BlockPool", object);
-    auto* factory = object->AddComponent<BlockFactory>();
-    factory->instanceTemplate = MakeBlock;
-    factory->preloadInstance = tuning.Int("preloadInstance");
-    factory->root = pool;
-    blocks->factory = factory;
+    blocks->factory = AddPool<BlockFactory>(object, MakeBlock, tuning.Int("preloadInstance"), pool);
 
     blocks->blockLerpSpeed = tuning.Float("blockLerpSpeed");
     blocks->minPosition = tuning.Float("minPosition");
@@ -257,11 +263,8 @@ MonsterController* MakeMonsters(Object* field, const Config& tuning) {
     object->transform().SetLocalScale({scale, scale, 1});
     auto* monsters = object->AddComponent<MonsterController>();
     Templates::disappearTime = tuning.Float("monster_disappear_time");
-    auto* factory = object->AddComponent<MonsterFactory>();
-    factory->instanceTemplate = MakeMonster;
-    factory->preloadInstance = tuning.Int("preloadInstance");
-    factory->root = object;
-    monsters->factory = factory;
+    monsters->factory =
+        AddPool<MonsterFactory>(object, MakeMonster, tuning.Int("preloadInstance"), object);
     monsters->monster_anim_key_tap = tuning.String("monster_anim_key_tap");
     monsters->monster_anim_key_appear = tuning.String("monster_anim_key_appear");
     monsters->monster_anim_key_die = tuning.String("monster_anim_key_die");
@@ -296,10 +299,8 @@ CoinController* MakeCoins(Object* field, const Config& tuning) {
     spawn->transform().SetPosition(PointOf(tuning, "spawnPoint"));
     coins->spawnPoint = &spawn->transform();
     Object* pool = Object::Create("CoinPool", object);
-    coins->coinFactory = object->AddComponent<CoinFactory>();
-    coins->coinFactory->instanceTemplate = MakeCoin;
-    coins->coinFactory->preloadInstance = tuning.Int("coinPreloadInstance");
-    coins->coinFactory->root = pool;
+    coins->coinFactory =
+        AddPool<CoinFactory>(object, MakeCoin, tuning.Int("coinPreloadInstance"), pool);
     coins->coinTextFactory = object->AddComponent<CoinTextFactory>();
     coins->coinTextFactory->preloadInstance = tuning.Int("coinTextPreloadInstance");
     coins->coinLifeTime = tuning.Float("coinLifeTime");

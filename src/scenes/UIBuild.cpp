@@ -6,8 +6,8 @@
 #include "platform/engine/Object.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Image.h"
-#include "platform/gui/RectTransform.h"
 #include "platform/gui/RichText.h"
+#include "platform/gui/Widgets.h"
 #include "platform/render/Sprite.h"
 #include "sound/SoundSystem.h"
 
@@ -59,22 +59,16 @@ const engine::Sprite* SpriteOf(std::string_view id) {
 }
 
 Object* Fill(Object* parent, std::string name) {
-    Object* object = Object::Create(std::move(name), parent);
-    object->AddComponent<engine::RectTransform>()->Stretch();
-    return object;
+    return engine::CreateStretchedChild(parent, std::move(name));
 }
 
 Object* Box(Object* parent, std::string name, float x, float y, float w, float h) {
-    Object* object = Object::Create(std::move(name), parent);
-    object->AddComponent<engine::RectTransform>()->Place(x, y, w, h);
-    return object;
+    return engine::CreatePlacedChild(parent, std::move(name), x, y, w, h);
 }
 
 engine::Image* AddImage(Object* object, std::string_view sprite, engine::Color color) {
-    auto* image = object->AddComponent<engine::Image>();
-    if (!sprite.empty()) image->SetSprite(SpriteOf(sprite));
-    image->SetColor(color);
-    return image;
+    // Takes touches: a button's image is what the pointer hits.
+    return engine::AttachImage(object, sprite.empty() ? nullptr : SpriteOf(sprite), color, true);
 }
 
 engine::Image* ImageBox(Object* parent, std::string name, std::string_view sprite, float x, float y,
@@ -86,18 +80,13 @@ engine::Image* ImageBox(Object* parent, std::string name, std::string_view sprit
 
 engine::Text* Label(Object* parent, std::string name, float x, float y, float w, float h,
                     std::string text, LabelStyle style) {
-    auto configure = [&](engine::Text* label, engine::Color color) {
-        label->SetText(text);
-        label->SetFontSize(style.size);
-        label->SetAlignment(style.align);
-        label->SetColor(color);
-        label->SetBold(style.bold);
+    auto configure = [&](Object* object, engine::Color color) {
+        return engine::AttachText(object, text, style.size, color, style.align, style.bold);
     };
     Object* shade = style.shadow ? Box(parent, name + "Shadow", x + 2, y + 3, w, h) : nullptr;
-    engine::Text* label = Box(parent, std::move(name), x, y, w, h)->AddComponent<engine::Text>();
-    configure(label, style.color);
+    engine::Text* label = configure(Box(parent, std::move(name), x, y, w, h), style.color);
     if (shade) {
-        configure(shade->AddComponent<engine::Text>(), {0, 0, 0, 0.55f});
+        configure(shade, {0, 0, 0, 0.55f});
         auto* follow = shade->AddComponent<LabelShadow>();
         follow->source = label;
         follow->Follow();

@@ -25,7 +25,7 @@ engine::Routine PopupLoading::Loading(bool ignoreFadeIn) {
     if (animator) SetActiveSelf(&animator->gameObject(), false);
     if (image_outline) image_outline->SetColor(engine::Color::White().WithAlpha(0));
 
-    if (!ignoreFadeIn) co_await FadeIn();
+    if (!ignoreFadeIn) co_await Fade(0, 1, bg_fadeIn_Time);
 
     if (animator) {
         SetActiveSelf(&animator->gameObject(), true);
@@ -37,17 +37,17 @@ engine::Routine PopupLoading::Loading(bool ignoreFadeIn) {
     if (Action action = std::exchange(callback, nullptr)) action();
     co_await engine::Wait::SecondsRealtime(final_wait_time);
 
-    co_await FadeOut();
+    co_await Fade(1, 0, bg_fadeOut_Time);
 
     running_ = false;
     SetActiveSelf(&gameObject(), false);
     UISystem::EnableUIInteractive(true);
 }
 
-engine::Routine PopupLoading::FadeIn() {
-    float timer = bg_fadeIn_Time;
-    const float rate = bg_fadeIn_Time > 0 ? 1.0f / bg_fadeIn_Time : 0.0f;
-    float alpha = 0;
+engine::Routine PopupLoading::Fade(float from, float to, float duration) {
+    float timer = duration;
+    const float rate = duration > 0 ? (to - from) / duration : 0.0f;
+    float alpha = from;
     SetAlpha(alpha);
     co_await RoutineUtils::Yielder::waitForEndOfFrame;
     while (timer > 0) {
@@ -57,23 +57,7 @@ engine::Routine PopupLoading::FadeIn() {
         timer -= dt;
         co_await RoutineUtils::Yielder::waitForEndOfFrame;
     }
-    SetAlpha(1);
-}
-
-engine::Routine PopupLoading::FadeOut() {
-    float timer = bg_fadeOut_Time;
-    const float rate = bg_fadeOut_Time > 0 ? 1.0f / bg_fadeOut_Time : 0.0f;
-    float alpha = 1;
-    SetAlpha(alpha);
-    co_await RoutineUtils::Yielder::waitForEndOfFrame;
-    while (timer > 0) {
-        const float dt = engine::Time::unscaledDeltaTime();
-        alpha -= rate * dt;
-        SetAlpha(alpha);
-        timer -= dt;
-        co_await RoutineUtils::Yielder::waitForEndOfFrame;
-    }
-    SetAlpha(0);
+    SetAlpha(to);
 }
 
 void PopupLoading::SetAlpha(float alpha) {

@@ -49,8 +49,9 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Routine FadeIn();
-    engine::Routine FadeOut();
+    // The curtain's alpha from `from` to `to` over `duration` unscaled seconds, in steps of
+    // the frame time; it lands exactly on `to`.
+    engine::Routine Fade(float from, float to, float duration);
     void SetAlpha(float alpha);
 
     engine::RoutineHandle routine_;

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "frame/GameSystem.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Resources.h"
 #include "play/AutoPlayer.h"
 #include "player/TrackingKeys.h"
 #include "player/UserManager.h"
@@ -32,12 +30,7 @@ TEST(AutoPlayerGame, PlaysRunsToTheirEndsByBothReasonsAndQuits) {
     EngineHarness h(settings);
     RegisterScenes(h.engine());
     h.engine().Boot(kStartupScene);
-    engine::Object* object = engine::Object::Create("__AUTOPLAYER__");
-    object->DontDestroyOnLoad();
-    auto* bot = object->AddComponent<AutoPlayer>();
-    bot->ApplyTuning(engine::Resources::LoadConfig("tuning").Child("AutoPlayer"));
-    bot->runs = 20;
-    bot->Seed(1);
+    AutoPlayer* bot = AutoPlayer::Spawn(20, 1);
     std::vector<std::string> lines;
     bot->report = [&](const std::string& line) { lines.push_back(line); };
 

@@ -9,6 +9,7 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
+#include "platform/gui/Widgets.h"
 #include "platform/render/Sprite.h"
 #include "platform/sdk/AdNetwork.h"
 
@@ -24,32 +25,6 @@ const Color kCard{0.13f, 0.15f, 0.22f, 1};
 const Color kScreen{0.02f, 0.02f, 0.04f, 1};
 const Color kTag{1.0f, 0.80f, 0.15f, 1};
 const Color kMuted{0.70f, 0.74f, 0.82f, 1};
-
-Object* Child(Object* parent, const char* name, float x, float y, float w, float h) {
-    Object* object = Object::Create(name, parent);
-    object->AddComponent<RectTransform>()->Place(x, y, w, h);
-    return object;
-}
-
-// `sprite` null: a plain rectangle of `color`.
-Image* AddImage(Object* object, const char* sprite, Color color, bool blocks = false) {
-    auto* image = object->AddComponent<Image>();
-    if (sprite) image->SetSprite(SpriteLibrary::Find(sprite));
-    image->SetColor(color);
-    image->raycastTarget = blocks;
-    return image;
-}
-
-Text* AddText(Object* object, std::string text, int size, Color color,
-              TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
-    auto* label = object->AddComponent<Text>();
-    label->SetText(std::move(text));
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetAlignment(alignment);
-    label->SetBold(bold);
-    return label;
-}
 
 Object* Stretched(const char* name) {
     Object* object = Object::Create(name);
@@ -123,50 +98,57 @@ void AdOverlay::Build() {
     v.screen->AddComponent<Canvas>()->sortingOrder = kOverlayOrder;
     v.screenRoot = v.screen->AddComponent<AdOverlayRoot>();
     v.screenRoot->views = &v;
-    AddImage(v.screen, nullptr, kBackdrop, true);
+    AttachImage(v.screen, nullptr, kBackdrop, true);
 
-    AddText(Child(v.screen, "Tag", 40, 36, 420, 80), "SIMULATED AD", 40, kTag,
-            TextAnchor::MiddleLeft, true);
-    AddImage(Child(v.screen, "Card", 60, 160, 600, 800), "ui_panel", kCard);
-    v.title = AddText(Child(v.screen, "Title", 80, 190, 560, 70), "", 46, Color::White(),
-                      TextAnchor::MiddleCenter, true);
-    v.body = AddText(Child(v.screen, "Body", 100, 270, 520, 150), "", 28, kMuted);
+    AttachText(CreatePlacedChild(v.screen, "Tag", 40, 36, 420, 80), "SIMULATED AD", 40, kTag,
+               TextAnchor::MiddleLeft, true);
+    AttachImage(CreatePlacedChild(v.screen, "Card", 60, 160, 600, 800),
+                SpriteLibrary::Find("ui_panel"), kCard, false);
+    v.title = AttachText(CreatePlacedChild(v.screen, "Title", 80, 190, 560, 70), "", 46,
+                         Color::White(), TextAnchor::MiddleCenter, true);
+    v.body = AttachText(CreatePlacedChild(v.screen, "Body", 100, 270, 520, 150), "", 28, kMuted,
+                        TextAnchor::MiddleCenter, false);
 
-    v.video = Child(v.screen, "Creative", 100, 440, 520, 300);
-    AddImage(v.video, nullptr, kScreen);
-    v.icon = AddImage(Child(v.video, "Icon", 190, 40, 140, 140), "icon_video", Color::White());
+    v.video = CreatePlacedChild(v.screen, "Creative", 100, 440, 520, 300);
+    AttachImage(v.video, nullptr, kScreen, false);
+    v.icon = AttachImage(CreatePlacedChild(v.video, "Icon", 190, 40, 140, 140),
+                         SpriteLibrary::Find("icon_video"), Color::White(), false);
     v.icon->preserveAspect = true;
-    v.creative = AddText(Child(v.video, "Caption", 20, 200, 480, 70), "", 28, kMuted);
-    v.track = Child(v.screen, "Track", 100, 770, 520, 36);
-    AddImage(v.track, "ui_bar_bg", Color::White());
-    v.progress =
-        AddImage(Child(v.screen, "Fill", 106, 776, 508, 24), "ui_bar_fill", Color::White());
-    v.countdown = AddText(Child(v.screen, "Countdown", 80, 820, 560, 60), "", 34, Color::White());
-    v.source = AddText(Child(v.screen, "Source", 80, 890, 560, 50), "", 22, kMuted);
+    v.creative = AttachText(CreatePlacedChild(v.video, "Caption", 20, 200, 480, 70), "", 28, kMuted,
+                            TextAnchor::MiddleCenter, false);
+    v.track = CreatePlacedChild(v.screen, "Track", 100, 770, 520, 36);
+    AttachImage(v.track, SpriteLibrary::Find("ui_bar_bg"), Color::White(), false);
+    v.progress = AttachImage(CreatePlacedChild(v.screen, "Fill", 106, 776, 508, 24),
+                             SpriteLibrary::Find("ui_bar_fill"), Color::White(), false);
+    v.countdown = AttachText(CreatePlacedChild(v.screen, "Countdown", 80, 820, 560, 60), "", 34,
+                             Color::White(), TextAnchor::MiddleCenter, false);
+    v.source = AttachText(CreatePlacedChild(v.screen, "Source", 80, 890, 560, 50), "", 22, kMuted,
+                          TextAnchor::MiddleCenter, false);
 
-    v.skip = Child(v.screen, "Skip", A::kSkipButton.x, A::kSkipButton.y, A::kSkipButton.width,
-                   A::kSkipButton.height);
-    AddImage(v.skip, "ui_button_gray", Color::White());
-    AddText(Child(v.skip, "Label", 0, 0, A::kSkipButton.width, A::kSkipButton.height), "Skip", 34,
-            Color::White(), TextAnchor::MiddleCenter, true);
+    v.skip = CreatePlacedChild(v.screen, "Skip", A::kSkipButton.x, A::kSkipButton.y,
+                               A::kSkipButton.width, A::kSkipButton.height);
+    AttachImage(v.skip, SpriteLibrary::Find("ui_button_gray"), Color::White(), false);
+    AttachText(
+        CreatePlacedChild(v.skip, "Label", 0, 0, A::kSkipButton.width, A::kSkipButton.height),
+        "Skip", 34, Color::White(), TextAnchor::MiddleCenter, true);
 
-    v.close = Child(v.screen, "Close", A::kCloseButton.x, A::kCloseButton.y, A::kCloseButton.width,
-                    A::kCloseButton.height);
-    AddImage(v.close, "ui_button_green", Color::White());
-    v.closeLabel =
-        AddText(Child(v.close, "Label", 0, 0, A::kCloseButton.width, A::kCloseButton.height),
-                "Close", 40, Color::White(), TextAnchor::MiddleCenter, true);
+    v.close = CreatePlacedChild(v.screen, "Close", A::kCloseButton.x, A::kCloseButton.y,
+                                A::kCloseButton.width, A::kCloseButton.height);
+    AttachImage(v.close, SpriteLibrary::Find("ui_button_green"), Color::White(), false);
+    v.closeLabel = AttachText(
+        CreatePlacedChild(v.close, "Label", 0, 0, A::kCloseButton.width, A::kCloseButton.height),
+        "Close", 40, Color::White(), TextAnchor::MiddleCenter, true);
 
     v.banner = Stretched("__SIMULATED_BANNER__");
     v.banner->AddComponent<Canvas>()->sortingOrder = kBannerOrder;
     v.bannerRoot = v.banner->AddComponent<AdOverlayRoot>();
     v.bannerRoot->views = &v;
-    Object* strip = Child(v.banner, "Strip", A::kBannerStrip.x, A::kBannerStrip.y,
-                          A::kBannerStrip.width, A::kBannerStrip.height);
-    AddImage(strip, nullptr, kCard, true);
-    v.bannerLabel =
-        AddText(Child(strip, "Label", 20, 0, A::kBannerStrip.width - 40, A::kBannerStrip.height),
-                "", 28, Color::White());
+    Object* strip = CreatePlacedChild(v.banner, "Strip", A::kBannerStrip.x, A::kBannerStrip.y,
+                                      A::kBannerStrip.width, A::kBannerStrip.height);
+    AttachImage(strip, nullptr, kCard, true);
+    v.bannerLabel = AttachText(CreatePlacedChild(strip, "Label", 20, 0, A::kBannerStrip.width - 40,
+                                                 A::kBannerStrip.height),
+                               "", 28, Color::White(), TextAnchor::MiddleCenter, false);
 }
 
 void AdOverlay::Refresh() {
