@@ -4,6 +4,8 @@ LANESMITH_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  libboost-dev libsodium-dev libhiredis-dev redis-server
+  desktop-file-utils appstream dpkg-dev
 )
 
 ensure_deps() {
@@ -19,4 +21,5 @@ ensure_deps() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-jobs_count() { nproc 2>/dev/null || echo 2; }
+# LANESMITH_JOBS caps the build and test parallelism (several checkouts building at once).
+jobs_count() { echo "${LANESMITH_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
