@@ -78,6 +78,57 @@ TEST_F(ObjectTest, ActiveInHierarchyFollowsEveryAncestor) {
     EXPECT_EQ(log, (std::vector<std::string>{"leaf:OnDisable", "leaf:OnEnable"}));
 }
 
+TEST_F(ObjectTest, ReparentingUnderAHiddenParentHidesTheSubtreeAndBackShowsIt) {
+    EngineHarness h;
+    Object* hidden = Object::Create("hidden");
+    hidden->SetActive(false);
+    Object* shown = Object::Create("shown");
+    Object* child = Object::Create("child", shown);
+    Object* grandchild = Object::Create("grandchild", child);
+    grandchild->AddComponent<Hooks>("g");
+    h.Step();
+    log.clear();
+    child->SetParent(hidden);
+    EXPECT_FALSE(grandchild->activeInHierarchy());
+    h.Step();  // no Update while hidden
+    child->SetParent(shown);
+    EXPECT_TRUE(grandchild->activeInHierarchy());
+    h.Step();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"g:OnDisable", "g:OnEnable", "g:Update", "g:LateUpdate"}));
+    EXPECT_TRUE(Object::Create("new", hidden)->activeSelf());
+    EXPECT_FALSE(hidden->children().back()->activeInHierarchy());
+}
+
+// Shows or hides other objects from its Update, once.
+struct Toggler : Component {
+    std::vector<std::pair<Object*, bool>> changes;
+    void Update(float) override {
+        for (auto [object, active] : std::exchange(changes, {})) object->SetActive(active);
+    }
+};
+
+TEST_F(ObjectTest, ObjectsShownOrHiddenDuringTheWalkAreUpdatedAsTheirPlaceInTheWalkSays) {
+    EngineHarness h;
+    Object* before = Object::Create("before");
+    before->AddComponent<Hooks>("before");
+    auto* toggler = Object::Create("toggler")->AddComponent<Toggler>();
+    Object* hiddenLater = Object::Create("hiddenLater");
+    hiddenLater->AddComponent<Hooks>("hiddenLater");
+    Object* shownLater = Object::Create("shownLater");
+    shownLater->AddComponent<Hooks>("shownLater");
+    h.Step();  // everything has started
+    before->SetActive(false);
+    shownLater->SetActive(false);
+    toggler->changes = {{before, true}, {hiddenLater, false}, {shownLater, true}};
+    log.clear();
+    h.Step();
+    // The walk had passed "before": it waits for the next frame. "shownLater" lies ahead.
+    EXPECT_EQ(log, (std::vector<std::string>{"before:OnEnable", "hiddenLater:OnDisable",
+                                             "shownLater:OnEnable", "shownLater:Update",
+                                             "before:LateUpdate", "shownLater:LateUpdate"}));
+}
+
 struct Spawner : Component {
     int updates = 0;
     void Update(float) override {

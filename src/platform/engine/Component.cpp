@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/World.h"
 
 namespace lanesmith::engine {
 
@@ -17,15 +18,20 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
 }
 
+void Component::MarkEnabled(bool enabled) {
+    enabledCalled_ = enabled;
+    object_->world().NoteEnabled(this, enabled);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!object_ || destroyed_ || !object_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
-        enabledCalled_ = true;
+        MarkEnabled(true);
         OnEnable();
     } else if (!enabled && enabledCalled_) {
-        enabledCalled_ = false;
+        MarkEnabled(false);
         OnDisable();
     }
 }

@@ -10,6 +10,8 @@
 //   OnApplicationPause(paused)  when the application loses or regains the foreground
 // Hooks may create, show, hide and destroy objects; destruction is deferred to the end of
 // the frame, and components created during a frame start in the next one.
+#include <cstdint>
+
 #include "platform/engine/Routine.h"
 
 namespace lanesmith::engine {
@@ -40,7 +42,13 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+    // The ComponentRole bits of this component's kind (and of the kinds it derives from).
+    std::uint32_t roles() const { return roles_; }
+
 protected:
+    // Called by the constructor of a kind that hot walks look for (see ComponentRole.h).
+    void AddRoles(std::uint32_t roles) { roles_ |= roles; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -54,7 +62,12 @@ private:
     friend class Object;
     friend class World;
     friend class RoutineScheduler;
+    // Sets enabledCalled_ and keeps the world's lists of enabled and unstarted components.
+    void MarkEnabled(bool enabled);
+
     int runningRoutines_ = 0;
+    std::uint32_t roles_ = 0;
+    std::uint64_t order_ = 0;  // creation number, for the world's lists
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;

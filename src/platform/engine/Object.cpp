@@ -26,12 +26,6 @@ Object::Object(World& world, std::string name) : world_(world), name_(std::move(
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
-}
-
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
@@ -43,17 +37,18 @@ void Object::SetActive(bool active) {
 // and components are walked by index and re-checked, because a hook may add or remove
 // them during the walk.
 void Object::PropagateActive(bool wasActive) {
-    const bool isActive = activeInHierarchy();
+    const bool isActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    activeInHierarchy_ = isActive;
     if (isActive == wasActive) return;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyed_) continue;
         if (isActive && c->enabled_ && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
+            c->MarkEnabled(true);
             c->OnEnable();
         } else if (!isActive && c->enabledCalled_) {
             c->StopAllRoutines();
-            c->enabledCalled_ = false;
+            c->MarkEnabled(false);
             c->OnDisable();
         } else if (!isActive) {
             c->StopAllRoutines();
@@ -127,7 +122,7 @@ void Object::Attach(std::unique_ptr<Component> component) {
     c->awoken_ = true;
     c->Awake();
     if (!c->destroyed_ && c->enabled_ && activeInHierarchy() && !c->enabledCalled_) {
-        c->enabledCalled_ = true;
+        c->MarkEnabled(true);
         c->OnEnable();
     }
 }

@@ -12,11 +12,27 @@ Object* World::CreateObject(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object* object = objects_.back().get();
     object->parent_ = parent;
+    object->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     if (parent)
         parent->children_.push_back(object);
     else
         roots_.push_back(object);
     return object;
+}
+
+void World::Register(Component* component) {
+    component->order_ = nextOrder_++;
+    components_.push_back(component);
+}
+
+void World::NoteEnabled(Component* c, bool enabled) {
+    if (enabled) {
+        enabled_.Add(c, c->order_);
+        if (!c->started_) unstarted_.Add(c, c->order_);
+    } else {
+        enabled_.Remove(c, c->order_);
+        unstarted_.Remove(c, c->order_);
+    }
 }
 
 void World::ScheduleDestroy(Object* object) {
@@ -40,11 +56,14 @@ void World::DestroyNow(Object* object) {
         if (c->destroyed_) continue;
         c->StopAllRoutines();
         if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
+            c->MarkEnabled(false);
             c->OnDisable();
         }
         c->OnDestroy();
         c->destroyed_ = true;
+        // In case OnDisable or OnDestroy enabled it again.
+        enabled_.Remove(c.get(), c->order_);
+        unstarted_.Remove(c.get(), c->order_);
     }
     for (auto& slot : components_)
         if (slot && slot->object_ == object) slot = nullptr;
@@ -83,41 +102,37 @@ void World::DestroyAll() {
     }
     objects_.clear();
     components_.clear();
+    enabled_.Clear();
+    unstarted_.Clear();
 }
 
 void World::RemoveRoot(Object* object) {
     std::erase(roots_, object);
 }
 
+// Components created during a walk (by a hook) wait for the next frame's walk.
 void World::RunStarts() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->Start();
-        }
-    }
+    if (unstarted_.empty()) return;
+    unstarted_.Walk(nextOrder_, [this](Component* c) {
+        if (c->started_ || c->destroyed_ || !c->enabledCalled_) return;
+        c->started_ = true;
+        unstarted_.Remove(c, c->order_);
+        c->Start();
+    });
 }
 
 void World::RunUpdates(float dt) {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && !c->object_->destroyed_ &&
-            c->isActiveAndEnabled())
+    enabled_.Walk(nextOrder_, [dt](Component* c) {
+        if (c->started_ && !c->destroyed_ && !c->object_->destroyed_ && c->enabledCalled_)
             c->Update(dt);
-    }
+    });
 }
 
 void World::RunLateUpdates(float dt) {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && !c->object_->destroyed_ &&
-            c->isActiveAndEnabled())
+    enabled_.Walk(nextOrder_, [dt](Component* c) {
+        if (c->started_ && !c->destroyed_ && !c->object_->destroyed_ && c->enabledCalled_)
             c->LateUpdate(dt);
-    }
+    });
 }
 
 void World::NotifyApplicationPause(bool paused) {

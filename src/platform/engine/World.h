@@ -2,10 +2,14 @@
 // The set of live objects and components of one engine. It runs the per-frame hooks in
 // creation order and commits destruction at the end of the frame. Lists are never changed
 // while they are walked: components added during a walk wait for the next one, destroyed
-// ones are skipped and removed afterwards.
+// ones are skipped and removed afterwards. The per-frame walks go over two short lists
+// only (components that are enabled, and enabled ones not yet started), so the hidden
+// objects that pools keep cost nothing per frame.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/engine/ComponentList.h"
 #include "platform/engine/Object.h"
 
 namespace lanesmith::engine {
@@ -52,7 +56,10 @@ public:
 
 private:
     friend class Object;
-    void Register(Component* component) { components_.push_back(component); }
+    friend class Component;
+    void Register(Component* component);
+    // A component's OnEnable is about to run (true) or its OnDisable (false).
+    void NoteEnabled(Component* component, bool enabled);
     void AddRoot(Object* object) { roots_.push_back(object); }
     void RemoveRoot(Object* object);
     void DestroyNow(Object* object);
@@ -60,6 +67,9 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     std::vector<Component*> components_;  // creation order; null once destroyed
+    ComponentList enabled_;               // OnEnable ran and OnDisable has not
+    ComponentList unstarted_;             // enabled, Start not yet run
+    std::uint64_t nextOrder_ = 1;
     std::vector<Object*> pendingDestroy_;
     bool componentsRemoved_ = false;
 };
