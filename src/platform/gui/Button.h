@@ -11,6 +11,7 @@
 //     button->AddClickListener([this] { OnPlay(); });
 #include <functional>
 #include <vector>
+#include "platform/engine/ComponentRole.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -21,6 +22,7 @@ class Image;
 
 class Button : public Component {
 public:
+    Button() { AddRoles(ComponentRole::kButton); }
     using Listener = std::function<void()>;
 
     Color normalColor = Color::White();

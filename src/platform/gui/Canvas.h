@@ -5,11 +5,13 @@
 // Canvas are in the layer of order 0. Equal orders keep hierarchy order. The on-screen log
 // uses a high order so that it covers every screen.
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRole.h"
 
 namespace lanesmith::engine {
 
 class Canvas : public Component {
 public:
+    Canvas() { AddRoles(ComponentRole::kCanvas); }
     int sortingOrder = 0;
 };
 

@@ -4,12 +4,14 @@
 // pointer and look disabled; `blocksRaycasts` false lets the pointer pass through the
 // subtree to whatever lies beneath.
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRole.h"
 #include "platform/engine/Math.h"
 
 namespace lanesmith::engine {
 
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { AddRoles(ComponentRole::kCanvasGroup); }
     float alpha() const { return alpha_; }
     void SetAlpha(float alpha) { alpha_ = Clamp01(alpha); }
     bool interactable = true;

@@ -1,7 +1,11 @@
 #include "platform/gui/GuiInput.h"
 
+#include <cstdint>
+
+#include "platform/engine/ComponentRole.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/EventSystem.h"
 #include "platform/gui/GuiLayout.h"
@@ -12,6 +16,7 @@ namespace {
 
 struct State {
     GuiLayout layout;
+    std::uint64_t layoutFrame = ~std::uint64_t{0};  // the frame `layout` was collected in
     Button* pressed = nullptr;
 };
 
@@ -34,8 +39,10 @@ Handler FindHandler(const GuiLayout& layout, int hit) {
         for (const auto& owned : o->components()) {
             Component* c = owned.get();
             if (!c->enabled()) continue;
-            if (!h.button) h.button = dynamic_cast<Button*>(c);
-            if (!h.pointer) h.pointer = dynamic_cast<PointerListener*>(c);
+            if (!h.button && (c->roles() & ComponentRole::kButton))
+                h.button = static_cast<Button*>(c);
+            if (!h.pointer && (c->roles() & ComponentRole::kPointerListener))
+                h.pointer = static_cast<PointerListener*>(c);
         }
         if (!h.button && !h.pointer) continue;
         for (int i = hit; i >= 0; --i)
@@ -78,7 +85,13 @@ void GuiInput::Dispatch() {
         return;
     }
 
-    bool stale = true;
+    // Laid out once a frame, as the frame began: every pointer event of the frame meets
+    // the GUI the player saw, whatever an earlier event's listener changed.
+    const auto frame = static_cast<std::uint64_t>(Time::frameCount());
+    if (state.layoutFrame != frame) {
+        state.layout.Collect(engine.world());
+        state.layoutFrame = frame;
+    }
     // By index: a listener may inject further input, which only lands in a later frame.
     for (std::size_t e = 0; e < events.size(); ++e) {
         const InputEvent event = events[e];
@@ -89,21 +102,23 @@ void GuiInput::Dispatch() {
             ReleasePress(state);
             return;
         }
-        // Listeners may show, hide or move anything: lay the GUI out again after them.
-        if (stale) state.layout.Collect(engine.world());
-        stale = false;
         Button* clicked = nullptr;
         int below = static_cast<int>(state.layout.nodes().size());
         for (;;) {
             const int hit = state.layout.HitTest(event.position, below);
             if (hit < 0) break;
+            // Hidden by an earlier event of this frame: as if it were no longer there.
+            const Object* object = state.layout.nodes()[static_cast<std::size_t>(hit)].object;
+            if (object->IsDestroyed() || !object->activeInHierarchy()) {
+                below = hit;
+                continue;
+            }
             const Handler h = FindHandler(state.layout, hit);
             if (h.pointer) {
                 if (down)
                     h.pointer->NotifyPointerDown(event.position);
                 else
                     h.pointer->NotifyPointerUp(event.position);
-                stale = true;
             }
             if (h.button && h.interactable) {
                 if (down) {
@@ -123,10 +138,7 @@ void GuiInput::Dispatch() {
         }
         if (!down) {
             ReleasePress(state);
-            if (clicked) {
-                clicked->Click();
-                stale = true;
-            }
+            if (clicked) clicked->Click();
         }
     }
 }

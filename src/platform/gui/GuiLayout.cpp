@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/ComponentRole.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/gui/Button.h"
@@ -24,12 +25,8 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-template <class T>
-T* Enabled(T* component) {
-    return component && component->enabled() ? component : nullptr;
-}
-
-// The components of one object that the GUI cares about, found in one walk.
+// The components of one object that the GUI cares about, found in one walk by their role
+// bits (each kind sets its bit, see ComponentRole.h).
 struct Parts {
     RectTransform* rect = nullptr;
     Canvas* canvas = nullptr;
@@ -41,18 +38,24 @@ struct Parts {
     PointerListener* pointer = nullptr;
 
     explicit Parts(const Object& object) {
+        namespace role = ComponentRole;
         for (const auto& owned : object.components()) {
             Component* c = owned.get();
-            if (!c->enabled()) continue;
-            if (!rect) rect = dynamic_cast<RectTransform*>(c);
-            if (!canvas) canvas = dynamic_cast<Canvas*>(c);
-            if (!group) group = dynamic_cast<CanvasGroup*>(c);
-            if (!animator) animator = dynamic_cast<Animator*>(c);
-            if (!image) image = dynamic_cast<Image*>(c);
-            if (!text) text = dynamic_cast<Text*>(c);
-            if (!button) button = dynamic_cast<Button*>(c);
-            if (!pointer) pointer = dynamic_cast<PointerListener*>(c);
+            const std::uint32_t roles = c->roles();
+            if (!roles || !c->enabled()) continue;
+            Take(rect, c, roles, role::kRectTransform);
+            Take(canvas, c, roles, role::kCanvas);
+            Take(group, c, roles, role::kCanvasGroup);
+            Take(animator, c, roles, role::kAnimator);
+            Take(image, c, roles, role::kImage);
+            Take(text, c, roles, role::kText);
+            Take(button, c, roles, role::kButton);
+            Take(pointer, c, roles, role::kPointerListener);
         }
+    }
+    template <class T>
+    static void Take(T*& slot, Component* c, std::uint32_t roles, std::uint32_t bit) {
+        if (!slot && (roles & bit)) slot = static_cast<T*>(c);
     }
 };
 

@@ -4,6 +4,7 @@
 // With preserveAspect the sprite keeps its proportions, centred in the rectangle.
 // A raycast target takes the pointer: it stops touches from reaching what lies beneath.
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRole.h"
 #include "platform/engine/Math.h"
 
 namespace lanesmith::engine {
@@ -12,6 +13,7 @@ struct Sprite;
 
 class Image : public Component {
 public:
+    Image() { AddRoles(ComponentRole::kImage); }
     const Sprite* sprite() const { return sprite_; }
     void SetSprite(const Sprite* sprite) { sprite_ = sprite; }
     Color color() const { return color_; }

@@ -7,6 +7,7 @@
 // remove listeners (the change applies from the next touch).
 #include <functional>
 #include <vector>
+#include "platform/engine/ComponentRole.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -15,6 +16,7 @@ namespace lanesmith::engine {
 
 class PointerListener : public Component {
 public:
+    PointerListener() { AddRoles(ComponentRole::kPointerListener); }
     using Listener = std::function<void(Vector2 layoutPoint)>;
 
     bool blocksPointer = true;

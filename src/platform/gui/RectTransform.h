@@ -13,6 +13,7 @@
 // The object's Transform adds to this: localPosition moves the rectangle (layout units,
 // y down) and localScale scales it, and everything under it, about the pivot.
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRole.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Rect.h"
 
@@ -20,6 +21,7 @@ namespace lanesmith::engine {
 
 class RectTransform : public Component {
 public:
+    RectTransform() { AddRoles(ComponentRole::kRectTransform); }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

@@ -13,6 +13,7 @@
 // does not count, so fading a label is free.
 #include <cstdint>
 #include <string>
+#include "platform/engine/ComponentRole.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -33,7 +34,7 @@ enum class TextAnchor : std::uint8_t {
 
 class Text : public Component {
 public:
-    Text() : id_(NextId()) {}
+    Text() : id_(NextId()) { AddRoles(ComponentRole::kText); }
 
     const std::string& text() const { return text_; }
     void SetText(std::string text) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/engine/ComponentRole.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -50,6 +51,7 @@ struct AnimatorPose {
 
 class Animator : public Component {
 public:
+    Animator() { AddRoles(ComponentRole::kAnimator); }
     float speed = 1;
     bool useUnscaledTime = false;
 
