@@ -59,7 +59,19 @@ struct SdlBackend::Impl {
     void StartWindow();
     void StartOffscreen();
 
+    // What an Image draws this frame: its sprite (or none for a plain fill), rectangle on
+    // the layout, colour with every tint applied, and fill amount.
+    struct ImageDraw {
+        const Sprite* sprite = nullptr;
+        Rect rect;
+        Color color;
+        float fill = 1;
+    };
+
     void Render(World& world);
+    ImageDraw ImageOf(const GuiNode& node) const;
+    // Whether `image` is an opaque sprite covering the whole layout (rasterises it if new).
+    bool CoversLayout(const ImageDraw& image);
     void DrawSprite(const SpriteDraw& draw);
     void DrawNode(const GuiNode& node);
     // Copies a sprite raster to `dst` (output pixels), `fill` of it from the left.

@@ -50,10 +50,7 @@ void SdlBackend::Impl::Render(World& world) {
     SDL_RenderSetClipRect(renderer, &clip);
 
     const CameraView view = CameraView::Current();
-    FillRect(clip, view.background.WithAlpha(1));
     worldDraws.Collect(world, view);
-    for (const SpriteDraw& draw : worldDraws.draws()) DrawSprite(draw);
-
     gui.Collect(world);
     buttonTints.clear();
     for (const GuiNode& node : gui.nodes()) {
@@ -63,7 +60,30 @@ void SdlBackend::Impl::Render(World& world) {
         if (const Image* target = node.button->targetGraphic())
             buttonTints.push_back({target, tint});
     }
-    for (const GuiNode& node : gui.nodes()) DrawNode(node);
+
+    // Whatever lies under the last opaque picture that covers the whole layout (a backdrop,
+    // a full-screen panel) is never seen: it is not drawn.
+    const auto& draws = worldDraws.draws();
+    const auto& nodes = gui.nodes();
+    std::size_t firstDraw = 0, firstNode = 0;
+    bool covered = false;
+    for (std::size_t i = nodes.size(); i-- > 0 && !covered;)
+        if (CoversLayout(ImageOf(nodes[i]))) {
+            firstDraw = draws.size();
+            firstNode = i;
+            covered = true;
+        }
+    for (std::size_t i = draws.size(); i-- > 0 && !covered;) {
+        const SpriteDraw& d = draws[i];
+        if (CoversLayout({d.sprite, d.rect, d.color, 1})) {
+            firstDraw = i;
+            covered = true;
+        }
+    }
+
+    if (!covered) FillRect(clip, view.background.WithAlpha(1));
+    for (std::size_t i = firstDraw; i < draws.size(); ++i) DrawSprite(draws[i]);
+    for (std::size_t i = firstNode; i < nodes.size(); ++i) DrawNode(nodes[i]);
 
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderPresent(renderer);
@@ -94,6 +114,8 @@ void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, Color colo
         if (src.w <= 0 || dst.w <= 0) return;
     }
     if (color.a > 0) {
+        const bool blend = !raster->opaque || color.a < 1;
+        SDL_SetTextureBlendMode(raster->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g),
                                Channel(color.b));
         SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
@@ -101,12 +123,22 @@ void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, Color colo
         ++stats.draws;
     }
     if (glow > 0) {
-        if (SDL_Texture* white = sprites->Silhouette(*raster)) {
+        if (SDL_Texture* white = sprites->Silhouette(sprite, *raster)) {
             SDL_SetTextureAlphaMod(white, Channel(glow * color.a));
             SDL_RenderCopy(renderer, white, &src, &dst);
             ++stats.draws;
         }
     }
+}
+
+bool SdlBackend::Impl::CoversLayout(const ImageDraw& image) {
+    if (!image.sprite || image.color.a < 1 || image.fill < 1) return false;
+    const SDL_Rect dst = ToPixels(image.rect);
+    if (dst.x > clip.x || dst.y > clip.y || dst.x + dst.w < clip.x + clip.w ||
+        dst.y + dst.h < clip.y + clip.h)
+        return false;
+    const SdlSpriteCache::Raster* raster = sprites->Get(*image.sprite, dst.w, dst.h, frame);
+    return raster && raster->opaque;
 }
 
 void SdlBackend::Impl::DrawSprite(const SpriteDraw& draw) {
@@ -117,24 +149,31 @@ void SdlBackend::Impl::DrawSprite(const SpriteDraw& draw) {
         FillRect(dst, draw.color);
 }
 
+SdlBackend::Impl::ImageDraw SdlBackend::Impl::ImageOf(const GuiNode& node) const {
+    const Image* image = node.image;
+    if (!image) return {};
+    Color color = Multiply(image->color(), node.tint);
+    for (const Tint& tint : buttonTints)
+        if (tint.image == image) color = Multiply(color, tint.color);
+    Rect rect = node.rect;
+    const Sprite* sprite = image->sprite();
+    if (sprite && image->preserveAspect && sprite->size.x > 0 && sprite->size.y > 0) {
+        const float fit = std::min(rect.width / sprite->size.x, rect.height / sprite->size.y);
+        const Vector2 c = rect.center();
+        rect = {c.x - sprite->size.x * fit * 0.5f, c.y - sprite->size.y * fit * 0.5f,
+                sprite->size.x * fit, sprite->size.y * fit};
+    }
+    return {sprite, rect, color, image->fillAmount()};
+}
+
 void SdlBackend::Impl::DrawNode(const GuiNode& node) {
-    if (const Image* image = node.image) {
-        Color color = Multiply(image->color(), node.tint);
-        for (const Tint& tint : buttonTints)
-            if (tint.image == image) color = Multiply(color, tint.color);
-        Rect rect = node.rect;
-        const Sprite* sprite = image->sprite();
-        if (sprite && image->preserveAspect && sprite->size.x > 0 && sprite->size.y > 0) {
-            const float fit = std::min(rect.width / sprite->size.x, rect.height / sprite->size.y);
-            const Vector2 c = rect.center();
-            rect = {c.x - sprite->size.x * fit * 0.5f, c.y - sprite->size.y * fit * 0.5f,
-                    sprite->size.x * fit, sprite->size.y * fit};
-        }
-        if (sprite) {
-            CopySprite(*sprite, ToPixels(rect), color, image->fillAmount(), 0);
+    if (node.image) {
+        ImageDraw image = ImageOf(node);
+        if (image.sprite) {
+            CopySprite(*image.sprite, ToPixels(image.rect), image.color, image.fill, 0);
         } else {
-            rect.width *= image->fillAmount();
-            FillRect(ToPixels(rect), color);
+            image.rect.width *= image.fill;
+            FillRect(ToPixels(image.rect), image.color);
         }
     }
     if (node.text) DrawText(node);

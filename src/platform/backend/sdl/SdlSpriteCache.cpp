@@ -19,35 +19,78 @@ SdlSpriteCache::~SdlSpriteCache() {
 void SdlSpriteCache::Free(Raster& raster) {
     if (raster.texture) SDL_DestroyTexture(raster.texture);
     if (raster.silhouette) SDL_DestroyTexture(raster.silhouette);
-    if (raster.pixels) SDL_FreeSurface(raster.pixels);
     raster = {};
 }
 
-bool SdlSpriteCache::Rasterise(Entry& entry, int width, int height, Raster& out) {
-    SDL_RWops* rw = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
+std::string SdlSpriteCache::SizedSvg(const std::string& svg, int width, int height) {
+    const std::size_t root = svg.find("<svg");
+    const std::size_t close = root == std::string::npos ? root : svg.find('>', root);
+    if (close == std::string::npos) return svg;
+    std::string tag = svg.substr(root, close - root);
+    if (tag.find(" viewBox=\"") == std::string::npos) return svg;
+    auto set = [&tag](const std::string& name, const std::string& value) {
+        const std::string key = " " + name + "=\"";
+        const std::size_t at = tag.find(key);
+        if (at == std::string::npos) {
+            tag += key + value + "\"";
+            return;
+        }
+        const std::size_t first = at + key.size();
+        const std::size_t last = tag.find('"', first);
+        if (last != std::string::npos) tag.replace(first, last - first, value);
+    };
+    set("width", std::to_string(width));
+    set("height", std::to_string(height));
+    set("preserveAspectRatio", "none");
+    return svg.substr(0, root) + tag + svg.substr(close);
+}
+
+SDL_Surface* SdlSpriteCache::Load(Entry& entry, int width, int height) {
+    const std::string sized = SizedSvg(entry.svg, width, height);
+    SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
     SDL_Surface* loaded = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!loaded) {
         Log::Warning("cannot draw the sprite " + entry.id + ": " + IMG_GetError());
         entry.unreadable = true;
-        return false;
+        return nullptr;
     }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format_, 0);
     SDL_FreeSurface(loaded);
-    if (!converted) return false;
+    return converted;
+}
+
+namespace {
+bool IsOpaque(SDL_Surface* surface) {
+    const Uint32 mask = surface->format->Amask;
+    if (mask == 0) return true;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool SdlSpriteCache::Rasterise(Entry& entry, int width, int height, Raster& out) {
+    SDL_Surface* pixels = Load(entry, width, height);
+    if (!pixels) return false;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
     if (!texture) {
-        SDL_FreeSurface(converted);
+        SDL_FreeSurface(pixels);
         return false;
     }
-    SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch);
+    SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     out.width = width;
     out.height = height;
     out.texture = texture;
-    out.pixels = converted;
+    out.opaque = SDL_BYTESPERPIXEL(pixels->format->format) == 4 && IsOpaque(pixels);
+    SDL_FreeSurface(pixels);
     ++rasterisations;
     return true;
 }
@@ -92,6 +135,7 @@ SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int
     if (empty) {
         slot = empty;
     } else if (entry.rasters.size() < kMaxSizes) {
+        entry.rasters.reserve(kMaxSizes);  // rasters handed out stay where they are
         entry.rasters.emplace_back();
         slot = &entry.rasters.back();
     } else if (frame - entry.lastRasterised > kIdleFrames) {
@@ -107,9 +151,14 @@ SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int
     return slot;
 }
 
-SDL_Texture* SdlSpriteCache::Silhouette(Raster& raster) {
-    if (raster.silhouette || !raster.pixels) return raster.silhouette;
-    SDL_Surface* white = SDL_ConvertSurfaceFormat(raster.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+SDL_Texture* SdlSpriteCache::Silhouette(const Sprite& sprite, Raster& raster) {
+    if (raster.silhouette || !raster.texture) return raster.silhouette;
+    auto it = entries_.find(&sprite);
+    if (it == entries_.end()) return nullptr;
+    SDL_Surface* loaded = Load(it->second, raster.width, raster.height);
+    if (!loaded) return nullptr;
+    SDL_Surface* white = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
     if (!white) return nullptr;
     SDL_LockSurface(white);
     for (int y = 0; y < white->h; ++y) {
