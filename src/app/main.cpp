@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
         engine.Run(options.frames);
         if (!options.screenshot.empty() && drawing) {
             drawing->SaveScreenshot(options.screenshot);
-            std::printf("wrote %s (frame %d)\n", options.screenshot.c_str(), options.frames - 1);
+            // The last frame drawn: earlier than --frames asks when the bot quits first.
+            std::printf("wrote %s (frame %d)\n", options.screenshot.c_str(),
+                        engine.clock().frameCount - 1);
         }
     } catch (const engine::ConfigError& e) {
         return Fail(1, e.what());
