@@ -1,10 +1,21 @@
 #pragma once
-// Counts heap allocations of the whole program by replacing the global operator new (every
-// overload: plain, array, nothrow, aligned). Include this header in exactly one source file
-// of a benchmark program. The counter proves itself in CheckAllocationCounter().
+// Counts heap allocations of the whole process at the C allocator: every malloc, calloc,
+// realloc and aligned allocation, whoever makes it (the game, the standard library's
+// operator new, SDL and its renderers). The program's own definitions of the allocator
+// functions take the place of the C library's for every library loaded, and forward to
+// the C library's real ones. Include this header in exactly one source file of a benchmark
+// program. The counter proves itself in CheckAllocationCounter().
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cerrno>
+#include <cstddef>
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+}
 
 namespace lanesmith::bench {
 
@@ -17,19 +28,13 @@ inline long long Allocations() {
 inline long long AllocatedBytes() {
     return allocatedBytes.load(std::memory_order_relaxed);
 }
-
-inline void* CountedAlloc(std::size_t size, std::size_t alignment) {
+inline void Count(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     allocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = alignment > alignof(std::max_align_t)
-                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                  : std::malloc(size);
-    return p;
 }
 
 // Fails loudly unless the counter reads 0 for no work and at least N bytes for a known
-// allocation of N bytes.
+// allocation of N bytes, through operator new (which goes through malloc).
 inline bool CheckAllocationCounter() {
     const long long before = Allocations();
     const long long idle = Allocations() - before;
@@ -44,61 +49,35 @@ inline bool CheckAllocationCounter() {
 
 }  // namespace lanesmith::bench
 
-void* operator new(std::size_t size) {
-    if (void* p = lanesmith::bench::CountedAlloc(size, 0)) return p;
-    throw std::bad_alloc();
+extern "C" {
+void* malloc(std::size_t size) {
+    lanesmith::bench::Count(size);
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) {
-    if (void* p = lanesmith::bench::CountedAlloc(size, 0)) return p;
-    throw std::bad_alloc();
+void* calloc(std::size_t count, std::size_t size) {
+    lanesmith::bench::Count(count * size);
+    return __libc_calloc(count, size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return lanesmith::bench::CountedAlloc(size, 0);
+void* realloc(void* p, std::size_t size) {
+    lanesmith::bench::Count(size);
+    return __libc_realloc(p, size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return lanesmith::bench::CountedAlloc(size, 0);
+void free(void* p) {
+    __libc_free(p);
 }
-void* operator new(std::size_t size, std::align_val_t al) {
-    if (void* p = lanesmith::bench::CountedAlloc(size, static_cast<std::size_t>(al))) return p;
-    throw std::bad_alloc();
+void* memalign(std::size_t alignment, std::size_t size) {
+    lanesmith::bench::Count(size);
+    return __libc_memalign(alignment, size);
 }
-void* operator new[](std::size_t size, std::align_val_t al) {
-    if (void* p = lanesmith::bench::CountedAlloc(size, static_cast<std::size_t>(al))) return p;
-    throw std::bad_alloc();
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    lanesmith::bench::Count(size);
+    return __libc_memalign(alignment, size);
 }
-void* operator new(std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
-    return lanesmith::bench::CountedAlloc(size, static_cast<std::size_t>(al));
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    lanesmith::bench::Count(size);
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
 }
-void* operator new[](std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
-    return lanesmith::bench::CountedAlloc(size, static_cast<std::size_t>(al));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
 }

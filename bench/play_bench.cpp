@@ -10,91 +10,23 @@
 #include <memory>
 
 #include "AllocationCounter.h"
-#include "frame/SystemGenerator.h"
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/sdl/SdlBackend.h"
+#include "PlayScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
-#include "play/Coin.h"
-#include "play/CoinFactory.h"
-#include "play/CoinText.h"
-#include "play/CoinTextFactory.h"
 #include "play/CombatText.h"
 #include "play/CombatTextFactory.h"
-#include "play/Monster.h"
-#include "play/PlayTestSupport.h"
 
 namespace lanesmith {
 namespace {
 
 using bench::Allocations;
-using engine::Engine;
-
-// The play scene on an engine of its own: headless (fixed steps) or drawing offscreen with
-// the software renderer.
-struct Bench {
-    testing::TempDir dir;
-    engine::SdlBackend* drawing = nullptr;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<testing::PlayWorld> world;
-
-    explicit Bench(bool software) {
-        engine::Log::SetEcho(false);
-        engine::Resources::SetAssetsDir(LANESMITH_TEST_ASSETS);
-        SystemGenerator::isInitSystem = false;
-        std::unique_ptr<engine::Backend> backend;
-        if (software) {
-            engine::SdlBackendOptions options;
-            options.mode = engine::SdlBackendOptions::Mode::Offscreen;
-            auto made = std::make_unique<engine::SdlBackend>(options);
-            drawing = made.get();
-            backend = std::move(made);
-        } else {
-            backend = std::make_unique<engine::HeadlessBackend>();
-        }
-        engine = std::make_unique<Engine>(engine::EngineConfig{dir.path(), 1}, std::move(backend));
-        world = std::make_unique<testing::PlayWorld>();
-    }
-    ~Bench() {
-        world.reset();
-        engine.reset();
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine->Step();
-    }
-};
-
-// An auto-combo that does not end, hitting 20 times a second on a monster that does not
-// die, with 30 bags hanging in the air and 10 gold texts beside the damage numbers.
-void SetUpAutoCombo(Bench& b) {
-    testing::PlayWorld& w = *b.world;
-    w.blocks->comboMark = 1;
-    w.blocks->autoHitCount = 1 << 30;
-    w.blocks->autoComboTick = 0.05f;
-    w.blocks->maxAutoComboTick = 0.05f;
-    w.StartRun(1);
-    b.Step(2);
-    w.combat->CurrentMonster()->SetHp(1e15);
-    w.coins->spawnDelay = 0;
-    Coin::flyTime = 1e9f;
-    w.coins->SpawnCoin(30, 30);
-    b.Step(35);
-    for (Coin* coin : w.coins->coinFactory->instances) coin->SetDirection({0, 0, 0});
-    CoinText::lifeTime = 1e9f;
-    CoinText::flySpeed = 0;
-    for (int i = 0; i < 10; ++i) {
-        CoinText* text = w.coins->coinTextFactory->GetInstance();
-        text->SetValue(12345);
-        text->Spawn({120.0f + 50 * i, 560, 0});
-    }
-    w.TapSword();  // the auto-combo starts
-    b.Step(60);    // damage numbers reach their steady count
-}
+using bench::Bench;
+using bench::SetUpAutoCombo;
 
 void BM_AutoComboFrame(benchmark::State& state) {
     const bool software = state.range(0) != 0;
-    Bench b(software);
+    Bench b(software ? Bench::Drawing::Software : Bench::Drawing::None);
     SetUpAutoCombo(b);
     if (b.world->gameplay->GameState() != GameplayState::AutoTap) {
         state.SkipWithError("the auto-combo did not start");
@@ -149,7 +81,7 @@ void BM_AllocationsPerFramePlaying(benchmark::State& state) {
         state.SkipWithError("the allocation counter does not count");
         return;
     }
-    Bench b(false);
+    Bench b(Bench::Drawing::None);
     testing::PlayWorld& w = *b.world;
     w.timer->percentIncreasePerHit = 1;
     w.timer->timerLimit = w.timer->baseTimer;

@@ -93,6 +93,9 @@ void SdlBackend::Impl::Start() {
     else
         StartWindow();
 
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     sprites = std::make_unique<SdlSpriteCache>(renderer, textureFormat);
     texts = std::make_unique<SdlTextCache>(renderer, textureFormat, regular, bold);
     if (options.mode == SdlBackendOptions::Mode::Window && options.audio) {
@@ -280,6 +283,10 @@ AudioDevice& SdlBackend::audio() {
 
 const RenderStats& SdlBackend::lastFrameStats() const {
     return impl_->stats;
+}
+
+void SdlBackend::RecordCopies(std::vector<DrawCopy>* copies) {
+    impl_->copies = copies;
 }
 
 std::string SdlBackend::rendererName() const {

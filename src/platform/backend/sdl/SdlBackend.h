@@ -8,8 +8,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Backend.h"
+#include "platform/engine/Math.h"
 
 namespace lanesmith::engine {
 
@@ -31,11 +33,23 @@ struct SdlBackendOptions {
     std::filesystem::path fontDir = "/usr/share/fonts/truetype/dejavu";
 };
 
+struct Sprite;
+
 // Counts of the last frame drawn.
 struct RenderStats {
     int textRasterisations = 0;
     int spriteRasterisations = 0;
     int draws = 0;
+    double renderSeconds = 0;  // time spent in Render before the frame is presented
+};
+
+// One texture copy of a drawn frame, kept for a yardstick that replays the frame.
+struct DrawCopy {
+    const Sprite* sprite = nullptr;           // null: a text label
+    int x = 0, y = 0, width = 0, height = 0;  // destination, in output pixels
+    int sourceWidth = 0, sourceHeight = 0;    // the part of the raster copied
+    Color color;
+    bool additive = false;  // the white glow
 };
 
 class SdlBackend : public Backend {
@@ -58,6 +72,8 @@ public:
     // Writes the last frame drawn as a PNG; throws BackendError naming the file on failure.
     void SaveScreenshot(const std::filesystem::path& file);
     const RenderStats& lastFrameStats() const;
+    // Every later frame's copies are written into `copies` (cleared per frame); null stops.
+    void RecordCopies(std::vector<DrawCopy>* copies);
     // The colour of an output pixel of the last frame drawn, as 0xRRGGBB (for tests).
     std::uint32_t ReadPixel(int x, int y) const;
     // The renderer in use ("software", "opengl" ...).

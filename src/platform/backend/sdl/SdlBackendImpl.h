@@ -30,6 +30,7 @@ struct SdlBackend::Impl {
     SDL_Renderer* renderer = nullptr;
     Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
     bool vsync = false;
+    bool software = false;  // the software renderer draws
     int refreshRate = 60;
     int shortFrames = 0;  // frames in a row that vsync did not hold back
     bool fullscreen = false;
@@ -43,6 +44,7 @@ struct SdlBackend::Impl {
     WorldDrawList worldDraws;
     GuiLayout gui;
     RenderStats stats;
+    std::vector<DrawCopy>* copies = nullptr;
     int frame = 0;
     SDL_Rect clip{};
     // Images tinted by the buttons that show their state through them, for this frame.
@@ -77,6 +79,8 @@ struct SdlBackend::Impl {
     // Copies a sprite raster to `dst` (output pixels), `fill` of it from the left.
     void CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill, float glow);
     void FillRect(SDL_Rect dst, Color color);
+    void Record(const Sprite* sprite, const SDL_Rect& dst, const SDL_Rect& src, Color color,
+                bool additive);
     void DrawText(const GuiNode& node);
     SDL_Rect ToPixels(const Rect& layout) const;
 

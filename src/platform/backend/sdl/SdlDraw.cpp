@@ -32,8 +32,10 @@ SDL_Rect SdlBackend::Impl::ToPixels(const Rect& layout) const {
 }
 
 void SdlBackend::Impl::Render(World& world) {
+    const Uint64 started = SDL_GetPerformanceCounter();
     ++frame;
     stats = {};
+    if (copies) copies->clear();
     sprites->rasterisations = 0;
     texts->rasterisations = 0;
 
@@ -68,7 +70,7 @@ void SdlBackend::Impl::Render(World& world) {
     std::size_t firstDraw = 0, firstNode = 0;
     bool covered = false;
     for (std::size_t i = nodes.size(); i-- > 0 && !covered;)
-        if (CoversLayout(ImageOf(nodes[i]))) {
+        if (nodes[i].image && CoversLayout(ImageOf(nodes[i]))) {
             firstDraw = draws.size();
             firstNode = i;
             covered = true;
@@ -86,10 +88,15 @@ void SdlBackend::Impl::Render(World& world) {
     for (std::size_t i = firstNode; i < nodes.size(); ++i) DrawNode(nodes[i]);
 
     SDL_RenderSetClipRect(renderer, nullptr);
+    stats.renderSeconds = static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
     SDL_RenderPresent(renderer);
     stats.spriteRasterisations = sprites->rasterisations;
     stats.textRasterisations = texts->rasterisations;
-    if (frame % 60 == 0) texts->Sweep(frame);
+    if (frame % 60 == 0) {
+        texts->Sweep(frame);
+        sprites->Sweep(frame);
+    }
 }
 
 void SdlBackend::Impl::FillRect(SDL_Rect dst, Color color) {
@@ -105,9 +112,15 @@ void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, Color colo
                                   float glow) {
     if (dst.w <= 0 || dst.h <= 0 || (color.a <= 0 && glow <= 0) || fill <= 0) return;
     if (!SDL_HasIntersection(&dst, &clip)) return;
+    if (Color plain; glow <= 0 && sprites->IsPlainColour(sprite, plain)) {
+        dst.w = Round(static_cast<float>(dst.w) * fill);
+        FillRect(dst, Multiply(color, plain));
+        return;
+    }
     SdlSpriteCache::Raster* raster = sprites->Get(sprite, dst.w, dst.h, frame);
     if (!raster) return;
     SDL_Rect src{0, 0, raster->width, raster->height};
+    const bool scaled = raster->width != dst.w || raster->height != dst.h;
     if (fill < 1) {
         src.w = Round(static_cast<float>(raster->width) * fill);
         dst.w = Round(static_cast<float>(dst.w) * fill);
@@ -115,28 +128,44 @@ void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, Color colo
     }
     if (color.a > 0) {
         const bool blend = !raster->opaque || color.a < 1;
-        SDL_SetTextureBlendMode(raster->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g),
-                               Channel(color.b));
-        SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
-        SDL_RenderCopy(renderer, raster->texture, &src, &dst);
+        SDL_Texture* texture = raster->texture;
+        if (software) {
+            const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
+            texture = sprites->TextureFor(
+                sprite, *raster, blend | tinted << 1 | (color.a < 1) << 2 | scaled << 3, frame);
+            // A pulse between rasters: stretching with filtering and blending would go
+            // through a scratch surface per copy.
+            SDL_SetTextureScaleMode(texture, scaled ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        }
+        SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+        SDL_SetTextureAlphaMod(texture, Channel(color.a));
+        SDL_RenderCopy(renderer, texture, &src, &dst);
         ++stats.draws;
+        if (copies) Record(&sprite, dst, src, color, false);
     }
     if (glow > 0) {
         if (SDL_Texture* white = sprites->Silhouette(sprite, *raster)) {
             SDL_SetTextureAlphaMod(white, Channel(glow * color.a));
             SDL_RenderCopy(renderer, white, &src, &dst);
             ++stats.draws;
+            if (copies) Record(&sprite, dst, src, color.WithAlpha(glow * color.a), true);
         }
     }
 }
 
+void SdlBackend::Impl::Record(const Sprite* sprite, const SDL_Rect& dst, const SDL_Rect& src,
+                              Color color, bool additive) {
+    copies->push_back({sprite, dst.x, dst.y, dst.w, dst.h, src.w, src.h, color, additive});
+}
+
 bool SdlBackend::Impl::CoversLayout(const ImageDraw& image) {
-    if (!image.sprite || image.color.a < 1 || image.fill < 1) return false;
+    if (image.color.a < 1 || image.fill < 1) return false;
     const SDL_Rect dst = ToPixels(image.rect);
     if (dst.x > clip.x || dst.y > clip.y || dst.x + dst.w < clip.x + clip.w ||
         dst.y + dst.h < clip.y + clip.h)
         return false;
+    if (Color plain; !image.sprite || sprites->IsPlainColour(*image.sprite, plain)) return true;
     const SdlSpriteCache::Raster* raster = sprites->Get(*image.sprite, dst.w, dst.h, frame);
     return raster && raster->opaque;
 }
@@ -206,11 +235,17 @@ void SdlBackend::Impl::DrawText(const GuiNode& node) {
     SDL_Rect dst{Round(x), Round(y), unscaled ? label.width : Round(w),
                  unscaled ? label.height : Round(h)};
     if (!SDL_HasIntersection(&dst, &clip)) return;
+    // The software renderer stretches a filtered, blended copy through a scratch surface.
+    if (software)
+        SDL_SetTextureScaleMode(label.texture,
+                                unscaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(label.texture, Channel(node.tint.r), Channel(node.tint.g),
                            Channel(node.tint.b));
     SDL_SetTextureAlphaMod(label.texture, Channel(alpha));
     SDL_RenderCopy(renderer, label.texture, nullptr, &dst);
     ++stats.draws;
+    if (copies)
+        Record(nullptr, dst, {0, 0, label.width, label.height}, node.tint.WithAlpha(alpha), false);
 }
 
 }  // namespace lanesmith::engine

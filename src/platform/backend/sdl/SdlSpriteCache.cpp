@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,8 @@ SdlSpriteCache::~SdlSpriteCache() {
 
 void SdlSpriteCache::Free(Raster& raster) {
     if (raster.texture) SDL_DestroyTexture(raster.texture);
+    for (Variant& variant : raster.variants)
+        if (variant.texture) SDL_DestroyTexture(variant.texture);
     if (raster.silhouette) SDL_DestroyTexture(raster.silhouette);
     raster = {};
 }
@@ -74,29 +77,83 @@ bool IsOpaque(SDL_Surface* surface) {
 }
 }  // namespace
 
+SDL_Texture* SdlSpriteCache::Upload(SDL_Surface* pixels, SDL_BlendMode blend) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
 bool SdlSpriteCache::Rasterise(Entry& entry, int width, int height, Raster& out) {
     SDL_Surface* pixels = Load(entry, width, height);
     if (!pixels) return false;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
-    if (!texture) {
-        SDL_FreeSurface(pixels);
-        return false;
+    SDL_Texture* texture = Upload(pixels, SDL_BLENDMODE_BLEND);
+    if (texture) {
+        out.width = width;
+        out.height = height;
+        out.texture = texture;
+        out.opaque = SDL_BYTESPERPIXEL(pixels->format->format) == 4 && IsOpaque(pixels);
+        ++rasterisations;
     }
-    SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    out.width = width;
-    out.height = height;
-    out.texture = texture;
-    out.opaque = SDL_BYTESPERPIXEL(pixels->format->format) == 4 && IsOpaque(pixels);
     SDL_FreeSurface(pixels);
-    ++rasterisations;
-    return true;
+    return texture != nullptr;
 }
 
-SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int height,
-                                            int frame) {
+SDL_Texture* SdlSpriteCache::TextureFor(const Sprite& sprite, Raster& raster, int way, int frame) {
+    if (raster.textureWay < 0) raster.textureWay = way;
+    if (way == raster.textureWay) return raster.texture;
+    for (Variant& variant : raster.variants)
+        if (variant.way == way) return variant.texture;
+    // Drawn another way than its texture: a copy only for a raster that keeps changing
+    // ways (a fade in or out changes once, and needs none).
+    if (raster.lastChangeFrame != frame) {
+        raster.changeFrames =
+            frame - raster.lastChangeFrame <= kSettleFrames ? raster.changeFrames + 1 : 1;
+        raster.lastChangeFrame = frame;
+    }
+    if (raster.changeFrames < kChangingFrames) return raster.texture;
+    for (Variant& variant : raster.variants) {
+        if (variant.texture) continue;
+        auto it = entries_.find(&sprite);
+        SDL_Surface* pixels =
+            it == entries_.end() ? nullptr : Load(it->second, raster.width, raster.height);
+        if (!pixels) return raster.texture;
+        variant.texture = Upload(pixels, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(pixels);
+        if (!variant.texture) return raster.texture;
+        variant.way = way;
+        return variant.texture;
+    }
+    return raster.texture;
+}
+
+bool SdlSpriteCache::Settled(Entry& entry, int width, int height, int frame) {
+    Miss* oldest = &entry.misses[0];
+    for (Miss& miss : entry.misses) {
+        if (miss.width == width && miss.height == height) {
+            if (miss.frame != frame) {  // drawn twice in one frame counts once
+                miss.streak = miss.frame == frame - 1 ? miss.streak + 1 : 1;
+                miss.frame = frame;
+            }
+            return miss.streak >= kSettleFrames;
+        }
+        if (miss.frame < oldest->frame) oldest = &miss;
+    }
+    *oldest = {width, height, frame, 1};
+    return false;
+}
+
+bool SdlSpriteCache::IsFar(const Raster& raster, int width, int height) {
+    auto off = [](int have, int want) {
+        return std::abs(have - want) > kFarRatio * static_cast<float>(std::max(want, 1));
+    };
+    return off(raster.width, width) || off(raster.height, height);
+}
+
+SdlSpriteCache::Entry& SdlSpriteCache::EntryOf(const Sprite& sprite) {
     Entry& entry = entries_[&sprite];
     if (entry.id != sprite.id) {
         for (Raster& raster : entry.rasters) Free(raster);
@@ -110,12 +167,19 @@ SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int
             Log::Warning("cannot read the sprite " + sprite.path.string());
             entry.unreadable = true;
         }
+        entry.rasters.reserve(kMaxSizes);  // rasters handed out stay where they are
     }
+    return entry;
+}
+
+SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int height,
+                                            int frame) {
+    Entry& entry = EntryOf(sprite);
     if (entry.unreadable) return nullptr;
 
     Raster* nearest = nullptr;
     Raster* idlest = nullptr;
-    Raster* empty = nullptr;  // a slot whose rasterisation failed
+    Raster* empty = nullptr;  // freed by a sweep, or its rasterisation failed
     for (Raster& raster : entry.rasters) {
         if (!raster.texture) {
             empty = &raster;
@@ -131,24 +195,62 @@ SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int
             nearest = &raster;
         if (!idlest || raster.lastUsed < idlest->lastUsed) idlest = &raster;
     }
-    Raster* slot = nullptr;
-    if (empty) {
-        slot = empty;
-    } else if (entry.rasters.size() < kMaxSizes) {
-        entry.rasters.reserve(kMaxSizes);  // rasters handed out stay where they are
-        entry.rasters.emplace_back();
-        slot = &entry.rasters.back();
-    } else if (frame - entry.lastRasterised > kIdleFrames) {
-        Free(*idlest);
-        slot = idlest;
-    } else {
+    const bool settled = Settled(entry, width, height, frame);
+    const bool rasterise =
+        !nearest || settled ||
+        (IsFar(*nearest, width, height) && frame - entry.lastRasterised >= kFarFrames);
+    if (!rasterise) {
         nearest->lastUsed = frame;
         return nearest;
+    }
+    Raster* slot = empty;
+    if (!slot && entry.rasters.size() < kMaxSizes) slot = &entry.rasters.emplace_back();
+    if (!slot) {
+        Free(*idlest);
+        slot = idlest;
     }
     if (!Rasterise(entry, width, height, *slot)) return nullptr;
     slot->lastUsed = frame;
     entry.lastRasterised = frame;
     return slot;
+}
+
+void SdlSpriteCache::Sweep(int frame) {
+    for (auto& [sprite, entry] : entries_)
+        for (Raster& raster : entry.rasters)
+            if (raster.texture && frame - raster.lastUsed > kUnusedFrames) Free(raster);
+}
+
+bool SdlSpriteCache::IsPlainColour(const Sprite& sprite, Color& colour) {
+    Entry& entry = EntryOf(sprite);
+    if (entry.unreadable) return false;
+    if (entry.plain == 0) {
+        // Small, but enough for any edge or detail of the art to show as a second colour.
+        constexpr int kProbe = 32;
+        entry.plain = 2;
+        SDL_Surface* pixels = Load(entry, kProbe, kProbe);
+        if (!pixels) return false;
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(pixels);
+        if (!argb) return false;
+        const auto* first = static_cast<const Uint32*>(argb->pixels);
+        const Uint32 value = *first;
+        bool same = (value >> 24) == 0xFF;
+        for (int y = 0; same && y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; same && x < argb->w; ++x) same = row[x] == value;
+        }
+        SDL_FreeSurface(argb);
+        if (same) {
+            entry.plain = 1;
+            entry.colour = {static_cast<float>((value >> 16) & 0xFF) / 255.0f,
+                            static_cast<float>((value >> 8) & 0xFF) / 255.0f,
+                            static_cast<float>(value & 0xFF) / 255.0f, 1};
+        }
+    }
+    colour = entry.colour;
+    return entry.plain == 1;
 }
 
 SDL_Texture* SdlSpriteCache::Silhouette(const Sprite& sprite, Raster& raster) {

@@ -2,16 +2,22 @@
 // Internal to the SDL backend. SVG sprites rasterised at the pixel size they are drawn,
 // kept per (sprite, size), as textures only: the pixels are freed once uploaded. A sprite
 // drawn at another aspect than its own (panels, bars, lanes) is rasterised stretched to
-// that aspect, so no copy is scaled when drawn. A sprite drawn at an ever-changing size (a pulse, a
-// scale-in) would rasterise every frame, so each sprite keeps at most kMaxSizes rasters. Once they
-// are all taken the nearest one is drawn scaled, and the least recently used one makes room
-// for a new size only when the sprite has not rasterised for kIdleFrames frames: a sprite
-// that keeps changing size costs at most one raster per kIdleFrames frames.
+// that aspect, so no copy is scaled when drawn.
+//
+// A sprite drawn at an ever-changing size (a pulse, a scale-in) would rasterise every
+// frame. So a size without a raster of its own is drawn from the nearest raster, scaled,
+// unless that one is more than kFarRatio off (then a raster is made, at most one per
+// kFarFrames frames for the sprite), or until the size has been drawn in kSettleFrames
+// frames in a row (the animation settled: it gets its own raster). A sprite keeps at most
+// kMaxSizes rasters, the least recently used making room; Sweep frees those not drawn for
+// kUnusedFrames frames.
 #include <SDL.h>
 
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/engine/Math.h"
 
 namespace lanesmith::engine {
 
@@ -20,11 +26,30 @@ struct Sprite;
 class SdlSpriteCache {
 public:
     static constexpr std::size_t kMaxSizes = 6;
-    static constexpr int kIdleFrames = 30;
+    static constexpr int kSettleFrames = 30;
+    static constexpr int kFarFrames = 4;
+    static constexpr float kFarRatio = 0.25f;
+    static constexpr int kUnusedFrames = 180;
+    static constexpr int kChangingFrames = 10;
+
+    // Copies of a raster's texture for the software renderer, one per way it is drawn. That
+    // renderer rebuilds a texture's blitter, allocating, whenever a copy is drawn another way
+    // than the one before it (tinted or not, translucent or not, blended or not, stretched
+    // or not); a sprite drawn two ways in every frame would do so in every frame.
+    static constexpr std::size_t kMaxVariants = 3;
+    struct Variant {
+        int way = -1;
+        SDL_Texture* texture = nullptr;
+    };
 
     struct Raster {
         int width = 0, height = 0;
         SDL_Texture* texture = nullptr;
+        int textureWay = -1;  // how `texture` was first drawn (software renderer only)
+        Variant variants[kMaxVariants];
+        // Frames, each at most kSettleFrames after the one before, in which the raster was
+        // drawn another way than its texture; a copy is made after kChangingFrames of them.
+        int changeFrames = 0, lastChangeFrame = -1000;
         SDL_Texture* silhouette = nullptr;  // white, same alpha; made on first use
         bool opaque = false;                // every pixel fully opaque: no blending needed
         int lastUsed = 0;
@@ -39,6 +64,15 @@ public:
     // A raster for drawing `sprite` at `width` x `height` pixels in frame `frame`; null when
     // the sprite cannot be read (reported once).
     Raster* Get(const Sprite& sprite, int width, int height, int frame);
+    // The texture to draw `raster` with in `way` (any number that tells the ways apart) on
+    // the software renderer: its own texture for the first way it is drawn, a copy for each
+    // other (rasterised on first use), the first again when every copy is taken.
+    SDL_Texture* TextureFor(const Sprite& sprite, Raster& raster, int way, int frame);
+    // Frees the rasters not drawn for kUnusedFrames frames.
+    void Sweep(int frame);
+    // Whether the sprite is one opaque colour all over (a plain tile for fades and tints),
+    // and which: such a sprite is drawn as a filled rectangle, needing no raster at all.
+    bool IsPlainColour(const Sprite& sprite, Color& colour);
     // The raster's white silhouette (for the additive glow), rasterised on first use.
     SDL_Texture* Silhouette(const Sprite& sprite, Raster& raster);
 
@@ -49,14 +83,25 @@ public:
     int rasterisations = 0;  // since the counter was last reset
 
 private:
+    struct Miss {
+        int width = 0, height = 0, frame = -1, streak = 0;
+    };
     struct Entry {
         std::string id;   // guards against a reloaded library reusing an address
         std::string svg;  // the file, read once
         bool unreadable = false;
+        int plain = 0;  // 0 not looked at yet, 1 one opaque colour (`colour`), 2 not
+        Color colour;
         int lastRasterised = 0;
+        // Sizes drawn lately without a raster of their own, and in how many frames in a row.
+        Miss misses[4];
         std::vector<Raster> rasters;
     };
+    Entry& EntryOf(const Sprite& sprite);  // read on first use
     bool Rasterise(Entry& entry, int width, int height, Raster& out);
+    SDL_Texture* Upload(SDL_Surface* pixels, SDL_BlendMode blend);
+    static bool Settled(Entry& entry, int width, int height, int frame);
+    static bool IsFar(const Raster& raster, int width, int height);
     SDL_Surface* Load(Entry& entry, int width, int height);
     static void Free(Raster& raster);
 
