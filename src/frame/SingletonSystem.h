@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 
 namespace lanesmith {
 
@@ -17,9 +18,13 @@ public:
     explicit SingletonSystem(bool initAtStart = false) : initAtStart(initAtStart) {}
 
     // The registered instance; when none is, the first active object of kind T found in
-    // the scene is registered (possibly none).
+    // the scene is registered (possibly none). The scene is searched at most once a frame:
+    // a game without the system (a test, a benchmark) asks often and would search often.
     static T* Instance() {
-        if (!instance_) instance_ = engine::Scene::FindObjectOfType<T>();
+        if (!instance_ && searchedFrame_ != engine::Time::frameCount()) {
+            instance_ = engine::Scene::FindObjectOfType<T>();
+            searchedFrame_ = engine::Time::frameCount();
+        }
         return instance_;
     }
 
@@ -40,12 +45,16 @@ protected:
         gameObject().DontDestroyOnLoad();
     }
     // Clears the registration whichever object of the kind is destroyed.
-    void OnDestroy() override { instance_ = nullptr; }
+    void OnDestroy() override {
+        instance_ = nullptr;
+        searchedFrame_ = -1;
+    }
 
     float m_progress = 0;
 
 private:
     static inline T* instance_ = nullptr;
+    static inline int searchedFrame_ = -1;
 };
 
 }  // namespace lanesmith

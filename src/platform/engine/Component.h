@@ -52,8 +52,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
-    virtual void LateUpdate(float /*dt*/) {}
+    // The base versions only note that the kind has none of its own, so that the frame
+    // stops calling them: a kind overrides them without calling the base.
+    virtual void Update(float /*dt*/) { updates_ = false; }
+    virtual void LateUpdate(float /*dt*/) { lateUpdates_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -73,6 +75,8 @@ private:
     bool started_ = false;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool updates_ = true;         // until the base Update ran: the kind has an Update
+    bool lateUpdates_ = true;
     bool destroyed_ = false;
 };
 

@@ -27,10 +27,12 @@ void World::Register(Component* component) {
 
 void World::NoteEnabled(Component* c, bool enabled) {
     if (enabled) {
-        enabled_.Add(c, c->order_);
+        if (c->updates_) updating_.Add(c, c->order_);
+        if (c->lateUpdates_) lateUpdating_.Add(c, c->order_);
         if (!c->started_) unstarted_.Add(c, c->order_);
     } else {
-        enabled_.Remove(c, c->order_);
+        updating_.Remove(c, c->order_);
+        lateUpdating_.Remove(c, c->order_);
         unstarted_.Remove(c, c->order_);
     }
 }
@@ -62,7 +64,8 @@ void World::DestroyNow(Object* object) {
         c->OnDestroy();
         c->destroyed_ = true;
         // In case OnDisable or OnDestroy enabled it again.
-        enabled_.Remove(c.get(), c->order_);
+        updating_.Remove(c.get(), c->order_);
+        lateUpdating_.Remove(c.get(), c->order_);
         unstarted_.Remove(c.get(), c->order_);
     }
     for (auto& slot : components_)
@@ -102,7 +105,8 @@ void World::DestroyAll() {
     }
     objects_.clear();
     components_.clear();
-    enabled_.Clear();
+    updating_.Clear();
+    lateUpdating_.Clear();
     unstarted_.Clear();
 }
 
@@ -122,16 +126,18 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(float dt) {
-    enabled_.Walk(nextOrder_, [dt](Component* c) {
-        if (c->started_ && !c->destroyed_ && !c->object_->destroyed_ && c->enabledCalled_)
-            c->Update(dt);
+    updating_.Walk(nextOrder_, [this, dt](Component* c) {
+        if (!c->started_ || c->destroyed_ || c->object_->destroyed_ || !c->enabledCalled_) return;
+        c->Update(dt);
+        if (!c->updates_) updating_.Remove(c, c->order_);
     });
 }
 
 void World::RunLateUpdates(float dt) {
-    enabled_.Walk(nextOrder_, [dt](Component* c) {
-        if (c->started_ && !c->destroyed_ && !c->object_->destroyed_ && c->enabledCalled_)
-            c->LateUpdate(dt);
+    lateUpdating_.Walk(nextOrder_, [this, dt](Component* c) {
+        if (!c->started_ || c->destroyed_ || c->object_->destroyed_ || !c->enabledCalled_) return;
+        c->LateUpdate(dt);
+        if (!c->lateUpdates_) lateUpdating_.Remove(c, c->order_);
     });
 }
 

@@ -67,7 +67,8 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     std::vector<Component*> components_;  // creation order; null once destroyed
-    ComponentList enabled_;               // OnEnable ran and OnDisable has not
+    ComponentList updating_;              // enabled, and their kind has an Update
+    ComponentList lateUpdating_;          // enabled, and their kind has a LateUpdate
     ComponentList unstarted_;             // enabled, Start not yet run
     std::uint64_t nextOrder_ = 1;
     std::vector<Object*> pendingDestroy_;
