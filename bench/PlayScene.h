@@ -15,6 +15,8 @@
 #include "play/CoinTextFactory.h"
 #include "play/Monster.h"
 #include "play/PlayTestSupport.h"
+#include "scenes/UITemplates.h"
+#include "sound/SoundSystem.h"
 
 namespace lanesmith::bench {
 
@@ -50,6 +52,8 @@ struct Bench {
         }
         engine = std::make_unique<Engine>(engine::EngineConfig{dir.path(), 1}, std::move(backend));
         world = std::make_unique<testing::PlayWorld>();
+        // The game plays its sounds through the sound system; so does the benchmark.
+        MakeSoundSystem(nullptr)->GetComponent<SoundSystem>()->StartSystem();
     }
     ~Bench() {
         world.reset();
