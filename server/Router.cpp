@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "FormData.h"
@@ -86,8 +87,14 @@ Router::Router(RouterSettings settings, Store& store, WorkerPool& workers, LiveQ
       store_(store),
       workers_(workers),
       live_(live),
-      throttle_(throttle),
-      decoyHash_(HashPassword(NewToken(), settings_.passwordCost)) {}
+      throttle_(throttle) {}
+
+// Made on first use, on a worker: it costs as much as any password hash.
+const std::string& Router::DecoyHash() {
+    std::call_once(decoyOnce_,
+                   [this] { decoyHash_ = HashPassword(NewToken(), settings_.passwordCost); });
+    return decoyHash_;
+}
 
 awaitable<Reply> Router::Handle(Request request) {
     try {
@@ -191,7 +198,7 @@ awaitable<Reply> Router::Login(const Request& request) {
     auto check = workers_.Run([&]() -> std::optional<StoredUser> {
         std::optional<StoredUser> found = name ? store_.FindUser(*name) : std::nullopt;
         // An unknown name costs as long as a wrong password, so timing does not tell them apart.
-        const bool good = VerifyPassword(found ? found->passwordHash : decoyHash_, password);
+        const bool good = VerifyPassword(found ? found->passwordHash : DecoyHash(), password);
         return good && found ? found : std::nullopt;
     });
     const auto user = co_await std::move(check);

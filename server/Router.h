@@ -12,6 +12,7 @@
 //   tables/<name>.csv      the four balance tables
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "Credentials.h"
@@ -60,6 +61,9 @@ private:
     WorkerPool& workers_;
     LiveQueries& live_;
     LoginThrottle& throttle_;
+    const std::string& DecoyHash();
+
+    std::once_flag decoyOnce_;
     std::string decoyHash_;  // verified against when the user is unknown, to take as long
 };
 
