@@ -87,7 +87,7 @@ private:
     awaitable<void> WriteReply(const Reply& reply, unsigned version, bool keepAlive,
                                error_code& ec);
     awaitable<void> Refuse(http::status status, std::string_view message);
-    awaitable<void> Stream(const QuerySpec& spec);
+    awaitable<void> Stream(const QuerySpec& spec, const std::string& client);
     awaitable<void> WatchHangUp(std::shared_ptr<Connection> self);
     awaitable<void> WriteStreamed(asio::const_buffer bytes, error_code& ec);
     Request ToRequest(http::request<http::string_body>& message) const;
@@ -115,10 +115,11 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
         const bool keepAlive = message.keep_alive();
         const unsigned version = message.version();
         Request request = ToRequest(message);
+        const std::string client = request.clientAddress;
         Reply reply = co_await server_.router_.Handle(std::move(request));
         if (closing_) break;
         if (reply.stream) {
-            co_await Stream(*reply.stream);
+            co_await Stream(*reply.stream, client);
             break;
         }
         error_code ec;
@@ -222,9 +223,9 @@ awaitable<void> HttpServer::Connection::WriteStreamed(asio::const_buffer bytes, 
     watchdog_.cancel();
 }
 
-awaitable<void> HttpServer::Connection::Stream(const QuerySpec& spec) {
+awaitable<void> HttpServer::Connection::Stream(const QuerySpec& spec, const std::string& client) {
     LiveQueries& live = server_.live_;
-    if (!live.ReserveStream(address_)) {
+    if (!live.ReserveStream(client)) {
         error_code ec;
         const Reply refusal{429, "application/json",
                             "{\"error\":\"too many open streams from this address\"}",
@@ -236,7 +237,7 @@ awaitable<void> HttpServer::Connection::Stream(const QuerySpec& spec) {
         LiveQueries& live;
         const std::string& address;
         ~Release() { live.ReleaseStream(address); }
-    } release{live, address_};
+    } release{live, client};
 
     http::response<http::empty_body> head{http::status::ok, 11};
     head.set(http::field::server, "lanesmith-server");

@@ -48,6 +48,7 @@ public:
     std::vector<LeaderRecord> TopRecords(Field field, int limit) override;
     std::optional<BoardPlace> PlaceOf(Field field, Uid uid) override;
     void SetRemoteChangeListener(std::function<void()> listener) override;
+    int OwnThreads() const override { return 1; }  // the subscriber
 
     class Connection;
 

@@ -77,6 +77,8 @@ public:
     // Called (from any thread) when a write through another server instance changed the
     // records. Set once, before the server starts.
     virtual void SetRemoteChangeListener(std::function<void()> listener) { (void)listener; }
+    // Threads the store runs of its own (counted against the worker pool).
+    virtual int OwnThreads() const { return 0; }
     // Makes everything written durable; the last call before the store is destroyed.
     virtual void Flush() {}
 };

@@ -68,7 +68,9 @@ int Run(ServerOptions options, const char* argv0) {
     }
 
     asio::io_context io(threads);
-    WorkerPool workers(options.workers);
+    // The store's own threads come out of the workers' share: cores + workers in all.
+    const int poolThreads = std::max(1, options.workers - store->OwnThreads());
+    WorkerPool workers(poolThreads);
     LiveQueries live(*store, workers, options.maxStreamsPerAddress);
     LoginThrottle throttle;
     RouterSettings settings;
