@@ -53,6 +53,8 @@ int Run(ServerOptions options, const char* argv0) {
         return 1;
     }
     RaiseDescriptorLimit();
+    // A peer that hangs up (a client, Redis) must give an error, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     if (options.store.empty()) options.store = "sqlite:" + (GameDataDir() / "server.db").string();
     if (options.tablesDir.empty()) options.tablesDir = DefaultTablesDir(argv0);
     const int threads = options.threads > 0
