@@ -159,6 +159,12 @@ awaitable<std::string> Router::IssueToken(Uid uid, TokenKind kind) {
     co_return token;
 }
 
+awaitable<Reply> Router::GrantAccess(Uid uid) {
+    auto issue = IssueToken(uid, TokenKind::Access);
+    const std::string token = co_await std::move(issue);
+    co_return Orvo(1, token);
+}
+
 awaitable<Reply> Router::Register(const Request& request) {
     const FormData form = FormData::Parse(request.body);
     const auto name = UserName::Parse(form.Get("username"));
@@ -175,9 +181,7 @@ awaitable<Reply> Router::Register(const Request& request) {
     const auto uid = co_await std::move(create);
     if (!uid) co_return Orvo(0, "This username is already taken");
     LogLine("registered " + uid->text());
-    auto issue = IssueToken(*uid, TokenKind::Access);
-    const std::string token = co_await std::move(issue);
-    co_return Orvo(1, token);
+    co_return co_await GrantAccess(*uid);
 }
 
 awaitable<Reply> Router::Login(const Request& request) {
@@ -207,9 +211,7 @@ awaitable<Reply> Router::Login(const Request& request) {
         co_return Orvo(0, "Wrong username or password");
     }
     throttle_.Succeeded(userKey);
-    auto issue = IssueToken(user->uid, TokenKind::Access);
-    const std::string token = co_await std::move(issue);
-    co_return Orvo(1, token);
+    co_return co_await GrantAccess(user->uid);
 }
 
 awaitable<Reply> Router::Authenticate(const Request& request) {
@@ -222,9 +224,7 @@ awaitable<Reply> Router::Authenticate(const Request& request) {
         uid = co_await std::move(take);
     }
     if (!uid) co_return Orvo(0, "The session has expired, please log in again");
-    auto issue = IssueToken(*uid, TokenKind::Access);
-    const std::string fresh = co_await std::move(issue);
-    co_return Orvo(1, fresh);
+    co_return co_await GrantAccess(*uid);
 }
 
 awaitable<Reply> Router::SignIn(const Request& request) {

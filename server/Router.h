@@ -53,7 +53,9 @@ private:
     boost::asio::awaitable<Reply> QueryBoard(const Request& request);
     boost::asio::awaitable<Reply> RankOnBoard(const Request& request);
     Reply Table(std::string_view name) const;
-    // A fresh access token for `uid`, stored as its hash.
+    // The orvo reply that hands `uid` a fresh access token.
+    boost::asio::awaitable<Reply> GrantAccess(Uid uid);
+    // A fresh token for `uid`, stored as its hash.
     boost::asio::awaitable<std::string> IssueToken(Uid uid, TokenKind kind);
 
     RouterSettings settings_;

@@ -123,13 +123,8 @@ private:
 class EventStream {
 public:
     EventStream(int port, const std::string& query) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-            throw std::runtime_error("cannot connect to the server");
+        fd_ = ConnectLoopback(port);
+        if (fd_ < 0) throw std::runtime_error("cannot connect to the server");
         const std::string request = "GET /db/qf_lb?" + query +
                                     " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                     "Accept: text/event-stream\r\n\r\n";
