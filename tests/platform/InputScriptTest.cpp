@@ -25,7 +25,9 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         "at 3 move 3 4\n"
         "at 4 up 5 6\n"
         "at 6 keydown A\n"
-        "at 7 keyup D\n");
+        "at 7 keyup D\n"
+        "at 8 pause\n"
+        "at 9 resume\n");
     struct Expected {
         int frame;
         InputEventType type;
@@ -43,6 +45,8 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         {5, InputEventType::KeyUp, Key::Escape, {}, 2},
         {6, InputEventType::KeyDown, Key::A, {}, 8},
         {7, InputEventType::KeyUp, Key::D, {}, 9},
+        {8, InputEventType::Pause, Key::Unknown, {}, 10},
+        {9, InputEventType::Resume, Key::Unknown, {}, 11},
     };
     ASSERT_EQ(script.events().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -54,7 +58,7 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         EXPECT_EQ(e.event.position, expected[i].position);
         EXPECT_EQ(e.line, expected[i].line);
     }
-    EXPECT_EQ(script.lastFrame(), 7);
+    EXPECT_EQ(script.lastFrame(), 9);
 }
 
 struct BadLine {
@@ -91,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, InputScriptErrors,
                                            BadLine{"at 1 up 1 nan", 1, "two numbers"},
                                            BadLine{"at 1 key Q", 1, "unknown key \"Q\""},
                                            BadLine{"at 1 key", 1, "at FRAME key NAME"},
+                                           BadLine{"at 1 pause now", 1, "at FRAME pause"},
                                            BadLine{"at 3", 1, "at FRAME EVENT"}));
 
 TEST(InputScript, AnUnreadableFileIsAnError) {
