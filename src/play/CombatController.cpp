@@ -10,6 +10,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/gui/Text.h"
 #include "platform/render/SpriteRenderer.h"
 #include "play/BlockController.h"
 #include "play/CombatText.h"
@@ -51,6 +52,8 @@ void CombatController::OnSetupGame() {
     totalDamage = 0;
     monsterLevel = controller->Config().startLevel;
     monsterKill = bossKill = chestKill = 0;
+    lastCombatTextTime = -1e9;
+    combatTextStack = 0;
     sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(PlayerWeapon().ImageName));
 }
 
@@ -78,8 +81,10 @@ void CombatController::LoadMonster(bool firstLoad) {
 
     const MapDataDictionary* maps = Datas::Get<MapDataDictionary>();
     const MapData& map = maps->GetMapWithMonsterLevel(monsterLevel);
-    const MapData& next = maps->GetNextMapData(map.Id);
     hud->ShowCurrentMap(DynamicResourceSystem::GetSprite(map.MapIcon), currentMapLevel);
+    // A map row spans several map levels, so the preview names the map level reached after
+    // this one's boss, with the icon of the row it lies on (often the same row again).
+    const MapData& next = maps->GetMapWithMonsterLevel(currentMapLevel * 10 + 1);
     hud->ShowNextMap(DynamicResourceSystem::GetSprite(next.MapIcon), currentMapLevel + 1);
 
     if (firstLoad) {
@@ -150,10 +155,24 @@ void CombatController::OnBlockHit(BlockState state) {
     } else {
         UpdateHp();
     }
+    ShowDamageText();
+}
+
+void CombatController::ShowDamageText() {
+    const double now = engine::Time::time();
+    combatTextStack = now - lastCombatTextTime <= combatTextStackTime ? combatTextStack + 1 : 0;
+    lastCombatTextTime = now;
+    const float offset =
+        combatTextStackOffsets.empty()
+            ? 0.0f
+            : combatTextStackOffsets[combatTextStack % combatTextStackOffsets.size()];
     CombatText* text = factory->GetInstance();
     text->ShowDamage(damage);
+    text->text->SetColor(controller->GameState() == GameplayState::AutoTap
+                             ? combatTextAutoComboColor
+                             : combatTextColor);
     const engine::Vector3 at = combatTextSpawnpoint->localPosition();
-    text->SetPosition({at.x, at.y, 0});
+    text->SetPosition({at.x + offset, at.y, 0});
     text->gameObject().SetAsLastSibling();
 }
 

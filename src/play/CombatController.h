@@ -4,6 +4,7 @@
 // level higher. Monster level L belongs to map level (L - 1) div 10 + 1 and is wave
 // (L - 1) mod 10 + 1 of it. The backdrop slides in a new image on the first monster of a
 // run and on levels 21, 41, 61 ...
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     float combatTextFlySpeed = 160;
     float combatTextLifetime = 0.6f;
     float combatTextScaleSpeed = 0;
+    // Numbers that follow each other within `combatTextStackTime` seconds (an auto-combo,
+    // fast taps) start side by side, at these x offsets in turn, so that none covers another.
+    float combatTextStackTime = 0.35f;
+    std::vector<float> combatTextStackOffsets{0};
+    engine::Color combatTextColor = engine::Color::White();
+    engine::Color combatTextAutoComboColor = engine::Color::White();  // hits of an auto-combo
     std::vector<std::string> soundFxAtks;
     std::string soundFxKill;  // played on every kill; empty: none
 
@@ -62,6 +69,7 @@ private:
     void LoadMonster(bool firstLoad);
     void UpdateHp();
     engine::Routine SwapMap();
+    void ShowDamageText();
 
     double damage = 0;
     double totalDamage = 0;
@@ -72,6 +80,8 @@ private:
     Monster* currentMonster = nullptr;
     int currentMapLevel = 1;
     engine::RoutineHandle swapRoutine;
+    double lastCombatTextTime = -1e9;
+    std::size_t combatTextStack = 0;  // numbers in the current stack so far
 };
 
 }  // namespace lanesmith

@@ -1,5 +1,7 @@
 #include "play/PopupGameplay.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "data/BigNumbConversion.h"
@@ -7,6 +9,7 @@
 #include "frame/RoutineUtils.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CanvasGroup.h"
 #include "platform/gui/Image.h"
@@ -35,6 +38,11 @@ void SetOverlayAlpha(engine::Image* image, float alpha) {
         image->SetAlpha(alpha);
 }
 
+void SetGroupAlpha(engine::Object* object, float alpha) {
+    if (!object) return;
+    if (auto* group = object->GetComponent<engine::CanvasGroup>()) group->SetAlpha(alpha);
+}
+
 }  // namespace
 
 void PopupGameplay::OnPostInit() {
@@ -60,6 +68,9 @@ void PopupGameplay::StartGame() {
     SetActiveSelf(&image_timeBarNotice->gameObject(), false);
     // An overlay of the previous run could have been cut short by leaving early.
     SetActiveSelf(&image_PoisonUI->gameObject(), false);
+    SetActiveSelf(object_stunCaption, false);
+    ShowAutoCombo(false);
+    EndPause();
     SetLaneButtonsInteractable(true);
     if (Analytics* analytics = ThirdPartySystem::Get<Analytics>())
         analytics->LogScreen("Gameplay", "main");
@@ -121,12 +132,94 @@ void PopupGameplay::ShowPoisonedUI(float time) {
     StartRoutine(PoisonedRoutine(time));
 }
 
+void PopupGameplay::ShowAutoCombo(bool running) {
+    if (!object_autoCombo) return;
+    if (!running) {
+        if (autoComboRoutine) StopRoutine(autoComboRoutine);
+        autoComboRoutine = {};
+        SetActiveSelf(object_autoCombo, false);
+        return;
+    }
+    if (autoComboRoutine || !isActiveAndEnabled()) return;
+    autoComboRoutine = StartRoutine(AutoComboRoutine());
+}
+
+engine::Routine PopupGameplay::AutoComboRoutine() {
+    SetActiveSelf(object_autoCombo, true);
+    engine::Transform& banner = object_autoCombo->transform();
+    float phase = 0;
+    while (true) {
+        // A sine pulse between 1 and autoComboPulseScale, starting at 1.
+        const float wave = 0.5f - 0.5f * std::cos(phase * 2 * std::numbers::pi_v<float>);
+        const float scale = 1 + (autoComboPulseScale - 1) * wave;
+        banner.SetLocalScale({scale, scale, 1});
+        co_await RoutineUtils::Yielder::waitForEndOfFrame;
+        phase += autoComboPulseRate * engine::Time::deltaTime();
+        if (phase >= 1) phase -= 1;
+    }
+}
+
+bool PopupGameplay::IsRunInPlay() const {
+    return isOpened() && gameplay->gameObject().activeInHierarchy() &&
+           gameplay->GameState() != GameplayState::End;
+}
+
+void PopupGameplay::OnApplicationPause(bool pausedNow) {
+    if (pausedNow) {
+        if (paused) {
+            // Away again before the resume delay ran out: stay paused.
+            if (resumeRoutine) StopRoutine(resumeRoutine);
+            resumeRoutine = {};
+            return;
+        }
+        if (!IsRunInPlay()) return;
+        paused = true;
+        timeScaleBeforePause = engine::Time::timeScale();
+        engine::Time::SetTimeScale(0);
+        SetActiveSelf(object_paused, true);
+        if (object_paused) object_paused->SetAsLastSibling();
+        return;
+    }
+    if (!paused || resumeRoutine) return;
+    if (isActiveAndEnabled() && resumeDelay > 0)
+        resumeRoutine = StartRoutine(ResumeRoutine());
+    else
+        EndPause();
+}
+
+engine::Routine PopupGameplay::ResumeRoutine() {
+    co_await engine::Wait::SecondsRealtime(resumeDelay);
+    resumeRoutine = {};
+    EndPause();
+}
+
+void PopupGameplay::EndPause() {
+    if (resumeRoutine) StopRoutine(resumeRoutine);
+    resumeRoutine = {};
+    SetActiveSelf(object_paused, false);
+    if (!paused) return;
+    paused = false;
+    engine::Time::SetTimeScale(timeScaleBeforePause);
+}
+
+void PopupGameplay::OnDisable() {
+    // Hiding the HUD ends its routines, and a pause must not outlive it: the whole game
+    // would stand still. (Its children may be going too, so they are left alone here.)
+    resumeRoutine = {};
+    autoComboRoutine = {};
+    if (!paused) return;
+    paused = false;
+    engine::Time::SetTimeScale(timeScaleBeforePause);
+}
+
 void PopupGameplay::HowToPlay() {
     if (PopupTutorial* tutorial = UISystem::GetPopup<PopupTutorial>())
         tutorial->ShowTutorialAbsolutely("intro_gameplay");
 }
 
 void PopupGameplay::ForceClose() {
+    EndPause();
+    ShowAutoCombo(false);
     Popup::ForceClose();
     gameplay->gameObject().SetActive(false);
 }
@@ -140,6 +233,10 @@ engine::Routine PopupGameplay::FreezeRoutine(float time) {
     SetLaneButtonsInteractable(false);
     SetActiveSelf(&image_FreezeUI->gameObject(), true);
     SetActiveSelf(&image_timeBarNotice->gameObject(), true);
+    SetActiveSelf(object_stunCaption, true);
+    SetGroupAlpha(object_stunCaption, 1);
+    // The caption stays at full strength, then fades out over the rest of the stun.
+    const float captionFade = time * (1 - stunCaptionHoldShare);
     Color c1 = Color::White();
     Color c2 = Color::White();
     float timer = time;
@@ -156,6 +253,7 @@ engine::Routine PopupGameplay::FreezeRoutine(float time) {
         timer -= dt;
         SetOverlayAlpha(image_FreezeUI, c1.a);
         image_timeBarNotice->SetColor(c2);
+        SetGroupAlpha(object_stunCaption, captionFade > 0 ? timer / captionFade : 0);
         s = PlayMath::MoveTowards(s, targetScale, grow * dt);
         s.x = 1;
         flash.SetLocalScale(s);
@@ -163,6 +261,7 @@ engine::Routine PopupGameplay::FreezeRoutine(float time) {
     }
     SetActiveSelf(&image_FreezeUI->gameObject(), false);
     SetActiveSelf(&image_timeBarNotice->gameObject(), false);
+    SetActiveSelf(object_stunCaption, false);
     SetLaneButtonsInteractable(true);
 }
 

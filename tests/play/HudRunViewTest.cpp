@@ -1,0 +1,215 @@
+// What the player sees of a run beyond the numbers: the pause, the auto-combo display, the
+// stun caption, the spread of the damage numbers and the boss's size.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "PlayTestSupport.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/gui/CanvasGroup.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/Text.h"
+#include "play/CombatText.h"
+#include "play/CombatTextFactory.h"
+#include "play/Monster.h"
+
+namespace lanesmith {
+namespace {
+
+using engine::InputEventType;
+using engine::Key;
+using testing::PlayFixture;
+
+void Raise(InputEventType type) {
+    engine::Input::Inject({type, Key::Unknown, {}});
+}
+
+void ClickLane(bool left) {
+    const engine::Vector2 at{left ? 180.0f : 540.0f, 1000};
+    engine::Input::Inject({InputEventType::PointerDown, Key::Unknown, at});
+    engine::Input::Inject({InputEventType::PointerUp, Key::Unknown, at});
+}
+
+// A run under way: the countdown started by a first sword.
+struct RunningFixture : PlayFixture {
+    RunningFixture() {
+        StartRun();
+        harness.Step();
+        TapSword();
+        harness.Step();
+    }
+};
+
+TEST(Pause, AMinimisedWindowStopsTheRunUntilThePlayerReturns) {
+    RunningFixture f;
+    const std::string save = engine::Prefs::GetString("##rivet_ore##");
+    Raise(InputEventType::Pause);
+    f.harness.Step();  // the frame that hears of it still runs its own time
+    ASSERT_TRUE(f.hud->IsPaused());
+    const float countdown = f.timer->CurrentTime();
+    const float played = f.gameplay->GameTime();
+    EXPECT_TRUE(f.hud->object_paused->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+
+    f.harness.AdvanceSeconds(3);  // far past the countdown
+    EXPECT_FLOAT_EQ(f.timer->CurrentTime(), countdown);
+    EXPECT_FLOAT_EQ(f.gameplay->GameTime(), played);
+    EXPECT_EQ(f.gameplay->GameState(), GameplayState::Normal);
+    // Neither a finger nor a key plays the run behind the overlay.
+    ClickLane(f.SwordOnLeft());
+    engine::Input::Inject({InputEventType::KeyDown, f.SwordOnLeft() ? Key::A : Key::D, {}});
+    f.harness.Step(2);
+    EXPECT_EQ(f.blocks->TotalHit(), 1);
+
+    Raise(InputEventType::Resume);
+    f.harness.Step();
+    EXPECT_TRUE(f.hud->IsPaused());  // the touch that brought the window back is no tap
+    EXPECT_TRUE(f.hud->object_paused->activeSelf());
+    f.harness.AdvanceSeconds(f.hud->resumeDelay + 0.05);
+    EXPECT_FALSE(f.hud->IsPaused());
+    EXPECT_FALSE(f.hud->object_paused->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    f.harness.Step();
+    EXPECT_LT(f.timer->CurrentTime(), countdown);  // the countdown runs again
+    ClickLane(f.SwordOnLeft());
+    f.harness.Step();
+    EXPECT_EQ(f.blocks->TotalHit(), 2);
+    EXPECT_EQ(engine::Prefs::GetString("##rivet_ore##"), save);  // nothing was saved
+}
+
+TEST(Pause, LeavingAgainBeforeTheResumeDelayKeepsThePause) {
+    RunningFixture f;
+    Raise(InputEventType::Pause);
+    f.harness.Step();
+    Raise(InputEventType::Resume);
+    f.harness.Step();
+    Raise(InputEventType::Pause);
+    f.harness.Step();
+    f.harness.AdvanceSeconds(f.hud->resumeDelay + 0.5);
+    EXPECT_TRUE(f.hud->IsPaused());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    Raise(InputEventType::Resume);
+    f.harness.AdvanceSeconds(f.hud->resumeDelay + 0.05);
+    EXPECT_FALSE(f.hud->IsPaused());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST(Pause, OnlyARunInPlayPauses) {
+    {  // no run: the HUD is closed
+        PlayFixture f;
+        Raise(InputEventType::Pause);
+        f.harness.Step();
+        EXPECT_FALSE(f.hud->IsPaused());
+        EXPECT_EQ(engine::Time::timeScale(), 1);
+    }
+    {  // the run has ended and its result is on the way
+        RunningFixture f;
+        f.TapHazard(BlockState::Poison);
+        Raise(InputEventType::Pause);
+        f.harness.Step();
+        EXPECT_FALSE(f.hud->IsPaused());
+        EXPECT_FALSE(f.hud->object_paused->activeSelf());
+        f.WaitForResult();
+        EXPECT_TRUE(f.result->isOpened());
+    }
+    {  // closing the HUD while paused lets the game run on
+        RunningFixture f;
+        Raise(InputEventType::Pause);
+        f.harness.Step();
+        ASSERT_TRUE(f.hud->IsPaused());
+        f.hud->ForceClose();
+        EXPECT_FALSE(f.hud->IsPaused());
+        EXPECT_EQ(engine::Time::timeScale(), 1);
+    }
+}
+
+TEST(AutoComboDisplay, ShowsForAsLongAsTheAutoComboStrikes) {
+    RunningFixture f;
+    EXPECT_FALSE(f.hud->object_autoCombo->activeSelf());
+    f.blocks->AutoCombo();
+    EXPECT_TRUE(f.hud->object_autoCombo->activeSelf());
+    f.harness.AdvanceSeconds(0.3);
+    EXPECT_TRUE(f.hud->object_autoCombo->activeSelf());
+    EXPECT_GT(f.hud->object_autoCombo->transform().localScale().x, 1);  // it pulses
+    ASSERT_TRUE(
+        f.harness.StepUntil([&] { return f.gameplay->GameState() == GameplayState::Normal; }, 600));
+    EXPECT_FALSE(f.hud->object_autoCombo->activeSelf());
+
+    // A run that ends during an auto-combo takes the display away with it.
+    f.blocks->AutoCombo();
+    f.gameplay->EndGame();
+    EXPECT_FALSE(f.hud->object_autoCombo->activeSelf());
+}
+
+TEST(StunCaption, StaysReadableForMostOfTheStun) {
+    PlayFixture f;
+    f.timer->timeFreezePerFailHit = 0.5f;
+    f.StartRun();
+    f.harness.Step();
+    f.TapHazard(BlockState::Trap);
+    auto* caption = f.hud->object_stunCaption->GetComponent<engine::CanvasGroup>();
+    ASSERT_TRUE(f.hud->object_stunCaption->activeSelf());
+    f.harness.AdvanceSeconds(0.3);  // 60 % in: the tint is fading, the caption is not
+    EXPECT_FLOAT_EQ(caption->alpha(), 1);
+    EXPECT_LT(f.hud->image_FreezeUI->gameObject().GetComponent<engine::CanvasGroup>()->alpha(),
+              0.5f);
+    f.harness.AdvanceSeconds(0.12);
+    EXPECT_GT(caption->alpha(), 0);
+    EXPECT_LT(caption->alpha(), 1);
+    f.harness.AdvanceSeconds(0.15);
+    EXPECT_FALSE(f.hud->object_stunCaption->activeSelf());
+}
+
+TEST(DamageNumbers, NumbersInQuickSuccessionStartSideBySide) {
+    PlayFixture f;
+    f.StartRun();
+    f.harness.Step();
+    const float x = f.combat->combatTextSpawnpoint->localPosition().x;
+    const auto started = [&] {
+        std::multiset<float> xs;
+        for (CombatText* text : f.combat->factory->instances)
+            if (text->gameObject().activeSelf()) xs.insert(text->transform().localPosition().x - x);
+        return xs;
+    };
+    f.blocks->AutoCombo();
+    f.harness.AdvanceSeconds(0.2);  // three hits, 0.09 s apart
+    const std::multiset<float> offsets = started();
+    ASSERT_EQ(offsets.size(), 3u);
+    const std::multiset<float> expected(f.combat->combatTextStackOffsets.begin(),
+                                        f.combat->combatTextStackOffsets.begin() + 3);
+    EXPECT_EQ(offsets, expected);
+    for (CombatText* text : f.combat->factory->instances) {
+        if (!text->gameObject().activeSelf()) continue;
+        EXPECT_EQ(text->text->color().g, f.combat->combatTextAutoComboColor.g)
+            << "auto-combo hits have their own colour";
+    }
+
+    // A lone hit after a quiet moment starts at the spawn point again, in the tap colour.
+    ASSERT_TRUE(
+        f.harness.StepUntil([&] { return f.gameplay->GameState() == GameplayState::Normal; }, 600));
+    f.harness.AdvanceSeconds(1);
+    f.TapSword();
+    const std::multiset<float> lone = started();
+    ASSERT_EQ(lone.size(), 1u);
+    EXPECT_EQ(*lone.begin(), 0);
+}
+
+TEST(BossSize, TheBossIsDrawnAtItsOwnScaleAndTheNextMonsterAtFullSize) {
+    PlayFixture f;
+    f.Stats().Progress().SetWeaponGrade(10);
+    f.Stats().Progress().SetWeaponEnhance(10);
+    f.StartRun(10);
+    ASSERT_TRUE(f.monsters->IsCurrentMonsterABoss());
+    EXPECT_LT(f.monsters->bossScale, 1);
+    EXPECT_FLOAT_EQ(f.combat->CurrentMonster()->transform().localScale().x, f.monsters->bossScale);
+    f.TapSword();
+    ASSERT_FALSE(f.monsters->IsCurrentMonsterABoss());
+    EXPECT_FLOAT_EQ(f.combat->CurrentMonster()->transform().localScale().x, 1);
+}
+
+}  // namespace
+}  // namespace lanesmith
