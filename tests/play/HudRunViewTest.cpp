@@ -12,10 +12,14 @@
 #include "platform/engine/Transform.h"
 #include "platform/gui/CanvasGroup.h"
 #include "platform/gui/Image.h"
+#include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "play/CombatText.h"
 #include "play/CombatTextFactory.h"
 #include "play/Monster.h"
+#include "play/PopupGameplay_BounceElement.h"
 
 namespace lanesmith {
 namespace {
@@ -209,6 +213,47 @@ TEST(BossSize, TheBossIsDrawnAtItsOwnScaleAndTheNextMonsterAtFullSize) {
     f.TapSword();
     ASSERT_FALSE(f.monsters->IsCurrentMonsterABoss());
     EXPECT_FLOAT_EQ(f.combat->CurrentMonster()->transform().localScale().x, 1);
+}
+
+// What the play-through found too close: a clear gap of at least this much each time.
+constexpr float kMargin = 12;
+
+engine::Rect LayoutOf(const engine::Object& object) {
+    return object.GetComponent<engine::RectTransform>()->layoutRect();
+}
+
+TEST(HudLayout, NumbersAndTheBossKeepClearOfTheBarsAndTheEdge) {
+    PlayFixture f;
+    f.StartRun(10);
+    f.harness.Step();
+    const engine::Rect hpBar = LayoutOf(f.hud->image_hpbar->gameObject());
+    const engine::Rect timeBar = LayoutOf(f.hud->image_timebar->gameObject());
+
+    // The boss, at its largest (the breath of its idle pose aside).
+    const Monster* boss = f.combat->CurrentMonster();
+    ASSERT_TRUE(f.monsters->IsCurrentMonsterABoss());
+    const float height = boss->sr->sprite()->size.y * boss->transform().lossyScale().y;
+    const float centre = boss->transform().position().y;
+    EXPECT_GE(centre - height / 2, hpBar.yMax() + kMargin);
+    EXPECT_LE(centre + height / 2, timeBar.y - kMargin);
+
+    // A damage number at the end of its rise.
+    f.TapSword();
+    CombatText* text = nullptr;
+    for (CombatText* candidate : f.combat->factory->instances)
+        if (candidate->gameObject().activeSelf()) text = candidate;
+    ASSERT_NE(text, nullptr);
+    f.harness.AdvanceSeconds(CombatText::lifeTime - 0.02);
+    ASSERT_TRUE(text->gameObject().activeSelf());
+    EXPECT_GE(LayoutOf(text->gameObject()).y, hpBar.yMax());
+
+    // The combo percent at the height of its pulse.
+    f.hud->ShowPercentText(100, true);
+    const engine::Rect percent = LayoutOf(*f.hud->text_percent->gameObject().parent());
+    EXPECT_GT(percent.width, 142);  // pulsing
+    // No nearer the right edge than the gold icon is to the left one.
+    const engine::Rect gold = LayoutOf(f.hud->bounceEle_goldIcon->gameObject());
+    EXPECT_LE(percent.xMax(), 720 - gold.x);
 }
 
 }  // namespace
