@@ -33,6 +33,7 @@ std::string HelpText() {
            "  --input FILE       play a script of input, one event a line:\n"
            "                       at FRAME click X Y | down X Y | up X Y | move X Y\n"
            "                       at FRAME key NAME | keydown NAME | keyup NAME\n"
+           "                       at FRAME pause | resume   (the window leaves / comes back)\n"
            "                     (X Y in layout units of 720 x 1280, y down; FRAME counts\n"
            "                     from 0; NAME is A, D, Escape, Space, Enter, Left, Right, F11)\n"
            "  --gallery          show every sprite of the art set instead of the game\n"
