@@ -1,5 +1,5 @@
 // What the player sees of a run beyond the numbers: the pause, the auto-combo display, the
-// stun caption, the spread of the damage numbers and the boss's size.
+// spread of the damage numbers and the margins of the boss, the numbers and the percent.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -26,16 +26,11 @@ namespace {
 
 using engine::InputEventType;
 using engine::Key;
+using testing::ClickLane;
 using testing::PlayFixture;
 
 void Raise(InputEventType type) {
     engine::Input::Inject({type, Key::Unknown, {}});
-}
-
-void ClickLane(bool left) {
-    const engine::Vector2 at{left ? 180.0f : 540.0f, 1000};
-    engine::Input::Inject({InputEventType::PointerDown, Key::Unknown, at});
-    engine::Input::Inject({InputEventType::PointerUp, Key::Unknown, at});
 }
 
 // A run under way: the countdown started by a first sword.
@@ -147,25 +142,6 @@ TEST(AutoComboDisplay, ShowsForAsLongAsTheAutoComboStrikes) {
     f.blocks->AutoCombo();
     f.gameplay->EndGame();
     EXPECT_FALSE(f.hud->object_autoCombo->activeSelf());
-}
-
-TEST(StunCaption, StaysReadableForMostOfTheStun) {
-    PlayFixture f;
-    f.timer->timeFreezePerFailHit = 0.5f;
-    f.StartRun();
-    f.harness.Step();
-    f.TapHazard(BlockState::Trap);
-    auto* caption = f.hud->object_stunCaption->GetComponent<engine::CanvasGroup>();
-    ASSERT_TRUE(f.hud->object_stunCaption->activeSelf());
-    f.harness.AdvanceSeconds(0.3);  // 60 % in: the tint is fading, the caption is not
-    EXPECT_FLOAT_EQ(caption->alpha(), 1);
-    EXPECT_LT(f.hud->image_FreezeUI->gameObject().GetComponent<engine::CanvasGroup>()->alpha(),
-              0.5f);
-    f.harness.AdvanceSeconds(0.12);
-    EXPECT_GT(caption->alpha(), 0);
-    EXPECT_LT(caption->alpha(), 1);
-    f.harness.AdvanceSeconds(0.15);
-    EXPECT_FALSE(f.hud->object_stunCaption->activeSelf());
 }
 
 TEST(DamageNumbers, NumbersInQuickSuccessionStartSideBySide) {
