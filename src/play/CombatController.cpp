@@ -1,5 +1,7 @@
 #include "play/CombatController.h"
 
+#include <algorithm>
+
 #include "data/Datas.h"
 #include "data/MapDataDictionary.h"
 #include "data/WeaponDataDictionary.h"
@@ -43,6 +45,7 @@ void CombatController::OnInit() {
     CombatText::lifeTime = combatTextLifetime;
     CombatText::scaleSpeed = combatTextScaleSpeed;
     factory->Init();
+    risingNumbers.reserve(factory->instances.size() * 2);
     controller->blockController->OnHitBlockAll.Subscribe(
         [this](BlockState state) { OnBlockHit(state); });
 }
@@ -174,6 +177,29 @@ void CombatController::ShowDamageText() {
     const engine::Vector3 at = combatTextSpawnpoint->localPosition();
     text->SetPosition({at.x + offset, at.y, 0});
     text->gameObject().SetAsLastSibling();
+    MakeRoomAbove(*text, at.y);
+}
+
+void CombatController::MakeRoomAbove(const CombatText& newest, float spawnY) {
+    risingNumbers.clear();
+    for (CombatText* text : factory->instances)
+        if (text != &newest && text->gameObject().activeSelf()) risingNumbers.push_back(text);
+    // Layout y grows downwards: the lowest (the most recent) first.
+    std::sort(risingNumbers.begin(), risingNumbers.end(), [](CombatText* a, CombatText* b) {
+        return a->transform().localPosition().y > b->transform().localPosition().y;
+    });
+    const float highest = spawnY - combatTextFlySpeed * combatTextLifetime;
+    float below = newest.transform().localPosition().y;
+    for (CombatText* text : risingNumbers) {
+        engine::Vector3 p = text->transform().localPosition();
+        p.y = std::min(p.y, below - combatTextStackGap);
+        if (p.y < highest) {
+            text->gameObject().SetActive(false);  // back to the pool
+            continue;
+        }
+        text->transform().SetLocalPosition(p);
+        below = p.y;
+    }
 }
 
 }  // namespace lanesmith

@@ -20,6 +20,7 @@ class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
+class CombatText;
 class CombatTextFactory;
 class Monster;
 
@@ -37,8 +38,11 @@ public:
     float combatTextFlySpeed = 160;
     float combatTextLifetime = 0.6f;
     float combatTextScaleSpeed = 0;
-    // Numbers that follow each other within `combatTextStackTime` seconds (an auto-combo,
-    // fast taps) start side by side, at these x offsets in turn, so that none covers another.
+    // Numbers that follow each other quickly (an auto-combo, fast taps) must not cover one
+    // another: a new number pushes those still rising up to `combatTextStackGap` apart (one
+    // pushed past the highest point a number reaches goes early), and those that come within
+    // `combatTextStackTime` seconds of the one before start at these x offsets in turn.
+    float combatTextStackGap = 44;
     float combatTextStackTime = 0.35f;
     std::vector<float> combatTextStackOffsets{0};
     engine::Color combatTextColor = engine::Color::White();
@@ -70,6 +74,7 @@ private:
     void UpdateHp();
     engine::Routine SwapMap();
     void ShowDamageText();
+    void MakeRoomAbove(const CombatText& newest, float spawnY);
 
     double damage = 0;
     double totalDamage = 0;
@@ -81,7 +86,8 @@ private:
     int currentMapLevel = 1;
     engine::RoutineHandle swapRoutine;
     double lastCombatTextTime = -1e9;
-    std::size_t combatTextStack = 0;  // numbers in the current stack so far
+    std::size_t combatTextStack = 0;         // numbers in the current stack so far
+    std::vector<CombatText*> risingNumbers;  // scratch, kept to allocate nothing per hit
 };
 
 }  // namespace lanesmith

@@ -251,6 +251,7 @@ CombatController* MakeCombat(Object* field, const Config& tuning) {
     combat->combatTextFlySpeed = tuning.Float("combatTextFlySpeed");
     combat->combatTextLifetime = tuning.Float("combatTextLifetime");
     combat->combatTextScaleSpeed = tuning.Float("combatTextScaleSpeed");
+    combat->combatTextStackGap = tuning.Float("combatTextStackGap");
     combat->combatTextStackTime = tuning.Float("combatTextStackTime");
     combat->combatTextStackOffsets = tuning.Floats("combatTextStackOffsets");
     if (combat->combatTextStackOffsets.empty())

@@ -2,8 +2,10 @@
 // spread of the damage numbers and the margins of the boss, the numbers and the percent.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "PlayTestSupport.h"
 #include "platform/engine/Input.h"
@@ -144,38 +146,52 @@ TEST(AutoComboDisplay, ShowsForAsLongAsTheAutoComboStrikes) {
     EXPECT_FALSE(f.hud->object_autoCombo->activeSelf());
 }
 
-TEST(DamageNumbers, NumbersInQuickSuccessionStartSideBySide) {
+std::vector<CombatText*> Rising(const CombatController& combat) {
+    std::vector<CombatText*> rising;
+    for (CombatText* text : combat.factory->instances)
+        if (text->gameObject().activeSelf()) rising.push_back(text);
+    return rising;
+}
+
+TEST(DamageNumbers, NumbersInQuickSuccessionNeverCoverOneAnother) {
     PlayFixture f;
     f.StartRun();
     f.harness.Step();
-    const float x = f.combat->combatTextSpawnpoint->localPosition().x;
-    const auto started = [&] {
-        std::multiset<float> xs;
-        for (CombatText* text : f.combat->factory->instances)
-            if (text->gameObject().activeSelf()) xs.insert(text->transform().localPosition().x - x);
-        return xs;
-    };
+    const engine::Vector3 spawn = f.combat->combatTextSpawnpoint->localPosition();
+    const float highest = spawn.y - f.combat->combatTextFlySpeed * f.combat->combatTextLifetime;
     f.blocks->AutoCombo();
-    f.harness.AdvanceSeconds(0.2);  // three hits, 0.09 s apart
-    const std::multiset<float> offsets = started();
-    ASSERT_EQ(offsets.size(), 3u);
-    const std::multiset<float> expected(f.combat->combatTextStackOffsets.begin(),
-                                        f.combat->combatTextStackOffsets.begin() + 3);
-    EXPECT_EQ(offsets, expected);
-    for (CombatText* text : f.combat->factory->instances) {
-        if (!text->gameObject().activeSelf()) continue;
+    f.harness.AdvanceSeconds(0.2);  // three hits, 0.09 s apart, side by side
+    std::multiset<float> offsets;
+    for (CombatText* text : Rising(*f.combat)) {
+        offsets.insert(text->transform().localPosition().x - spawn.x);
         EXPECT_EQ(text->text->color().g, f.combat->combatTextAutoComboColor.g)
             << "auto-combo hits have their own colour";
     }
+    EXPECT_EQ(offsets, std::multiset<float>(f.combat->combatTextStackOffsets.begin(),
+                                            f.combat->combatTextStackOffsets.begin() + 3));
+
+    // Every frame of the combo: a clear gap between any two, none above the usual rise.
+    int frames = 0;
+    while (f.gameplay->GameState() == GameplayState::AutoTap && frames++ < 600) {
+        const std::vector<CombatText*> rising = Rising(*f.combat);
+        for (std::size_t i = 0; i < rising.size(); ++i) {
+            const float y = rising[i]->transform().localPosition().y;
+            EXPECT_GE(y, highest - 0.01f) << "frame " << frames;
+            for (std::size_t j = i + 1; j < rising.size(); ++j)
+                EXPECT_GE(std::abs(y - rising[j]->transform().localPosition().y),
+                          f.combat->combatTextStackGap - 0.01f)
+                    << "frame " << frames;
+        }
+        f.harness.Step();
+    }
 
     // A lone hit after a quiet moment starts at the spawn point again, in the tap colour.
-    ASSERT_TRUE(
-        f.harness.StepUntil([&] { return f.gameplay->GameState() == GameplayState::Normal; }, 600));
     f.harness.AdvanceSeconds(1);
     f.TapSword();
-    const std::multiset<float> lone = started();
+    const std::vector<CombatText*> lone = Rising(*f.combat);
     ASSERT_EQ(lone.size(), 1u);
-    EXPECT_EQ(*lone.begin(), 0);
+    EXPECT_EQ(lone[0]->transform().localPosition().x, spawn.x);
+    EXPECT_EQ(lone[0]->text->color().g, f.combat->combatTextColor.g);
 }
 
 TEST(BossSize, TheBossIsDrawnAtItsOwnScaleAndTheNextMonsterAtFullSize) {
