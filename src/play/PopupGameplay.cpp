@@ -1,7 +1,5 @@
 #include "play/PopupGameplay.h"
 
-#include <cmath>
-#include <numbers>
 #include <string>
 
 #include "data/BigNumbConversion.h"
@@ -9,7 +7,6 @@
 #include "frame/RoutineUtils.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CanvasGroup.h"
 #include "platform/gui/Image.h"
@@ -133,30 +130,7 @@ void PopupGameplay::ShowPoisonedUI(float time) {
 }
 
 void PopupGameplay::ShowAutoCombo(bool running) {
-    if (!object_autoCombo) return;
-    if (!running) {
-        if (autoComboRoutine) StopRoutine(autoComboRoutine);
-        autoComboRoutine = {};
-        SetActiveSelf(object_autoCombo, false);
-        return;
-    }
-    if (autoComboRoutine || !isActiveAndEnabled()) return;
-    autoComboRoutine = StartRoutine(AutoComboRoutine());
-}
-
-engine::Routine PopupGameplay::AutoComboRoutine() {
-    SetActiveSelf(object_autoCombo, true);
-    engine::Transform& banner = object_autoCombo->transform();
-    float phase = 0;
-    while (true) {
-        // A sine pulse between 1 and autoComboPulseScale, starting at 1.
-        const float wave = 0.5f - 0.5f * std::cos(phase * 2 * std::numbers::pi_v<float>);
-        const float scale = 1 + (autoComboPulseScale - 1) * wave;
-        banner.SetLocalScale({scale, scale, 1});
-        co_await RoutineUtils::Yielder::waitForEndOfFrame;
-        phase += autoComboPulseRate * engine::Time::deltaTime();
-        if (phase >= 1) phase -= 1;
-    }
+    SetActiveSelf(object_autoCombo, running);
 }
 
 bool PopupGameplay::IsRunInPlay() const {
@@ -206,7 +180,6 @@ void PopupGameplay::OnDisable() {
     // Hiding the HUD ends its routines, and a pause must not outlive it: the whole game
     // would stand still. (Its children may be going too, so they are left alone here.)
     resumeRoutine = {};
-    autoComboRoutine = {};
     if (!paused) return;
     paused = false;
     engine::Time::SetTimeScale(timeScaleBeforePause);

@@ -61,11 +61,8 @@ public:
     // for `stunCaptionHoldShare` of the stun (fading through its CanvasGroup afterwards).
     engine::Object* object_stunCaption = nullptr;
     float stunCaptionHoldShare = 0.7f;
-    // Optional: shown on the field while an auto-combo strikes, pulsing by
-    // `autoComboPulseScale` `autoComboPulseRate` times a second.
+    // Optional: shown on the field while an auto-combo strikes.
     engine::Object* object_autoCombo = nullptr;
-    float autoComboPulseScale = 1.06f;
-    float autoComboPulseRate = 2.5f;
     // Optional: shown while the application is paused during a run; it takes every touch
     // and stays `resumeDelay` real seconds after the player returns, so the touch that
     // brings the window back does not also tap a lane.
@@ -112,7 +109,6 @@ protected:
 private:
     engine::Routine FreezeRoutine(float time);
     engine::Routine PoisonedRoutine(float time);
-    engine::Routine AutoComboRoutine();
     engine::Routine ResumeRoutine();
     void SetLaneButtonsInteractable(bool interactable);
     bool IsRunInPlay() const;
@@ -121,7 +117,6 @@ private:
     bool paused = false;
     float timeScaleBeforePause = 1;
     engine::RoutineHandle resumeRoutine;
-    engine::RoutineHandle autoComboRoutine;
 };
 
 }  // namespace lanesmith

@@ -28,6 +28,7 @@
 #include "play/PopupGameplay.h"
 #include "play/PopupGameplay_ButtonArrow.h"
 #include "play/PopupGameplay_DoubleBounceElement.h"
+#include "play/PopupGameplay_LoopPulseElement.h"
 #include "scenes/GameplayTemplates.h"
 #include "scenes/LabelShadow.h"
 #include "scenes/UIBuild.h"
@@ -167,8 +168,6 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     hud->sprite_wave_unlock = SpriteOf(own.String("sprite_wave_unlock"));
     hud->sprite_wave_lock = SpriteOf(own.String("sprite_wave_lock"));
     hud->stunCaptionHoldShare = own.Float("stunCaptionHoldShare");
-    hud->autoComboPulseScale = own.Float("autoComboPulseScale");
-    hud->autoComboPulseRate = own.Float("autoComboPulseRate");
     hud->resumeDelay = own.Float("resumeDelay");
 
     // Lane buttons first, so every display drawn later sits above them; none of the
@@ -269,6 +268,9 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     autoCombo->SetActive(false);
     AddImage(autoCombo, "ui_button");
     AddShadowedLabel(autoCombo, "Caption", 0, 0, 280, 64, "AUTO COMBO", 32, Color::White());
+    auto* pulse = autoCombo->AddComponent<PopupGameplay_LoopPulseElement>();
+    pulse->pulseScale = own.Float("autoComboPulseScale");
+    pulse->pulseRate = own.Float("autoComboPulseRate");
     hud->object_autoCombo = autoCombo;
 
     // Floating texts above the field and the bars.
