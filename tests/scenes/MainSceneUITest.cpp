@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "forge/PanelAlchemy.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
@@ -14,7 +15,6 @@
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
 #include "screens/PanelAchievement.h"
-#include "screens/PanelAlchemy.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelShop.h"
 #include "screens/PopupLoading.h"
