@@ -29,6 +29,7 @@ engine::Button* ForgeButton(Object* panel, const char* name, const char* sprite,
                             const char* caption, PanelAlchemy* forge) {
     engine::Button* button = uibuild::ButtonBox(panel, name, sprite, 180, 902, 360, 108, "",
                                                 [forge] { forge->ForgeWeapon(); });
+    button->disabledColor = {0.55f, 0.55f, 0.55f, 1};  // opaque: the lava must not show through
     Object* object = &button->gameObject();
     ImageBox(object, "Icon", "icon_forge", 26, 14, 76, 76);
     Label(object, "Label", 100, 0, 236, 100, caption,
@@ -39,12 +40,12 @@ engine::Button* ForgeButton(Object* panel, const char* name, const char* sprite,
 void BuildStats(Object* panel, PanelAlchemy* forge) {
     Object* card = Box(panel, "Stats", 100, 660, 520, 232);
     uibuild::AddImage(card, "ui_panel")->raycastTarget = false;
-    Label(card, "DamageCaption", 36, 22, 200, 52, "Damage",
-          {28, TextAnchor::MiddleLeft, uibuild::kInk, true});
-    forge->text_damage = Label(card, "Damage", 170, 22, 314, 52, "",
-                               {34, TextAnchor::MiddleRight, {0.7f, 0.16f, 0.1f, 1}, true});
-    ImageBox(card, "Rule", "ui_white", 36, 82, 448, 3, {0.26f, 0.15f, 0.08f, 0.25f});
-    forge->text_chance = Label(card, "Chance", 36, 90, 448, 46, "",
+    Label(card, "DamageCaption", 36, 10, 448, 34, "Base Damage",
+          {24, TextAnchor::MiddleCenter, {0.26f, 0.15f, 0.08f, 0.75f}, true});
+    forge->text_damage = Label(card, "Damage", 24, 40, 472, 44, "",
+                               {32, TextAnchor::MiddleCenter, {0.7f, 0.16f, 0.1f, 1}, true});
+    ImageBox(card, "Rule", "ui_white", 36, 88, 448, 3, {0.26f, 0.15f, 0.08f, 0.25f});
+    forge->text_chance = Label(card, "Chance", 36, 94, 448, 46, "",
                                {30, TextAnchor::MiddleCenter, {0.16f, 0.42f, 0.2f, 1}, true});
     Object* price = Box(card, "Price", 100, 146, 320, 70);
     uibuild::AddImage(price, "ui_bar_bg")->raycastTarget = false;
@@ -54,12 +55,12 @@ void BuildStats(Object* panel, PanelAlchemy* forge) {
 }
 
 void BuildMaxLevel(Object* panel, PanelAlchemy* forge) {
-    Object* marker = Box(panel, "MaxLevel", 170, 902, 380, 108);
+    Object* marker = Box(panel, "MaxLevel", 150, 902, 420, 108);
     uibuild::AddImage(marker, "ui_button_gray")->raycastTarget = false;
     ImageBox(marker, "StarLeft", "icon_star", 22, 20, 68, 68);
-    ImageBox(marker, "StarRight", "icon_star", 290, 20, 68, 68);
-    Label(marker, "Label", 80, 0, 220, 100, "MAX LEVEL",
-          {40, TextAnchor::MiddleCenter, uibuild::kGold, true, true});
+    ImageBox(marker, "StarRight", "icon_star", 330, 20, 68, 68);
+    Label(marker, "Label", 90, 0, 240, 100, "MAX LEVEL",
+          {36, TextAnchor::MiddleCenter, uibuild::kGold, true, true});
     forge->obj_maxLevel = marker;
 }
 
