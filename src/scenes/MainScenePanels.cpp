@@ -26,10 +26,18 @@ using namespace uibuild::shorthand;
 
 namespace {
 
+// Where a panel's title sits: by default centred under the header. A panel whose title is
+// long enough to meet the header's bonus badge (on the left, down to y 244) sets it lower.
+struct TitleBox {
+    float y = 176, height = 110;
+    int size = 72;
+};
+
 // The panel's object: full screen, its backdrop, a soft shade at top and bottom where the
 // header and the navigation bar sit, and its title. `T` is the panel's class.
 template <class T>
-T* PanelFrame(Object* panelRoot, const engine::Config& tuning, const char* name) {
+T* PanelFrame(Object* panelRoot, const engine::Config& tuning, const char* name,
+              TitleBox title = {}) {
     const engine::Config own = tuning.Child(name);
     Object* object = uibuild::Fill(panelRoot, name);
     auto* panel = object->AddComponent<T>();
@@ -39,8 +47,8 @@ T* PanelFrame(Object* panelRoot, const engine::Config& tuning, const char* name)
     uibuild::AddImage(uibuild::Fill(object, "Backdrop"), own.String("background"));
     ImageBox(object, "ShadeTop", "ui_white", 0, 0, 720, 320, {0.05f, 0.03f, 0.02f, 0.35f});
     ImageBox(object, "ShadeBottom", "ui_white", 0, 1000, 720, 280, {0.05f, 0.03f, 0.02f, 0.3f});
-    Label(object, "Title", 0, 176, 720, 110, own.String("title"),
-          {72, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
+    Label(object, "Title", 0, title.y, 720, title.height, own.String("title"),
+          {title.size, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
     return panel;
 }
 
@@ -110,19 +118,21 @@ Object* AchievementRow(Object* parent, float width, float height) {
     row->SetActive(false);
     auto* unit = row->AddComponent<PanelAchievement_AchievementUnit>();
     uibuild::AddImage(row, "ui_row");  // takes the touch, so a drag can start anywhere on it
-    ImageBox(row, "Glow", "fx_glow", 4, 15, 120, 120, {1, 0.85f, 0.45f, 0.55f});
     ImageBox(row, "Trophy", "icon_achievement", 22, 33, 84, 84);
-    unit->text_acLabel = Label(row, "Label", 132, 16, width - 220, 46, "",
+    unit->text_acLabel = Label(row, "Label", 132, 14, width - 150, 48, "",
                                {30, TextAnchor::MiddleLeft, uibuild::kInk, true});
-    unit->text_acDescription = Label(row, "Description", 132, 60, width - 160, 36, "",
+    unit->text_acDescription = Label(row, "Description", 132, 60, width - 160, 38, "",
                                      {24, TextAnchor::MiddleLeft, {0.42f, 0.3f, 0.2f, 1}});
-    const float barWidth = width - 166;
-    ImageBox(row, "BarBack", "ui_bar_bg", 130, 100, barWidth, 34);
-    unit->image_progress = ImageBox(row, "BarFill", "ui_bar_fill", 134, 104, barWidth - 8, 26);
-    unit->text_progress = Label(row, "Progress", 130, 98, barWidth, 36, "",
-                                {22, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
-    unit->obj_complete = Box(row, "Complete", width - 86, 10, 70, 70);
-    ImageBox(unit->obj_complete, "Check", "icon_check", 0, 0, 70, 70);
+    // The figures share the description's line, on the right: on the bar they would stand
+    // on its gold fill and its dark back by turns.
+    unit->text_progress = Label(row, "Progress", width - 250, 60, 230, 38, "",
+                                {24, TextAnchor::MiddleRight, uibuild::kInk, true});
+    const float barWidth = width - 152;
+    ImageBox(row, "BarBack", "ui_bar_bg", 130, 104, barWidth, 28);
+    unit->image_progress = ImageBox(row, "BarFill", "ui_bar_fill", 134, 108, barWidth - 8, 20);
+    // A finished achievement: a check on the corner of its trophy.
+    unit->obj_complete = Box(row, "Complete", 78, 82, 56, 56);
+    ImageBox(unit->obj_complete, "Check", "icon_check", 0, 0, 56, 56);
     unit->obj_complete->SetActive(false);
     return row;
 }
@@ -130,7 +140,8 @@ Object* AchievementRow(Object* parent, float width, float height) {
 }  // namespace
 
 void BuildPanelAchievement(Object* panelRoot, const engine::Config& tuning) {
-    auto* achievements = PanelFrame<PanelAchievement>(panelRoot, tuning, "PanelAchievement");
+    auto* achievements =
+        PanelFrame<PanelAchievement>(panelRoot, tuning, "PanelAchievement", {238, 84, 60});
     const engine::Config own = tuning.Child("PanelAchievement");
     const std::vector<float> area = own.Floats("listArea");
     if (area.size() != 4)
@@ -184,7 +195,7 @@ void ShopOfferCard(PanelShop* shop) {
     ImageBox(disable, "Closed", "ui_button_gray", 70, 450, 420, 110);
     ImageBox(disable, "Lock", "icon_lock", 94, 469, 64, 64);
     shop->text_cooldown = Label(disable, "Cooldown", 164, 452, 310, 98, "",
-                                {28, TextAnchor::MiddleCenter, {0.3f, 0.3f, 0.34f, 1}, true});
+                                {27, TextAnchor::MiddleCenter, {0.3f, 0.3f, 0.34f, 1}, true});
     disable->SetActive(false);
     offer->object_disable = disable;
     shop->videoAds = offer;

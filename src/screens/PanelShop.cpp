@@ -109,7 +109,7 @@ void PanelShop::RefreshTexts(bool active) {
     }
     if (text_cooldown && !active && stats) {
         const double left = stats->Extra().NextVideoAdsTime() - PlayedTime();
-        text_cooldown->SetText(left > 0 ? "Back in " + Clock(left) + " of play"
+        text_cooldown->SetText(left > 0 ? "Back in " + Clock(left) + "\nof play time"
                                         : std::string("No video right now,\ntry again soon"));
     }
 }

@@ -189,7 +189,7 @@ TEST(ShopOffer, StaysClosedUntilThePlayTimeReachesTheCooldownEnd) {
     shop.Stats().Tracking().SetValue(TrackingKeys::TimeTotalPlayed, opensAt - 5);
     shop.harness.Step(31);
     EXPECT_FALSE(shop.panel->IsVideoOfferActive());
-    EXPECT_EQ(shop.panel->text_cooldown->text(), "Back in 0:05 of play");
+    EXPECT_EQ(shop.panel->text_cooldown->text(), "Back in 0:05\nof play time");
     shop.Click(kShopWatch);  // on the closed look
     shop.harness.AdvanceSeconds(1);
     EXPECT_FALSE(shop.Dialog()->isOpened());
