@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "forge/PanelAlchemy.h"
+#include "MainSceneGame.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
@@ -13,7 +14,6 @@
 #include "play/GameplayController.h"
 #include "play/PopupGameplay.h"
 #include "player/UserManager.h"
-#include "scenes/MainSceneTestSupport.h"
 #include "scenes/Scenes.h"
 #include "screens/PanelAchievement.h"
 #include "screens/PanelMainMenu.h"
@@ -32,20 +32,7 @@
 namespace lanesmith {
 namespace {
 
-using engine::Vector2;
-using testing::EngineHarness;
-using testing::TempDir;
-
-// Where the main scene's controls are, in layout units.
-constexpr Vector2 kNavForge{271, 1207};
-constexpr Vector2 kNavShop{627, 1207};
-constexpr Vector2 kSettingsButton{654, 76};
-constexpr Vector2 kMusicRow{360, 515};
-constexpr Vector2 kStartOver{619, 1070};
-constexpr Vector2 kOptionsConfirm{230, 848};
-constexpr Vector2 kOptionsCancel{490, 848};
-
-using testing::Game;
+using namespace testing;
 
 TEST(MainSceneUI, HoldsTheHeaderThePanelsAndThePopups) {
     TempDir dir;
