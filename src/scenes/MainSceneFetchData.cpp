@@ -1,6 +1,7 @@
 #include "platform/engine/Config.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
+#include "platform/gui/Text.h"
 #include "scenes/UITemplates.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelMainMenu_FetchData.h"
@@ -23,8 +24,13 @@ void BuildFetchData(Object* ui, Object* panelRoot, Object* popupRoot) {
     fetch->maxBodyBytes = static_cast<std::size_t>(maxBytes);
     if (Object* menu = panelRoot->FindChild("PanelMainMenu"))
         fetch->menu = menu->GetComponent<PanelMainMenu>();
-    if (Object* settings = popupRoot->FindChild("PopupSettings"))
+    if (Object* settings = popupRoot->FindChild("PopupSettings")) {
         if (auto* popup = settings->GetComponent<PopupSettings>()) popup->fetchData = fetch;
+        if (Object* window = settings->FindChild("Window"))
+            if (Object* button = window->FindChild("UpdateGameData"))
+                if (Object* label = button->FindChild("Label"))
+                    fetch->text_caption = label->GetComponent<engine::Text>();
+    }
 }
 
 }  // namespace lanesmith

@@ -1,5 +1,6 @@
 #include "screens/PanelMainMenu_FetchData.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "data/MonsterDataDictionary.h"
 #include "data/WeaponDataDictionary.h"
 #include "platform/engine/Log.h"
+#include "platform/gui/Text.h"
 #include "platform/net/HttpClient.h"
 #include "screens/PanelMainMenu.h"
 #include "ui/PopupDialog.h"
@@ -53,20 +55,46 @@ std::string WithoutPath(const DataTableError& error) {
     return text.size() > 2 ? text.substr(2) : text;         // ": text asset is missing"
 }
 
-// Why the reply cannot replace its table, or empty when `table` now holds its rows.
-std::string ReadInto(const engine::HttpRequest& reply, BaseDataDictionary& table) {
-    if (reply.hasError()) return reply.error();
+// Why a file cannot replace its table: short words for the dialog, the whole story for
+// the log.
+struct Problem {
+    std::string shown;
+    std::string logged;
+    bool found() const { return !shown.empty(); }
+};
+
+Problem TransferProblem(const engine::HttpRequest& reply, double timeoutSeconds) {
+    const std::string& error = reply.error();
+    if (reply.responseCode() >= 400)
+        return {"the server answered " + std::to_string(reply.responseCode()), error};
+    if (error.find("larger than") != std::string::npos) return {"the file is too large", error};
+    if (error.find("timed out") != std::string::npos) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds);
+        return {std::string("no answer within ") + seconds + " s", error};
+    }
+    return {"the server could not be reached", error};
+}
+
+// Reads the reply into `table`; no problem when the table now holds its rows.
+Problem ReadInto(const engine::HttpRequest& reply, BaseDataDictionary& table,
+                 double timeoutSeconds) {
+    if (reply.hasError()) return TransferProblem(reply, timeoutSeconds);
     try {
         table.InitWithContent(reply.text());
     } catch (const DataTableError& error) {
-        return WithoutPath(error);
+        const std::string text = WithoutPath(error);
+        return {text, text};
     }
-    if (table.RowCount() == 0) return "it holds no rows";
+    if (table.RowCount() == 0) return {"it holds no rows", "it holds no rows"};
     return {};
 }
 
-// Text from outside goes into a rich-text label: no "<" may open a colour tag there.
+// Text from outside goes into a rich-text label: no "<" may open a colour tag there, and a
+// long line must not push the rest out of the box.
 std::string Plain(std::string text) {
+    constexpr std::size_t kMaxShown = 90;
+    if (text.size() > kMaxShown) text = text.substr(0, kMaxShown) + "...";
     for (char& c : text)
         if (c == '<')
             c = '(';
@@ -99,6 +127,10 @@ void PanelMainMenu_FetchData::FetchData() {
     http_ = std::make_unique<engine::HttpClient>(options);
     fetching_ = true;
     UISystem::EnableUIInteractive(false);
+    if (text_caption) {
+        caption_ = text_caption->text();
+        text_caption->SetText("Updating...");
+    }
     StartRoutine(Fetch());
 }
 
@@ -109,8 +141,13 @@ void PanelMainMenu_FetchData::Update(float /*dt*/) {
 void PanelMainMenu_FetchData::OnDisable() {
     // The routine ends with the component; the screen must not stay locked.
     if (!fetching_) return;
-    fetching_ = false;
     http_.reset();
+    EndFetching();
+}
+
+void PanelMainMenu_FetchData::EndFetching() {
+    fetching_ = false;
+    if (text_caption) text_caption->SetText(caption_);
     UISystem::EnableUIInteractive(true);
 }
 
@@ -123,11 +160,12 @@ engine::Routine PanelMainMenu_FetchData::Fetch() {
         engine::WaitFor transferDone = engine::Wait::Until([reply] { return reply->isDone(); });
         co_await transferDone;
         std::unique_ptr<BaseDataDictionary> table = file.make();
-        std::string problem = ReadInto(*reply, *table);
-        if (problem.empty() && !file.loaded()) problem = "the game has no such table loaded";
-        if (!problem.empty()) {
-            Log::Warning("Table download: " + url + ": " + problem + " (every table kept)");
-            Finish({false, file.name, std::move(problem)});
+        Problem problem = ReadInto(*reply, *table, timeoutSeconds);
+        if (!problem.found() && !file.loaded())
+            problem = {"the game has no such table", "no such table is loaded"};
+        if (problem.found()) {
+            Log::Warning("Table download: " + url + ": " + problem.logged + " (every table kept)");
+            Finish({false, file.name, std::move(problem.shown)});
             co_return;
         }
         fresh.push_back(std::move(table));
@@ -145,9 +183,8 @@ void PanelMainMenu_FetchData::Finish(Outcome outcome) {
     else
         ShowDialog("Update Failed", "Could not use " + lastOutcome_.file + ":\n" +
                                         Plain(lastOutcome_.reason) +
-                                        "\nThe game data was not changed.");
-    fetching_ = false;
-    UISystem::EnableUIInteractive(true);
+                                        ".\nThe game data was not changed.");
+    EndFetching();
     if (lastOutcome_.replaced && menu) menu->RefreshPanel();
 }
 

@@ -24,7 +24,8 @@ namespace lanesmith {
 
 namespace engine {
 class HttpClient;
-}
+class Text;
+}  // namespace engine
 class PanelMainMenu;
 
 class PanelMainMenu_FetchData : public engine::Component {
@@ -36,10 +37,11 @@ public:
         std::string reason;  // why, in words a player can read
     };
 
-    std::string ip;                       // setting: prefix the file names are appended to
-    double timeoutSeconds = 15;           // setting: time limit of one file
-    std::size_t maxBodyBytes = 1u << 20;  // setting: size limit of one file
-    PanelMainMenu* menu = nullptr;        // authored: refreshed after a replacement
+    std::string ip;                        // setting: prefix the file names are appended to
+    double timeoutSeconds = 15;            // setting: time limit of one file
+    std::size_t maxBodyBytes = 1u << 20;   // setting: size limit of one file
+    PanelMainMenu* menu = nullptr;         // authored: refreshed after a replacement
+    engine::Text* text_caption = nullptr;  // authored: the button's; "Updating..." meanwhile
 
     // Starts the download; does nothing while one runs.
     void FetchData();
@@ -56,9 +58,11 @@ protected:
 private:
     engine::Routine Fetch();
     void Finish(Outcome outcome);
+    void EndFetching();
 
     std::unique_ptr<engine::HttpClient> http_;
     bool fetching_ = false;
+    std::string caption_;  // the caption to put back
     Outcome lastOutcome_;
 };
 

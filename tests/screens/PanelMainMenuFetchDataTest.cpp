@@ -159,6 +159,8 @@ struct FetchDataTest : ::testing::Test, testing::ScreensFixture {
 
         fetch = Object::Create("FetchData")->AddComponent<PanelMainMenu_FetchData>();
         fetch->menu = menu;
+        fetch->text_caption = Object::Create("Caption")->AddComponent<Text>();
+        fetch->text_caption->SetText("Update game data");
         fetch->timeoutSeconds = 0.4;
         fetch->maxBodyBytes = 64 * 1024;
         h.Step();
@@ -169,12 +171,14 @@ struct FetchDataTest : ::testing::Test, testing::ScreensFixture {
         fetch->ip = prefix;
         fetch->FetchData();
         EXPECT_FALSE(UISystem::IsUIInteractive()) << "input stays off while the files come";
+        EXPECT_EQ(fetch->text_caption->text(), "Updating...");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (fetch->IsFetching() && std::chrono::steady_clock::now() < deadline) {
             h.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_FALSE(fetch->IsFetching());
+        EXPECT_EQ(fetch->text_caption->text(), "Update game data");
     }
     std::string DialogText() const { return confirm->text_content->text(); }
 
@@ -249,16 +253,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingFile",
                     {{"achievements.csv", Answer::Missing}},
                     "achievements.csv",
-                    "HTTP error 404",
+                    "the server answered 404",
                     4},
         FailureCase{"HtmlErrorPage", {{"maps.csv", Answer::HtmlPage}}, "maps.csv", "line 2", 2},
         FailureCase{"HeaderOnly", {{"maps.csv", Answer::HeaderOnly}}, "maps.csv", "no rows", 2},
         FailureCase{"EndlessBody",
                     {{"monsters.csv", Answer::Endless}},
                     "monsters.csv",
-                    "larger than 65536 bytes",
+                    "the file is too large",
                     1},
-        FailureCase{"SlowServer", {{"weapons.csv", Answer::Slow}}, "weapons.csv", "timed out", 3}),
+        FailureCase{"SlowServer",
+                    {{"weapons.csv", Answer::Slow}},
+                    "weapons.csv",
+                    "no answer within 0.4 s",
+                    3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FetchDataTest, NoServerAtTheAddressIsAFailureToo) {
@@ -271,6 +279,7 @@ TEST_F(FetchDataTest, NoServerAtTheAddressIsAFailureToo) {
     Fetch(prefix);
     EXPECT_FALSE(fetch->lastOutcome().replaced);
     EXPECT_EQ(fetch->lastOutcome().file, "monsters.csv");
+    EXPECT_EQ(fetch->lastOutcome().reason, "the server could not be reached");
     EXPECT_EQ(Fingerprint(), before);
     EXPECT_TRUE(UISystem::IsUIInteractive());
 }
@@ -283,6 +292,7 @@ TEST_F(FetchDataTest, InputComesBackWhenTheComponentDiesHalfWay) {
     fetch->gameObject().SetActive(false);
     EXPECT_TRUE(UISystem::IsUIInteractive());
     EXPECT_FALSE(fetch->IsFetching());
+    EXPECT_EQ(fetch->text_caption->text(), "Update game data");
 }
 
 }  // namespace
