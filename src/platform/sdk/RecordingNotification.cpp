@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
 #include "platform/sdk/DeviceClock.h"
 
@@ -19,17 +20,6 @@ namespace lanesmith::engine {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -115,7 +105,7 @@ void RecordingNotification::Write() const {
     // A whole new file renamed over the old one: a reader never sees half a schedule.
     const std::filesystem::path temp = file_.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && WriteAll(fd, text);
+    bool ok = fd >= 0 && FileWriter::WriteAll(fd, text);
     if (fd >= 0) ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), file_.c_str()) == 0;
     if (!ok) {

@@ -94,6 +94,8 @@ std::vector<std::string> SystemdNotification::ScheduleCommand(int id, const std:
     argv.push_back("--");
     argv.push_back(programs_.notifySend);
     argv.push_back("--app-name=Lanesmith");
+    // The installed desktop entry: the desktop shows the game's own name and icon with it.
+    argv.push_back("--hint=string:desktop-entry:org.lanesmith.Lanesmith");
     const std::filesystem::path icon = Resources::AssetsDir() / "sprites" / (big_icon + ".svg");
     if (!big_icon.empty() && std::filesystem::is_regular_file(icon))
         argv.push_back(Protected("--icon=" + icon.string()));
