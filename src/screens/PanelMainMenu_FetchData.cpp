@@ -15,6 +15,7 @@
 #include "platform/gui/Text.h"
 #include "platform/net/HttpClient.h"
 #include "screens/PanelMainMenu.h"
+#include "screens/ShareObject.h"
 #include "ui/PopupDialog.h"
 #include "ui/PopupDialog_Confirmation.h"
 #include "ui/UISystem.h"
@@ -185,7 +186,11 @@ void PanelMainMenu_FetchData::Finish(Outcome outcome) {
                                         Plain(lastOutcome_.reason) +
                                         ".\nThe game data was not changed.");
     EndFetching();
-    if (lastOutcome_.replaced && menu) menu->RefreshPanel();
+    if (!lastOutcome_.replaced) return;
+    // The header shows the damage of the weapon as the new table has it.
+    if (auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI()))
+        header->OnWeaponChanged();
+    if (menu) menu->RefreshPanel();
 }
 
 }  // namespace lanesmith

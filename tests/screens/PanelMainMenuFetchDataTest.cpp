@@ -19,6 +19,7 @@
 #include "platform/gui/Text.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelMainMenu_FetchData.h"
+#include "screens/ShareObject.h"
 #include "ui/PopupDialog.h"
 #include "ui/PopupDialog_Confirmation.h"
 #include "ui/PopupDialog_Options.h"
@@ -32,19 +33,20 @@ using engine::Text;
 // How the test server answers one file.
 enum class Answer { Good, Malformed, Missing, HtmlPage, HeaderOnly, Endless, Slow };
 
-// The game's own table files with a changed first row, so that a replacement shows.
+// The game's own table files with a row added or changed, so that a replacement shows.
 std::map<std::string, std::string> DownloadedFiles() {
     auto text = [](const char* path) { return *engine::Resources::LoadText(path); };
-    auto replaceFirst = [](std::string s, const std::string& from, const std::string& to) {
-        const std::size_t at = s.find(from);
-        if (at != std::string::npos) s.replace(at, from.size(), to);
-        return s;
-    };
+    // The first weapon becomes "Fresh Blade" with a damage of 77.
+    const WeaponData& first = Datas::Get<WeaponDataDictionary>()->Datas().front();
+    std::string weapons = text("Datas/weapons");
+    const std::size_t rowStart = weapons.find('\n') + 1;
+    weapons.replace(rowStart, weapons.find('\n', rowStart) - rowStart,
+                    std::to_string(first.Id) + ",Fresh Blade," + std::to_string(first.Grade) + "," +
+                        std::to_string(first.Enhance) + ",77,0,100," + first.ImageName);
     std::map<std::string, std::string> files;
     files["monsters.csv"] = text("Datas/monsters") + "99,123456,789\n";
     files["maps.csv"] = text("Datas/maps") + "99,Downloaded Shore,99,99,map_icon_01,map_bg_01\n";
-    const auto& weapons = Datas::Get<WeaponDataDictionary>()->Datas();
-    files["weapons.csv"] = replaceFirst(text("Datas/weapons"), weapons.front().Name, "Fresh Blade");
+    files["weapons.csv"] = weapons;
     files["achievements.csv"] = text("Datas/achievements") + "99,Downloaded,Do {0},0,kill_boss,1\n";
     return files;
 }
@@ -157,6 +159,11 @@ struct FetchDataTest : ::testing::Test, testing::ScreensFixture {
         menu = menuObject->AddComponent<PanelMainMenu>();
         menu->text_weaponName = Object::Create("WeaponName", menuObject)->AddComponent<Text>();
 
+        header = Object::Create("Header", panelRoot)->AddComponent<ShareObject>();
+        header->text_damage = Object::Create("Damage", &header->gameObject())->AddComponent<Text>();
+        UISystem::SetSharedUI(header);
+        header->OnWeaponChanged();
+
         fetch = Object::Create("FetchData")->AddComponent<PanelMainMenu_FetchData>();
         fetch->menu = menu;
         fetch->text_caption = Object::Create("Caption")->AddComponent<Text>();
@@ -185,6 +192,7 @@ struct FetchDataTest : ::testing::Test, testing::ScreensFixture {
     PopupDialog* dialog = nullptr;
     PopupDialog_Confirmation* confirm = nullptr;
     PanelMainMenu* menu = nullptr;
+    ShareObject* header = nullptr;
     PanelMainMenu_FetchData* fetch = nullptr;
 };
 
@@ -200,6 +208,7 @@ TEST_F(FetchDataTest, FourGoodFilesReplaceEveryTableInOrderAndRefreshTheMenu) {
     EXPECT_EQ(Datas::Get<WeaponDataDictionary>()->Datas().front().Name, "Fresh Blade");
     EXPECT_EQ(Datas::Get<AchievementDataDictionary>()->Datas().back().Title, "Downloaded");
     EXPECT_EQ(menu->text_weaponName->text(), "Fresh Blade +0");
+    EXPECT_EQ(header->text_damage->text(), "77") << "the header shows the new weapon's damage";
     EXPECT_TRUE(dialog->isOpened());
     EXPECT_EQ(confirm->text_title->text(), "Ahihi");
     EXPECT_EQ(DialogText(), "Fetching Complete");
@@ -224,6 +233,7 @@ class FetchDataFailureTest : public FetchDataTest,
 TEST_P(FetchDataFailureTest, KeepsEveryTableNamesTheFileAndEnablesInput) {
     const FailureCase& c = GetParam();
     const std::string before = Fingerprint();
+    const std::string damageBefore = header->text_damage->text();
     menu->text_weaponName->SetText("not refreshed");
     TableServer server(c.answers);
     Fetch(server.prefix());
@@ -240,6 +250,7 @@ TEST_P(FetchDataFailureTest, KeepsEveryTableNamesTheFileAndEnablesInput) {
     EXPECT_NE(DialogText().find(c.file), std::string::npos) << DialogText();
     EXPECT_EQ(DialogText().find('<'), std::string::npos) << "outside text opens no colour tag";
     EXPECT_EQ(menu->text_weaponName->text(), "not refreshed");
+    EXPECT_EQ(header->text_damage->text(), damageBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
