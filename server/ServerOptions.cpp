@@ -50,6 +50,7 @@ std::string ServerHelpText() {
     return "Usage: lanesmith-server [options]\n"
            "The game's own server: accounts, clock, leaderboards with live queries, tables.\n"
            "\n"
+           "Options:\n"
            "  --listen ADDR:PORT        where to listen (default 127.0.0.1:8787; port 0 picks\n"
            "                            a free one and the start line names it)\n"
            "  --store sqlite:PATH       an SQLite file (default: server.db in the game's data\n"

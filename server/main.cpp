@@ -1,6 +1,4 @@
 // lanesmith-server: the game's own server. See server/README.md.
-#include <sys/resource.h>
-
 #include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
 
 #include <boost/asio/io_context.hpp>
@@ -21,42 +19,30 @@
 #include "ServerOptions.h"
 #include "Store.h"
 #include "WorkerPool.h"
+#include "platform/engine/Resources.h"
 
 namespace asio = boost::asio;
 using namespace lanesmith::server;
 
 namespace {
 
-// Every open stream is a descriptor: take all the system allows.
-void RaiseDescriptorLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
+// The game's own assets, found the way the game finds them (beside a build, or
+// PREFIX/share/lanesmith when installed); else the source tree's.
+std::filesystem::path DefaultTablesDir() {
+    std::filesystem::path assets = lanesmith::engine::Resources::FindAssetsDir("/proc/self/exe");
+    if (assets.empty()) assets = LANESMITH_SOURCE_ASSETS;
+    return assets / "Datas";
 }
 
-std::filesystem::path DefaultTablesDir(const char* argv0) {
-    std::error_code ec;
-    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (!ec)
-        for (const auto& candidate :
-             {exe.parent_path() / "assets/Datas", exe.parent_path().parent_path() / "assets/Datas"})
-            if (std::filesystem::is_directory(candidate, ec)) return candidate;
-    (void)argv0;
-    return std::filesystem::path(LANESMITH_SOURCE_ASSETS) / "Datas";
-}
-
-int Run(ServerOptions options, const char* argv0) {
+int Run(ServerOptions options) {
     if (!InitCredentials()) {
         std::cerr << "lanesmith-server: cannot start libsodium\n";
         return 1;
     }
-    RaiseDescriptorLimit();
     // A peer that hangs up (a client, Redis) must give an error, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     if (options.store.empty()) options.store = "sqlite:" + (GameDataDir() / "server.db").string();
-    if (options.tablesDir.empty()) options.tablesDir = DefaultTablesDir(argv0);
+    if (options.tablesDir.empty()) options.tablesDir = DefaultTablesDir();
     const int threads = options.threads > 0
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -165,5 +151,5 @@ int main(int argc, char** argv) {
         std::cout << "lanesmith-server " << LANESMITH_VERSION << "\n";
         return 0;
     }
-    return Run(parsed.options, argv[0]);
+    return Run(parsed.options);
 }

@@ -30,7 +30,7 @@ constexpr ScreenBuilder kPanelBuilders[] = {
 
 // New popups go before PopupLoading: the curtain is last so that it starts above them.
 constexpr ScreenBuilder kPopupBuilders[] = {
-    BuildPopupGameplay, BuildPopupGameResult, BuildPopupDialog,
+    BuildPopupGameplay, BuildPopupGameResult, BuildPopupAlchemyResult, BuildPopupDialog,
     BuildPopupSettings, BuildPopupTutorial,   BuildPopupLoading,
 };
 
@@ -86,6 +86,7 @@ void BuildMainSceneUI(Object* scene) {
     WireTemporaryPlayButton(panelRoot);
     Object* popupRoot = uibuild::Fill(ui, "PopupRoot");
     for (ScreenBuilder build : kPopupBuilders) build(popupRoot, tuning);
+    BuildFetchData(ui, panelRoot, popupRoot);
 
     invoker->panelRoot = panelRoot;
     invoker->popupRoot = popupRoot;
