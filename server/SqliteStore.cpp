@@ -1,6 +1,8 @@
 #include "SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -111,6 +113,10 @@ SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
         std::error_code ec;
         std::filesystem::create_directories(path_.parent_path(), ec);
     }
+    // Only the server's user may read the hashes; SQLite gives its -wal and -shm files the
+    // same mode as the database.
+    if (const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0)
+        ::close(fd);
     if (sqlite3_open_v2(path_.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {

@@ -119,6 +119,24 @@ TEST_P(BoardTest, FiveFailedLoginsInAMinuteRefuseTheNameForAWhile) {
     EXPECT_NE(refused.msg.find("Too many failed logins"), std::string::npos) << refused.msg;
 }
 
+TEST_P(BoardTest, TheLogHoldsNoPasswordTokenOrBody) {
+    ServerProcess server(store.spec(), {}, true);
+    Api api(server.url());
+    Account ann = api.SignUp("ann", "hunter-22");
+    ASSERT_EQ(api.Write(ann, "name", R"("Secret Name")"), 200);
+    api.Orvo("/orvo/login",
+             {{"username", "ann"}, {"password", "wrong-pass-9"}, {"code", "lanesmith"}});
+    const std::string fresh =
+        api.Orvo("/orvo/authenticate", {{"access_token", ann.accessToken}}).msg;
+    ASSERT_EQ(server.Stop(), 0);
+    const std::string& log = server.output();
+    EXPECT_NE(log.find("registered " + ann.uid), std::string::npos) << log;
+    for (const std::string& secret :
+         {std::string("hunter-22"), std::string("wrong-pass-9"), ann.accessToken, ann.dbToken,
+          fresh, std::string("Secret Name"), std::string("ann@example.org")})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, BoardTest, ::testing::Values("sqlite", "redis"));
 
 }  // namespace

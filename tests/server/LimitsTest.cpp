@@ -106,6 +106,17 @@ TEST_F(LimitsTest, TheGameCodeAndPingPathAreSettings) {
     EXPECT_EQ(api.Get("/orvo/ping").status, 404);
 }
 
+TEST_F(LimitsTest, OnlyTheServersUserCanReadItsDatabase) {
+    ServerProcess server(store);
+    Api(server.url()).SignUp("ann");
+    for (const char* suffix : {"", "-wal"}) {
+        const auto file = dir.path() / (std::string("server.db") + suffix);
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << file;
+    }
+}
+
 TEST(ServerCommandLineTest, BadOptionsAndAMissingStoreEndWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;

@@ -22,16 +22,18 @@
 
 namespace lanesmith::testing {
 
-// A child process with its standard output on a pipe.
+// A child process with its standard output (and, if asked, its standard error) on a pipe.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 bool withErrors = false) {
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = ::fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);
+            if (withErrors) ::dup2(out[1], STDERR_FILENO);
             ::close(out[0]);
             ::close(out[1]);
             std::vector<char*> argv;
@@ -84,11 +86,18 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         pid_ = -1;
+        for (char buffer[4096];;) {  // what it wrote last
+            const ssize_t n = ::read(stdout_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            output_.append(buffer, static_cast<std::size_t>(n));
+        }
         ::close(stdout_);
         status_ = status == -1 ? -1 : (WIFEXITED(status) ? WEXITSTATUS(status) : 128);
         return status_;
     }
     pid_t pid() const { return pid_; }
+    // What it wrote that no WaitForLine has taken; complete once it has stopped.
+    const std::string& output() const { return output_; }
 
 private:
     static std::chrono::steady_clock::time_point Deadline(double seconds) {
@@ -167,12 +176,14 @@ private:
 // lanesmith-server on a free loopback port; `store` as for --store.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& store, std::vector<std::string> extra = {}) {
+    // With `captureLog`, its log (standard error) is kept for output() instead of shown.
+    explicit ServerProcess(const std::string& store, std::vector<std::string> extra = {},
+                           bool captureLog = false) {
         std::vector<std::string> args{"--listen",        "127.0.0.1:0", "--store",   store,
                                       "--threads",       "2",           "--workers", "2",
                                       "--password-cost", "minimum"};
         args.insert(args.end(), extra.begin(), extra.end());
-        process_ = std::make_unique<ChildProcess>(LANESMITH_SERVER_BINARY, args);
+        process_ = std::make_unique<ChildProcess>(LANESMITH_SERVER_BINARY, args, captureLog);
         const std::string line = process_->WaitForLine("listening on http://");
         const auto at = line.find("http://");
         if (at == std::string::npos) throw std::runtime_error("lanesmith-server did not start");
@@ -184,6 +195,7 @@ public:
     int port() const { return port_; }
     // Ends the server as SIGTERM does; its exit status.
     int Stop() { return process_->Stop(); }
+    const std::string& output() const { return process_->output(); }
 
 private:
     std::unique_ptr<ChildProcess> process_;
