@@ -109,5 +109,29 @@ TEST(LiveStreamOnRedisTest, AWriteThroughOneInstanceReachesAStreamOnAnother) {
     EXPECT_EQ(westApi.Post("/auth/signin", {{"id_token", ann.accessToken}}).status, 200);
 }
 
+TEST(LiveStreamOnRedisTest, WhileRedisIsAwayRequestsFailClearlyAndThenRecover) {
+    RedisProcess redis;
+    ServerProcess server(redis.url());
+    Api api(server.url());
+    Account ann = api.SignUp("ann");
+    EventStream stream(server.port(), kTop3);
+    ASSERT_EQ(stream.NextData(), "[]");
+
+    redis.Stop();
+    EXPECT_EQ(api.Write(ann, "max_dps", "5"), 503);
+    const auto login = api.Orvo(
+        "/orvo/login", {{"username", "ann"}, {"password", ann.password}, {"code", "lanesmith"}});
+    EXPECT_EQ(login.state, 0);
+    EXPECT_EQ(login.msg, "Server error, please try again later");
+    EXPECT_EQ(api.Get("/orvo/ping").body, "1");  // the server itself is still there
+
+    redis.Start();  // empty again: it kept nothing on disk
+    ASSERT_TRUE(redis.running());
+    Account bob = api.SignUp("bob");
+    ASSERT_EQ(api.Write(bob, "max_dps", "8"), 200);
+    // The stream lived through it and hears the new result.
+    EXPECT_EQ(Places(stream.NextData().value_or(""), "max_dps"), Strings{bob.uid + ":8"});
+}
+
 }  // namespace
 }  // namespace lanesmith::testing

@@ -151,21 +151,27 @@ public:
     RedisProcess() {
         for (int attempt = 0; attempt < 5 && !process_; ++attempt) {
             port_ = FreeLoopbackPort();
-            process_ = std::make_unique<ChildProcess>(
-                LANESMITH_REDIS_SERVER,
-                std::vector<std::string>{"--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                         "--dir", dir_.path().string(), "--save", "",
-                                         "--appendonly", "no", "--loglevel", "warning"});
-            bool up = false;
-            for (int i = 0; i < 500 && !up; ++i) {
-                up = Accepts(port_);
-                if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (!up) process_.reset();
+            Start();
         }
         if (!process_) throw std::runtime_error("redis-server did not start");
     }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
+    // Ends it, as a crash or an upgrade would; Start() brings it back on the same port, empty.
+    void Stop() { process_.reset(); }
+    void Start() {
+        process_ = std::make_unique<ChildProcess>(
+            LANESMITH_REDIS_SERVER,
+            std::vector<std::string>{"--port", std::to_string(port_), "--bind", "127.0.0.1",
+                                     "--dir", dir_.path().string(), "--save", "", "--appendonly",
+                                     "no", "--loglevel", "warning"});
+        bool up = false;
+        for (int i = 0; i < 500 && !up; ++i) {
+            up = Accepts(port_);
+            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!up) process_.reset();
+    }
+    bool running() const { return process_ != nullptr; }
 
 private:
     TempDir dir_;
