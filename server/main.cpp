@@ -2,6 +2,7 @@
 #include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>
@@ -77,10 +78,11 @@ int Run(ServerOptions options) {
     HttpServer server(io, limits, router, live);
     asio::ip::tcp::endpoint bound;
     try {
-        boost::system::error_code ec;
-        const auto address = asio::ip::make_address(options.listenHost, ec);
-        if (ec) throw std::runtime_error("not an IP address: " + options.listenHost);
-        bound = server.Listen({address, options.listenPort});
+        // A name such as localhost listens on its first address.
+        asio::ip::tcp::resolver resolver(io);
+        const auto found = resolver.resolve(options.listenHost, std::to_string(options.listenPort),
+                                            asio::ip::resolver_base::passive);
+        bound = server.Listen(found.begin()->endpoint());
     } catch (const std::exception& e) {
         std::cerr << "lanesmith-server: cannot listen on " << options.listenHost << ":"
                   << options.listenPort << ": " << e.what() << "\n";
