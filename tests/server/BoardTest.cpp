@@ -137,7 +137,7 @@ TEST_P(BoardTest, TheLogHoldsNoPasswordTokenOrBody) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BoardTest, ::testing::Values("sqlite", "redis"));
+LANESMITH_ON_BOTH_STORES(BoardTest);
 
 }  // namespace
 }  // namespace lanesmith::testing

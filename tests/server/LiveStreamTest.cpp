@@ -92,7 +92,7 @@ TEST_P(LiveStreamTest, StoppingTheServerEndsOpenStreams) {
     EXPECT_TRUE(stream.Closed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, LiveStreamTest, ::testing::Values("sqlite", "redis"));
+LANESMITH_ON_BOTH_STORES(LiveStreamTest);
 
 TEST(LiveStreamOnRedisTest, AWriteThroughOneInstanceReachesAStreamOnAnother) {
     RedisProcess redis;

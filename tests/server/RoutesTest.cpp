@@ -236,7 +236,7 @@ TEST_P(RoutesTest, EveryRouteAndItsRefusals) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, RoutesTest, ::testing::Values("sqlite", "redis"));
+LANESMITH_ON_BOTH_STORES(RoutesTest);
 
 }  // namespace
 }  // namespace lanesmith::testing

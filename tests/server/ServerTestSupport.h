@@ -31,6 +31,11 @@ private:
     std::string spec_;
 };
 
+// Both stores, for INSTANTIATE_TEST_SUITE_P: tests named …/sqlite and …/redis.
+#define LANESMITH_ON_BOTH_STORES(Suite)                                           \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values("sqlite", "redis"), \
+                             [](const auto& info) { return std::string(info.param); })
+
 struct OrvoReply {
     int status = 0;  // HTTP
     int state = -1;
