@@ -95,11 +95,11 @@ TEST_P(BoardTest, ARestartKeepsAccountsTokensAndRecords) {
 }
 
 TEST_P(BoardTest, ExpiredTokensAreRefused) {
-    ServerProcess server(store.spec(), {"--token-ttl", "1", "--db-token-ttl", "1"});
+    ServerProcess server(store.spec(), {"--token-ttl", "2", "--db-token-ttl", "2"});
     Api api(server.url());
     Account ann = api.SignUp("ann");
     ASSERT_EQ(api.Write(ann, "max_dps", "1"), 200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
     EXPECT_EQ(api.Write(ann, "max_dps", "2"), 401);
     EXPECT_EQ(api.Post("/auth/signin", {{"id_token", ann.accessToken}}).status, 401);
     EXPECT_EQ(api.Orvo("/orvo/authenticate", {{"access_token", ann.accessToken}}).state, 0);
