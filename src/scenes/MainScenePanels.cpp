@@ -1,10 +1,14 @@
 #include <string>
 
+#include "data/Datas.h"
+#include "data/WeaponDataDictionary.h"
+#include "frame/GameSystem.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
+#include "player/UserManager.h"
 #include "scenes/UIBuild.h"
 #include "scenes/UITemplates.h"
 #include "screens/PanelAchievement.h"
@@ -76,6 +80,20 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
     menu->text_highestLevel = Label(best, "HighestLevel", 210, 0, 80, 70, "0",
                                     {34, TextAnchor::MiddleCenter, uibuild::kGold, true});
 
+    const engine::Config own = tuning.Child("PanelMainMenu");
+    menu->minPlayedTimeToShowRate = own.Double("minPlayedTimeToShowRate");
+    menu->androidURL = own.String("androidURL");
+    menu->canDoAlchemyAction = [] {
+        const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
+        UserManager* users = GameSystem::Manager()->Get<UserManager>();
+        if (!weapons || weapons->Datas().empty() || !users) return false;
+        const UserStats& stats = users->Stats();
+        const int e = stats.Progress().WeaponEnhance(), g = stats.Progress().WeaponGrade();
+        if (weapons->IsMaximumLevel(e, g)) return false;
+        return stats.Wallet().Gold() >=
+               weapons->CalculateAlchemyPrice(weapons->GetNextWeaponWithEnhanceGrade(e, g));
+    };
+
     engine::Button* play = uibuild::ButtonBox(panel, "ButtonPlay", "ui_button_green", 190, 900, 340,
                                               116, "", [menu] { menu->PlayGame(); });
     Object* playObject = &play->gameObject();
@@ -83,6 +101,26 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
     Label(playObject, "Label", 110, 0, 200, 108, "PLAY",
           {52, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
     menu->object_buttonPlay = playObject;
+
+    // In the play button's place while resting from poison: the time left on it.
+    engine::Button* locked =
+        uibuild::ButtonBox(panel, "ButtonPlayLocked", "ui_button_gray", 190, 900, 340, 116, "",
+                           [menu] { menu->PlayGame_Locked(); });
+    Object* lockedObject = &locked->gameObject();
+    ImageBox(lockedObject, "Icon", "icon_play_locked", 34, 20, 76, 76);
+    Label(lockedObject, "Caption", 116, 10, 200, 40, "RESTING",
+          {26, TextAnchor::MiddleCenter, {0.93f, 0.9f, 0.95f, 1}, true, true});
+    menu->text_time = Label(lockedObject, "Time", 116, 44, 200, 56, "00:00",
+                            {44, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    lockedObject->SetActive(false);
+    menu->object_buttonPlay_locked = lockedObject;
+
+    engine::Button* leaderboard =
+        uibuild::ButtonBox(panel, "ButtonLeaderboard", "ui_button", 16, 1030, 84, 80, "",
+                           [menu] { menu->ShowLeaderboard(); });
+    ImageBox(&leaderboard->gameObject(), "Icon", "icon_leaderboard", 12, 8, 60, 60);
+    leaderboard->gameObject().SetActive(false);
+    menu->object_buttonLeaderboard = &leaderboard->gameObject();
 
     auto* deleteData = panel->AddComponent<PanelMainMenu_DeleteData>();
     deleteData->menu = menu;

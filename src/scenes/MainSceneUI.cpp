@@ -30,7 +30,7 @@ constexpr ScreenBuilder kPanelBuilders[] = {
 
 // New popups go before PopupLoading: the curtain is last so that it starts above them.
 constexpr ScreenBuilder kPopupBuilders[] = {
-    BuildPopupGameplay, BuildPopupGameResult, BuildPopupDialog,
+    BuildPopupGameplay, BuildPopupGameResult, BuildPopupChooseLevel, BuildPopupDialog,
     BuildPopupSettings, BuildPopupTutorial,   BuildPopupLoading,
 };
 
@@ -83,7 +83,6 @@ void BuildMainSceneUI(Object* scene) {
 
     Object* panelRoot = uibuild::Fill(ui, "PanelRoot");
     for (ScreenBuilder build : kPanelBuilders) build(panelRoot, tuning);
-    WireTemporaryPlayButton(panelRoot);
     Object* popupRoot = uibuild::Fill(ui, "PopupRoot");
     for (ScreenBuilder build : kPopupBuilders) build(popupRoot, tuning);
 

@@ -37,6 +37,8 @@ void BuildHeader(engine::Object* panelRoot, const engine::Config& tuning);
 void BuildPopupDialog(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupSettings(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupTutorial(engine::Object* popupRoot, const engine::Config& tuning);
+// The level choice, whose start action starts a run through the curtain.
+void BuildPopupChooseLevel(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupLoading(engine::Object* popupRoot, const engine::Config& tuning);
 
 }  // namespace lanesmith
