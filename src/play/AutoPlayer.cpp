@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/Datas.h"
 #include "data/InvariantNumber.h"
+#include "data/WeaponDataDictionary.h"
+#include "forge/PanelAlchemy.h"
+#include "forge/PopupAlchemyResult.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Engine.h"
@@ -26,8 +30,14 @@
 #include "player/TrackingKeys.h"
 #include "player/UserManager.h"
 #include "screens/PanelMainMenu.h"
+#include "screens/PanelShop.h"
+#include "screens/PanelShop_OfferUnit.h"
 #include "screens/PopupChooseLevel.h"
 #include "screens/PopupTutorial.h"
+#include "screens/ShareObject.h"
+#include "screens/ShareObject_ButtonNavigate.h"
+#include "services/ThirdPartySystem.h"
+#include "services/VideoAds.h"
 #include "ui/PopupDialog.h"
 #include "ui/PopupDialog_Confirmation.h"
 #include "ui/PopupDialog_Options.h"
@@ -169,9 +179,10 @@ void AutoPlayer::Update(float /*dt*/) {
         idle_ = 0;  // a curtain or a count-up: look again once it is over
         return;
     }
-    if (HandleTutorial() || HandleDialog() || HandleChooseLevel() || HandleResult() || HandleRun())
+    if (HandleTutorial() || HandleDialog() || HandleForgeResult() || HandleChooseLevel() ||
+        HandleResult() || HandleRun())
         return;
-    HandleMenu();
+    HandlePanels();
 }
 
 bool AutoPlayer::HandleAds() {
@@ -266,6 +277,7 @@ bool AutoPlayer::HandleResult() {
         resultSeen_ = true;
         videoTaken_ = false;
         idle_ = 0;
+        shopVisited_ = false;
         ReportRun();
     }
     if (result->IsCounting() || !Ready(pauseSeconds)) return true;
@@ -325,23 +337,100 @@ void AutoPlayer::Finish() {
     engine::Engine::Current().RequestQuit();
 }
 
-bool AutoPlayer::HandleMenu() {
-    auto* menu = engine::Scene::FindObjectOfType<PanelMainMenu>();
-    if (!menu || !Shown(&menu->gameObject())) {
-        lastScreen_ = nullptr;
-        return false;
+bool AutoPlayer::HandleForgeResult() {
+    auto* result = UISystem::GetPopup<PopupAlchemyResult>();
+    if (!result || !result->isOpened()) return false;
+    if (Looked(result) && result->btn_close && result->btn_close->interactable())
+        Click(result->btn_close->gameObject());
+    return true;
+}
+
+void AutoPlayer::Navigate(NavigateMode mode) {
+    auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI());
+    if (!header) return;
+    for (ShareObject_ButtonNavigate* button : header->shareObjects)
+        if (button->Mode() == mode) {
+            Click(button->gameObject());
+            return;
+        }
+}
+
+bool AutoPlayer::ShopOfferDue() const {
+    // The offer opens again once enough play has passed since the last bonus, as the shop's
+    // own countdown shows; the bot does not look before then.
+    const UserStats& stats = Stats();
+    const VideoAds* video = ThirdPartySystem::Get<VideoAds>();
+    return video && video->IsAvailable() &&
+           stats.Extra().NextVideoAdsTime() <=
+               stats.Tracking().GetValue(TrackingKeys::TimeTotalPlayed);
+}
+
+void AutoPlayer::HandlePanels() {
+    Panel* current = UISystem::CurrentPanel();
+    if (auto* menu = dynamic_cast<PanelMainMenu*>(current)) {
+        HandleMenu(*menu);
+    } else if (auto* forge = dynamic_cast<PanelAlchemy*>(current)) {
+        HandleForge(*forge);
+    } else if (auto* shop = dynamic_cast<PanelShop*>(current)) {
+        HandleShop(*shop);
+    } else if (current && Looked(current)) {
+        Navigate(NavigateMode::Home);
     }
-    if (!Looked(menu)) return true;
-    if (Shown(menu->object_buttonPlay)) {
+}
+
+void AutoPlayer::HandleForge(PanelAlchemy& forge) {
+    if (!Looked(&forge)) return;
+    if (forge.HasPendingAttempt()) {
+        Click(forge.gameObject());  // a tap skips the forging
+        return;
+    }
+    const bool upgrade = Shown(forge.obj_button_upgrade);
+    engine::Button* button = upgrade ? forge.btn_upgrade : forge.btn_enhance;
+    if (button && Shown(&button->gameObject()) && button->interactable()) {
+        const UserProgress& progress = Stats().Progress();
+        const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
+        totals_.goldSpent +=
+            weapons->GetNextWeaponWithEnhanceGrade(progress.WeaponEnhance(), progress.WeaponGrade())
+                .Gold;
+        ++totals_.forgeAttempts;
+        Click(button->gameObject());
+        return;
+    }
+    Navigate(!shopVisited_ && ShopOfferDue() ? NavigateMode::Shop : NavigateMode::Home);
+    shopVisited_ = shopVisited_ || ShopOfferDue();
+}
+
+void AutoPlayer::HandleShop(PanelShop& shop) {
+    if (!Looked(&shop)) return;
+    shopVisited_ = true;
+    if (!shopTried_ && shop.IsVideoOfferActive() && shop.videoAds) {
+        if (engine::Button* watch = FindButton(*shop.videoAds->object_enable, "")) {
+            shopTried_ = true;
+            Click(watch->gameObject());
+            return;
+        }
+    }
+    shopTried_ = false;
+    Navigate(NavigateMode::Home);
+}
+
+void AutoPlayer::HandleMenu(PanelMainMenu& menu) {
+    if (!Looked(&menu)) return;
+    if (Shown(menu.object_buttonPlay)) {
         restDecided_ = false;
         if (totals_.runs >= runs) {
             Finish();
-            return true;
+        } else if (menu.canDoAlchemyAction && menu.canDoAlchemyAction()) {
+            Navigate(NavigateMode::Alchemy);
+        } else if (!shopVisited_ && ShopOfferDue()) {
+            shopVisited_ = true;
+            Navigate(NavigateMode::Shop);
+        } else {
+            Click(*menu.object_buttonPlay);
         }
-        Click(*menu->object_buttonPlay);
-        return true;
+        return;
     }
-    if (Shown(menu->object_buttonPlay_locked)) {
+    if (Shown(menu.object_buttonPlay_locked)) {
         // Resting: decide once whether to cure this rest by video. A bot that cures looks
         // at the offer now and then (a video may not have loaded yet); one that does not
         // waits for the countdown to give the play button back.
@@ -353,10 +442,9 @@ bool AutoPlayer::HandleMenu() {
         const double now = engine::Time::unscaledTime();
         if (cureThisRest_ && (restCheckedAt_ < 0 || now - restCheckedAt_ >= kRestLookSeconds)) {
             restCheckedAt_ = now;
-            Click(*menu->object_buttonPlay_locked);
+            Click(*menu.object_buttonPlay_locked);
         }
     }
-    return true;
 }
 
 }  // namespace lanesmith

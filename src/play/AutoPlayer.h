@@ -25,6 +25,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "screens/NavigateMode.h"
 
 namespace lanesmith {
 
@@ -32,6 +33,9 @@ namespace engine {
 class Config;
 class Object;
 }  // namespace engine
+class PanelAlchemy;
+class PanelMainMenu;
+class PanelShop;
 
 class AutoPlayer : public engine::Component {
 public:
@@ -97,10 +101,17 @@ private:
     bool HandleAds();
     bool HandleTutorial();
     bool HandleDialog();
+    bool HandleForgeResult();
     bool HandleChooseLevel();
     bool HandleResult();
     bool HandleRun();
-    bool HandleMenu();
+    void HandlePanels();
+    void HandleMenu(PanelMainMenu& menu);
+    void HandleForge(PanelAlchemy& forge);
+    void HandleShop(PanelShop& shop);
+    // A tab of the navigation bar.
+    void Navigate(NavigateMode mode);
+    bool ShopOfferDue() const;
     void ReportRun();
     void Finish();
     // Looks at `screen`: the pause before acting starts again when the screen changes.
@@ -117,6 +128,8 @@ private:
     bool resultSeen_ = false;
     bool videoTaken_ = false;    // the double-gold video of this result screen
     bool bonusCounted_ = false;  // its reward, added to the totals
+    bool shopVisited_ = false;   // the shop has been looked at since the last run
+    bool shopTried_ = false;     // its offer was pressed on this visit
     bool restDecided_ = false;   // the bot has chosen how to spend the rest under way
     bool cureThisRest_ = false;  // ... and chose to cure it by video
     double restCheckedAt_ = -1;  // time when the bot last looked at the rest's offer

@@ -15,7 +15,7 @@
 #include "play/GameplayController.h"
 #include "play/PopupGameplay.h"
 #include "player/TrackingKeys.h"
-#include "scenes/MainSceneTestSupport.h"
+#include "scenes/MainSceneGame.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PopupChooseLevel.h"
 #include "screens/PopupTutorial.h"

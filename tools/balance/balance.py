@@ -46,9 +46,12 @@ BOT_DEFAULTS = {"tapsPerSecond": 5.0, "missChance": 0.05}
 # screen, which the simulated ads offer after nearly every run.
 LEVEL_STEP = 10
 VIDEO_SHARE = 0.95
+# ... and takes the shop's video bonus whenever its cooldown (in seconds of play) is over:
+# these are the shop's defaults when assets/tuning.json lacks them.
+SHOP_DEFAULTS = {"videoAdsMultiply": 200, "videoAdsTimes": 3, "videoAdsCooldownTime": 300}
 # Seconds of a loop outside the run itself: the curtains, the result screen, videos, the
-# forge and the rests after poison (measured with the bot: a loop lasts about 58 s).
-LOOP_SECONDS = 28.0
+# forge, the shop and the rests after poison (measured with the bot: a loop lasts about 59 s).
+LOOP_SECONDS = 29.0
 PLAYERS = 200
 MAX_RUNS = 20000
 
@@ -233,14 +236,15 @@ def read_csv(name):
 
 def load_tuning():
     """The monster, run and bot tuning: assets/tuning.json where it has the values."""
-    monster, run, bot = dict(TUNING_DEFAULTS), dict(RUN_TUNING_DEFAULTS), dict(BOT_DEFAULTS)
+    monster, run = dict(TUNING_DEFAULTS), dict(RUN_TUNING_DEFAULTS)
+    bot = dict(BOT_DEFAULTS, **SHOP_DEFAULTS)
     path = os.path.join(ROOT, "assets", "tuning.json")
     source = "defaults of tools/balance/balance.py"
     if os.path.exists(path):
         with open(path) as f:
             data = json.load(f)
         for target, section in ((monster, "MonsterController"), (run, "TimeController"),
-                                (run, "BlockController"), (bot, "AutoPlayer")):
+                                (run, "BlockController"), (bot, "AutoPlayer"), (bot, "PanelShop")):
             values = data.get(section, {})
             for key in target:
                 if key in values:
@@ -348,16 +352,18 @@ def highest_choice(unlock):
     return unlock - (unlock - 1) % LEVEL_STEP
 
 
-def simulate(game, players, seed, samples, max_runs=MAX_RUNS):
-    """Players who play like the bot: the highest offered level, the double-gold video,
-    forging whenever the next step is affordable. Per player: the runs and seconds at which
-    each grade was first reached, and the runs between successful steps."""
+def simulate(game, players, seed, samples, bot, max_runs=MAX_RUNS):
+    """Players who play like the bot: the highest offered level, the shop's bonus whenever
+    it is offered, the double-gold video, forging whenever the next step is affordable.
+    Per player: the runs and seconds at which each grade was first reached, and the runs
+    between successful steps."""
     rng = random.Random(seed)
     top = len(game.weapons) - 1
     out = {"reach": [[] for _ in range(GRADES + 2)], "hours": [[] for _ in range(GRADES + 2)],
            "top_runs": [], "top_hours": [], "step_runs": {}, "unlock": [], "gold_per_run": {}}
     for _ in range(players):
         index, gold, unlock, runs, seconds = 0, 0.0, 0, 0, 0.0
+        bonus_runs, next_bonus = 0, 0.0
         grade_seen = {1}
         out["reach"][1].append(0)
         out["hours"][1].append(0)
@@ -367,6 +373,9 @@ def simulate(game, players, seed, samples, max_runs=MAX_RUNS):
             start = highest_choice(unlock)
             hits, run_seconds = rng.choice(samples)
             earned, reached, _ = game.run(damage, 10 * (start - 1) + 1, hits)
+            if bonus_runs > 0:
+                earned = round(earned * bot["videoAdsMultiply"] / 100)
+                bonus_runs -= 1
             if rng.random() < VIDEO_SHARE:
                 earned *= 2
             out["gold_per_run"].setdefault(index, []).append(earned)
@@ -389,6 +398,9 @@ def simulate(game, players, seed, samples, max_runs=MAX_RUNS):
                         out["hours"][grade].append(seconds / 3600)
                 elif enhance == 0 and rng.uniform(0, 100) < 50:
                     index -= rng.choice([1, 2, 3])
+            if seconds >= next_bonus:
+                bonus_runs += int(bot["videoAdsTimes"])
+                next_bonus = seconds + bot["videoAdsCooldownTime"]
         if index == top:
             out["top_runs"].append(runs)
             out["top_hours"].append(seconds / 3600)
@@ -438,7 +450,7 @@ def report(tuning, run, bot, source, players, seeds):
           % tuple(number(game.weapons[i][3]) for i in (1, 2, 3)))
 
     samples = run_samples(run, taps, accuracy)
-    results = [simulate(game, players, seed, samples) for seed in seeds]
+    results = [simulate(game, players, seed, samples, bot) for seed in seeds]
     print("\nplayers like the bot (%d per seed, seeds %s): median runs and hours of play until"
           " the first weapon of each grade" % (players, ", ".join(map(str, seeds))))
     print("  grade " + " ".join("%14s" % ("seed %d" % s) for s in seeds))
@@ -508,7 +520,7 @@ def fit_prices(tuning, run, bot, verbose=False):
     for round_ in range(FIT_ROUNDS):
         write_tables(prices)
         game = Game(tuning)
-        out = simulate(game, FIT_PLAYERS, FIT_SEED, samples)
+        out = simulate(game, FIT_PLAYERS, FIT_SEED, samples, bot)
         earned = smoothed({i: statistics.mean(v) for i, v in out["gold_per_run"].items()})
         last = max(earned)
         for index in range(2, len(prices)):
