@@ -70,8 +70,8 @@ constexpr std::string_view kSavedCounters[] = {
     TrackingKeys::EnhanceAll, TrackingKeys::UpgradeAll,     TrackingKeys::BlockPoisonHit,
 };
 
-// Ten whole loops (menu, level choice, run, result, menu) through the real screens, then
-// the record is read back from the store by a second start of the game.
+// Ten whole loops (menu, shop, level choice, run, result, forge, menu) through the real
+// screens, then the record is read back from the store by a second start of the game.
 TEST(AutoPlayerGame, TenLoopsLeaveGoldWeaponCountersAndSaveInAgreement) {
     TempDir dir;
     std::vector<std::string> lines, rows;
@@ -111,6 +111,9 @@ TEST(AutoPlayerGame, TenLoopsLeaveGoldWeaponCountersAndSaveInAgreement) {
         EXPECT_EQ(tracking.GetValue(TrackingKeys::KillMonsterAll), kills);
         EXPECT_GT(totals.videos, 0) << "the double-gold video was taken";
         EXPECT_GT(totals.goldEarned, runGold) << "... and paid";
+        EXPECT_GT(totals.forgeAttempts, 0) << "the bot forged between runs";
+        EXPECT_GT(stats.Progress().WeaponEnhance() + 10 * stats.Progress().WeaponGrade(), 10);
+        EXPECT_GT(stats.Extra().NextVideoAdsTime(), 0) << "... and took the shop's bonus";
         EXPECT_EQ(stats.Wallet().Gold(), totals.goldEarned - totals.goldSpent);
         EXPECT_EQ(tracking.GetValue(TrackingKeys::EnhanceAll) +
                       tracking.GetValue(TrackingKeys::UpgradeAll),

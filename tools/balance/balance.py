@@ -2,11 +2,13 @@
 """Balance tables of Lanesmith: writes assets/Datas/*.csv from the curves below and
 simulates players climbing them, so a designer can retune a curve and see what it does.
 
-    tools/balance/balance.py            # write the four tables, print the report
+    tools/balance/balance.py            # fit the prices, write the four tables, report
     tools/balance/balance.py --check    # only print the report for the tables on disk
 
-The simulation uses the monster multipliers of assets/tuning.json (MonsterController)
-when that file has them, otherwise the defaults below; keep both in step.
+The simulated player is the --autoplay bot (AutoPlayer): its taps, the level it starts
+at, the shop's bonus, the double-gold video and forging whenever it can pay. The monster,
+countdown, combo, bot and shop values come from assets/tuning.json when that file has
+them, otherwise from the defaults below; keep the bot and this model in step.
 """
 import argparse
 import json
