@@ -121,11 +121,15 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
     menu->object_buttonPlay_locked = lockedObject;
 
     engine::Button* leaderboard =
-        uibuild::ButtonBox(panel, "ButtonLeaderboard", "ui_button", 16, 1030, 84, 80, "",
+        uibuild::ButtonBox(panel, "ButtonLeaderboard", "ui_button", 560, 792, 86, 86, "",
                            [menu] { menu->ShowLeaderboard(); });
-    ImageBox(&leaderboard->gameObject(), "Icon", "icon_leaderboard", 12, 8, 60, 60);
+    ImageBox(&leaderboard->gameObject(), "Icon", "icon_leaderboard", 13, 10, 60, 60);
     leaderboard->gameObject().SetActive(false);
     menu->object_buttonLeaderboard = &leaderboard->gameObject();
+
+    uibuild::ButtonBox(
+        panel, "ButtonSave", "ui_button", 16, 1040, 150, 60, "Save", [menu] { menu->SaveGames(); },
+        24);
 
     auto* deleteData = panel->AddComponent<PanelMainMenu_DeleteData>();
     deleteData->menu = menu;
