@@ -34,6 +34,7 @@ std::string HelpText() {
            "                       at FRAME click X Y | down X Y | up X Y | move X Y\n"
            "                       at FRAME wheel X Y NOTCHES (negative: down the list)\n"
            "                       at FRAME key NAME | keydown NAME | keyup NAME\n"
+           "                       at FRAME pause | resume   (the window leaves / comes back)\n"
            "                     (X Y in layout units of 720 x 1280, y down; FRAME counts\n"
            "                     from 0; NAME is A, D, Escape, Space, Enter, Left, Right, F11)\n"
            "  --gallery          show every sprite of the art set instead of the game\n"

@@ -133,9 +133,15 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
             push(InputEventType::KeyDown, key("at FRAME keydown NAME"), {});
         } else if (verb == "keyup") {
             push(InputEventType::KeyUp, key("at FRAME keyup NAME"), {});
+        } else if (verb == "pause") {
+            expectArgs(3, "at FRAME pause");
+            push(InputEventType::Pause, Key::Unknown, {});
+        } else if (verb == "resume") {
+            expectArgs(3, "at FRAME resume");
+            push(InputEventType::Resume, Key::Unknown, {});
         } else {
             fail("unknown event \"" + std::string(verb) +
-                 "\" (events: click, down, up, move, wheel, key, keydown, keyup)");
+                 "\" (events: click, down, up, move, wheel, key, keydown, keyup, pause, resume)");
         }
     }
     std::stable_sort(

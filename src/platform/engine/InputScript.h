@@ -11,6 +11,8 @@
 //   at 40 key Escape         a key pressed and released (A, D, Escape, Space, Enter, Left,
 //   at 41 keydown A          Right, F11); keydown / keyup hold and release it
 //   at 45 keyup A
+//   at 50 pause              the application leaves the foreground (minimised, focus lost)
+//   at 90 resume             ... and comes back
 //
 // An event "at F" is seen by the game in frame F: the player injects it at the end of
 // frame F - 1 (before the first frame for F = 0). Events of one frame keep their order.
