@@ -54,9 +54,10 @@ PopupTutorial* Tutorial() {
 
 void PanelMainMenu::OnPostOpen() {
     RefreshPanel();
-    if (!firstTimeOpen) return;
-    firstTimeOpen = false;
-    if (PopupLoading* loading = UISystem::ShowPopup<PopupLoading>()) loading->ShowLoading(true);
+    if (firstTimeOpen) {
+        firstTimeOpen = false;
+        if (PopupLoading* loading = UISystem::ShowPopup<PopupLoading>()) loading->ShowLoading(true);
+    }
     if (auto* analytics = ThirdPartySystem::Get<Analytics>())
         analytics->LogScreen("Main menu", "main");
 }

@@ -134,6 +134,18 @@ TEST(MainMenuLevelChoice, AtMapLevel37TheStepsOffer31To1AndMapLevel31StartsAtMon
     EXPECT_TRUE(game.Stats().Tutorial().DidShowTutorial("intro_gameplay"));
 }
 
+TEST(MainMenuOpening, OnlyTheFirstOpeningRevealsTheMenuFromBehindTheCurtain) {
+    TempDir dir;
+    Game game(dir.path());
+    EXPECT_FALSE(Menu()->firstTimeOpen);
+    game.Click(testing::kNavForge);
+    game.harness.AdvanceSeconds(1);
+    game.Click(testing::kNavHome);
+    game.harness.Step(2);
+    EXPECT_EQ(UISystem::CurrentPanel(), Menu());
+    EXPECT_FALSE(UISystem::GetPopup<PopupLoading>()->isOpened()) << "no second reveal";
+}
+
 TEST(MainMenuRating, AskedOnceAndOnlyAfterMoreThanTheThresholdOfPlay) {
     TempDir dir;
     Game game(dir.path());
