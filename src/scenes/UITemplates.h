@@ -42,6 +42,8 @@ void BuildPopupAlchemyResult(engine::Object* popupRoot, const engine::Config& tu
 void BuildPopupDialog(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupSettings(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupTutorial(engine::Object* popupRoot, const engine::Config& tuning);
+// The level choice, whose start action starts a run through the curtain.
+void BuildPopupChooseLevel(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupLoading(engine::Object* popupRoot, const engine::Config& tuning);
 
 // The balance-table download under `ui`, wired to the main menu and the settings popup

@@ -7,6 +7,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/gui/GuiLayout.h"
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
 #include "screens/PopupLoading.h"
@@ -34,12 +35,19 @@ constexpr Vector2 kUpdateGameData{360, 905};  // in the settings popup  // the o
 
 // The whole game on a data dir, run until the main scene is up and its curtain has gone.
 struct Game {
-    explicit Game(const std::filesystem::path& dataDir) : harness(Settings(dataDir)) {
+    explicit Game(const std::filesystem::path& dataDir) : Game(dataDir, [] {}) {}
+    // `beforeBoot` runs on the fresh engine before the start-up scene is built.
+    template <class BeforeBoot>
+    Game(const std::filesystem::path& dataDir, BeforeBoot beforeBoot) : harness(Settings(dataDir)) {
+        beforeBoot();
         RegisterScenes(harness.engine());
         harness.engine().Boot(kStartupScene);
         harness.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMainScene; },
                           600);
         harness.Step(2);  // the screens start
+        WaitForCurtain();
+    }
+    void WaitForCurtain() {
         harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
     }
     static EngineHarness::Settings Settings(const std::filesystem::path& dir) {
@@ -52,6 +60,8 @@ struct Game {
         engine::Input::Inject({engine::InputEventType::PointerUp, engine::Key::Unknown, at});
         harness.Step();
     }
+    // A click at the centre of the object's rectangle on the layout.
+    void Click(const engine::Object& object) { Click(engine::GuiLayout::RectOf(object).center()); }
     void Back() {
         engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Escape, {}});
         engine::Input::Inject({engine::InputEventType::KeyUp, engine::Key::Escape, {}});

@@ -296,6 +296,13 @@ void SdlBackend::Render(World& world) {
     impl_->Render(world);
 }
 
+bool SdlBackend::OpenURL(const std::string& url) {
+    if (impl_->options.mode == SdlBackendOptions::Mode::Offscreen) return Backend::OpenURL(url);
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::Warning("could not open " + url + ": " + SDL_GetError());
+    return false;
+}
+
 AudioDevice& SdlBackend::audio() {
     return impl_->audio ? static_cast<AudioDevice&>(*impl_->audio) : AudioDevice::Silent();
 }
