@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "forge/PopupAlchemyResult.h"
+#include "forge/PopupAlchemyResult_Fail.h"
+#include "forge/PopupAlchemyResult_Success.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Button.h"
@@ -9,8 +12,10 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Animator.h"
+#include "play/GameplayLauncher.h"
 #include "scenes/UIBuild.h"
 #include "scenes/UITemplates.h"
+#include "screens/PopupChooseLevel.h"
 #include "screens/PopupLoading.h"
 #include "screens/PopupSettings.h"
 #include "screens/PopupTutorial.h"
@@ -61,6 +66,64 @@ engine::Text* ButtonLabel(engine::Button* button) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title of one view of a shared window, in its red band.
+void ViewTitle(Object* view, float w, float h, const char* title) {
+    const float bandTop = h * 24 / 700, bandBottom = h * 120 / 700;
+    Label(view, "Title", 40, bandTop, w - 80, bandBottom - bandTop, title,
+          {42, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
+}
+
+}  // namespace
+
+// One window for both views, so that the close button stands in the same place after a
+// success and after a failure.
+void BuildPopupAlchemyResult(Object* popupRoot, const engine::Config& /*tuning*/) {
+    constexpr float kW = 600, kH = 760;
+    auto* result = PopupFrame<PopupAlchemyResult>(popupRoot, "PopupAlchemyResult");
+    Object* window = Window(&result->gameObject(), "Window", kW, kH, nullptr);
+
+    Object* successView = uibuild::Fill(window, "Success");
+    auto* success = successView->AddComponent<PopupAlchemyResult_Success>();
+    ViewTitle(successView, kW, kH, "Success!");
+    ImageBox(successView, "Rays", "fx_glow", 110, 136, 380, 340, {1, 0.82f, 0.3f, 1});
+    success->sr_weapon = ImageBox(successView, "Weapon", "weapon_01", 170, 166, 260, 260);
+    success->sr_weapon->preserveAspect = true;
+    ImageBox(successView, "StarLeft", "icon_star", 96, 176, 64, 64);
+    ImageBox(successView, "StarRight", "icon_star", 446, 300, 52, 52);
+    success->text_newName = Label(successView, "NewName", 40, 440, kW - 80, 60, "",
+                                  {40, TextAnchor::MiddleCenter, uibuild::kInk, true});
+    success->text_newDamage = Label(successView, "NewDamage", 40, 505, kW - 80, 110, "",
+                                    {32, TextAnchor::MiddleCenter, {0.16f, 0.42f, 0.2f, 1}, true});
+    success->text_newDamage->SetLineSpacing(1.1f);
+    result->success = success;
+
+    Object* failView = uibuild::Fill(window, "Fail");
+    auto* fail = failView->AddComponent<PopupAlchemyResult_Fail>();
+    ViewTitle(failView, kW, kH, "Failed");
+    ImageBox(failView, "Smoke", "fx_glow", 130, 156, 340, 300, {0.45f, 0.42f, 0.42f, 0.8f});
+    fail->sr_weapon =
+        ImageBox(failView, "Weapon", "weapon_01", 170, 166, 260, 260, {0.72f, 0.68f, 0.66f, 1});
+    fail->sr_weapon->preserveAspect = true;
+    ImageBox(failView, "Crack", "fx_slash", 190, 196, 220, 200, {0.3f, 0.22f, 0.18f, 0.85f});
+    fail->text_log = Label(failView, "Log", 56, 450, kW - 112, 160, "",
+                           {33, TextAnchor::MiddleCenter, {0.62f, 0.16f, 0.1f, 1}, true});
+    fail->text_log->SetLineSpacing(1.1f);
+    result->fail = fail;
+    failView->SetActive(false);
+
+    result->btn_close = uibuild::ButtonBox(
+        window, "ButtonClose", "ui_button_green", 170, 640, 260, 96, "Ok",
+        [result] { result->Close(); }, 40);
+    uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
+                       [result] { result->Close(); });
+    result->checkShowTutorial = [](std::string_view key) {
+        if (PopupTutorial* tutorial = UISystem::GetPopup<PopupTutorial>())
+            tutorial->CheckShowTutorial(key);
+    };
+}
 
 void BuildPopupDialog(Object* popupRoot, const engine::Config& /*tuning*/) {
     auto* dialog = PopupFrame<PopupDialog>(popupRoot, "PopupDialog");
@@ -118,7 +181,7 @@ void SwitchRow(Object* window, const char* name, float y, const char* caption, c
 void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
     auto* settings = PopupFrame<PopupSettings>(popupRoot, "PopupSettings");
     engine::Text* title = nullptr;
-    Object* window = Window(&settings->gameObject(), "Window", 600, 700, &title);
+    Object* window = Window(&settings->gameObject(), "Window", 600, 790, &title);
     title->SetText("Settings");
     SwitchRow(
         window, "Music", 160, "Music", "icon_music_on", "icon_music_off",
@@ -130,13 +193,20 @@ void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
         &settings->object_sound_off);
 
     engine::Button* howTo =
-        uibuild::ButtonBox(window, "HowToPlay", "ui_button", 130, 480, 340, 100, "", [] {
+        uibuild::ButtonBox(window, "HowToPlay", "ui_button", 90, 480, 420, 100, "", [] {
             if (auto* tutorial = UISystem::GetPopup<PopupTutorial>())
                 tutorial->ShowTutorialAbsolutely("intro_gameplay");
         });
     ImageBox(&howTo->gameObject(), "Icon", "icon_tutorial", 22, 14, 68, 68);
-    Label(&howTo->gameObject(), "Label", 90, 0, 240, 92, "How to play",
+    Label(&howTo->gameObject(), "Label", 96, 0, 310, 92, "How to play",
           {34, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+
+    engine::Button* update =
+        uibuild::ButtonBox(window, "UpdateGameData", "ui_button", 90, 610, 420, 100, "",
+                           [settings] { settings->UpdateGameData(); });
+    ImageBox(&update->gameObject(), "Icon", "icon_update", 22, 14, 68, 68);
+    Label(&update->gameObject(), "Label", 96, 0, 310, 92, "Update game data",
+          {28, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
 
     uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
                        [settings] { settings->Close(); });
@@ -174,6 +244,40 @@ void BuildPopupTutorial(Object* popupRoot, const engine::Config& tuning) {
         [tutorial] { tutorial->Close(); }, 36);
     uibuild::ButtonBox(window, "Close", "icon_close", 570, -16, 86, 86, "",
                        [tutorial] { tutorial->Close(); });
+}
+
+void BuildPopupChooseLevel(Object* popupRoot, const engine::Config& tuning) {
+    auto* choose = PopupFrame<PopupChooseLevel>(popupRoot, "PopupChooseLevel");
+    choose->levelStep = tuning.Child("PopupChooseLevel").Int("levelStep");
+    choose->startRun = [](int startLevel) { GameplayLauncher::StartRun(startLevel); };
+
+    engine::Text* title = nullptr;
+    Object* window = Window(&choose->gameObject(), "Window", 600, 640, &title);
+    title->SetText("Choose Level");
+    Label(window, "Caption", 40, 140, 520, 60, "Start on map level",
+          {32, TextAnchor::MiddleCenter, uibuild::kInk, true});
+
+    Object* picker = Box(window, "Picker", 60, 220, 480, 150);
+    choose->button_decrease = uibuild::ButtonBox(picker, "Decrease", "icon_arrow_left", 0, 25, 100,
+                                                 100, "", [choose] { choose->DecreaseLevel(); });
+    Object* plate = Box(picker, "Plate", 120, 0, 240, 150);
+    uibuild::AddImage(plate, "ui_bar_bg");
+    ImageBox(plate, "MapIcon", "map_icon_01", 16, 43, 64, 64);
+    choose->text_level = Label(plate, "Level", 80, 0, 150, 150, "1",
+                               {72, TextAnchor::MiddleCenter, uibuild::kGold, true, true});
+    choose->button_increase =
+        uibuild::ButtonBox(picker, "Increase", "icon_arrow_right", 380, 25, 100, 100, "",
+                           [choose] { choose->IncreaseLevel(); });
+    Label(window, "Hint", 60, 380, 480, 70, "Every tenth map level you reached is open to you.",
+          {26, TextAnchor::MiddleCenter, {0.45f, 0.3f, 0.18f, 1}});
+
+    engine::Button* start = uibuild::ButtonBox(window, "ButtonStart", "ui_button_green", 150, 480,
+                                               300, 110, "", [choose] { choose->PlayGame(); });
+    ImageBox(&start->gameObject(), "Icon", "icon_play", 26, 19, 72, 72);
+    Label(&start->gameObject(), "Label", 100, 0, 180, 102, "PLAY",
+          {48, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
+                       [choose] { choose->Close(); });
 }
 
 void BuildPopupLoading(Object* popupRoot, const engine::Config& tuning) {

@@ -30,8 +30,8 @@ constexpr ScreenBuilder kPanelBuilders[] = {
 
 // New popups go before PopupLoading: the curtain is last so that it starts above them.
 constexpr ScreenBuilder kPopupBuilders[] = {
-    BuildPopupGameplay, BuildPopupGameResult, BuildPopupDialog,
-    BuildPopupSettings, BuildPopupTutorial,   BuildPopupLoading,
+    BuildPopupGameplay, BuildPopupGameResult, BuildPopupChooseLevel, BuildPopupAlchemyResult,
+    BuildPopupDialog,   BuildPopupSettings,   BuildPopupTutorial,    BuildPopupLoading,
 };
 
 // Tells the player, once the menus are up, that the old save could not be read, and on
@@ -83,9 +83,9 @@ void BuildMainSceneUI(Object* scene) {
 
     Object* panelRoot = uibuild::Fill(ui, "PanelRoot");
     for (ScreenBuilder build : kPanelBuilders) build(panelRoot, tuning);
-    WireTemporaryPlayButton(panelRoot);
     Object* popupRoot = uibuild::Fill(ui, "PopupRoot");
     for (ScreenBuilder build : kPopupBuilders) build(popupRoot, tuning);
+    BuildFetchData(ui, panelRoot, popupRoot);
 
     invoker->panelRoot = panelRoot;
     invoker->popupRoot = popupRoot;

@@ -2,6 +2,7 @@
 // What the frame loop needs of a platform: a clock that honours the target frame rate,
 // the platform's input events, and drawing. `sdl/` draws into a window (or an offscreen
 // surface for screenshots); `headless/` draws nothing and steps a fixed delta.
+#include <string>
 #include <vector>
 
 #include "platform/engine/AudioDevice.h"
@@ -26,6 +27,9 @@ public:
     virtual void EndFrame(int /*frameCount*/) {}
     // Where audio sources play; silent unless the platform has a sound device.
     virtual AudioDevice& audio() { return AudioDevice::Silent(); }
+    // Opens a web address in the system's browser or store; a backend without a desktop
+    // writes the address to the log instead. Whether it was handed on.
+    virtual bool OpenURL(const std::string& url);
 };
 
 }  // namespace lanesmith::engine

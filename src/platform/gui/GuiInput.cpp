@@ -56,6 +56,16 @@ Handler FindHandler(const GuiLayout& layout, int hit) {
     return {};
 }
 
+// The nearest object at or above the hit node's object that hears the wheel.
+PointerListener* FindWheelListener(const GuiLayout& layout, int hit) {
+    for (const Object* o = layout.nodes()[static_cast<std::size_t>(hit)].object; o; o = o->parent())
+        for (const auto& owned : o->components())
+            if (auto* pointer = dynamic_cast<PointerListener*>(owned.get());
+                pointer && pointer->enabled() && pointer->HearsWheel())
+                return pointer;
+    return nullptr;
+}
+
 void ReleasePress(State& state) {
     if (state.pressed) state.pressed->SetPressed(false);
     state.pressed = nullptr;
@@ -78,7 +88,8 @@ void GuiInput::Dispatch() {
     State& state = Shared();
     bool any = false;
     for (const InputEvent& e : events)
-        any = any || e.type == InputEventType::PointerDown || e.type == InputEventType::PointerUp;
+        any = any || e.type == InputEventType::PointerDown || e.type == InputEventType::PointerUp ||
+              e.type == InputEventType::Wheel;
     if (!any) return;
     if (!EventSystem::IsInputEnabled()) {
         ReleasePress(state);
@@ -96,11 +107,21 @@ void GuiInput::Dispatch() {
     for (std::size_t e = 0; e < events.size(); ++e) {
         const InputEvent event = events[e];
         const bool down = event.type == InputEventType::PointerDown;
-        if (!down && event.type != InputEventType::PointerUp) continue;
+        const bool wheel = event.type == InputEventType::Wheel;
+        if (!down && !wheel && event.type != InputEventType::PointerUp) continue;
         // A listener of an earlier event may have switched input off.
         if (!EventSystem::IsInputEnabled()) {
             ReleasePress(state);
             return;
+        }
+        if (wheel) {
+            const int hit =
+                state.layout.HitTest(event.position, static_cast<int>(state.layout.nodes().size()));
+            if (PointerListener* listener =
+                    hit < 0 ? nullptr : FindWheelListener(state.layout, hit)) {
+                listener->NotifyWheel(event.position, event.wheel);
+            }
+            continue;
         }
         Button* clicked = nullptr;
         int below = static_cast<int>(state.layout.nodes().size());

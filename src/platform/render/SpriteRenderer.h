@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRole.h"
 #include "platform/engine/Math.h"
 
 namespace lanesmith::engine {
@@ -18,6 +19,7 @@ struct Sprite;
 
 class SpriteRenderer : public Component {
 public:
+    SpriteRenderer() { AddRoles(ComponentRole::kSpriteRenderer); }
     static constexpr std::string_view kFillAlpha = "_FillAlpha";
 
     const Sprite* sprite() const { return sprite_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/ComponentRole.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
@@ -42,10 +43,12 @@ void WorldDrawList::Visit(const Object& object, const Inherited& parent, const C
                     parent.position.y + parent.scale.y * local.y},
                    {parent.scale.x * localScale.x, parent.scale.y * localScale.y},
                    parent.tint};
+    namespace role = ComponentRole;
     const Animator* animator = nullptr;
     for (const auto& component : object.components()) {
-        if (auto* a = dynamic_cast<const Animator*>(component.get()); a && a->enabled()) {
-            animator = a;
+        const Component* c = component.get();
+        if ((c->roles() & role::kAnimator) && c->enabled()) {
+            animator = static_cast<const Animator*>(c);
             break;
         }
     }
@@ -59,8 +62,10 @@ void WorldDrawList::Visit(const Object& object, const Inherited& parent, const C
 
     for (const auto& component : object.components()) {
         const Component* c = component.get();
-        if (!c->enabled()) continue;
-        if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
+        const std::uint32_t roles = c->roles();
+        if (!(roles & (role::kSpriteRenderer | role::kParticleEmitter)) || !c->enabled()) continue;
+        if (roles & role::kSpriteRenderer) {
+            const auto* sr = static_cast<const SpriteRenderer*>(c);
             if (!sr->sprite()) continue;
             const Vector2 natural =
                 sr->size().x > 0 || sr->size().y > 0 ? sr->size() : sr->sprite()->size;
@@ -70,7 +75,8 @@ void WorldDrawList::Visit(const Object& object, const Inherited& parent, const C
             draws_.push_back({sr->sprite(), Centred(centre, w, h), Multiply(sr->color(), here.tint),
                               sr->fillAlpha(), sr->sortingOrder(),
                               static_cast<std::uint32_t>(draws_.size())});
-        } else if (auto* emitter = dynamic_cast<const ParticleEmitter*>(c)) {
+        } else if (const auto* emitter = static_cast<const ParticleEmitter*>(c);
+                   !emitter->drawInGui) {
             for (const Particle& p : emitter->particles()) {
                 const float size = emitter->SizeOf(p) * std::fabs(here.scale.x) * view.zoom;
                 const Vector2 centre = view.WorldToLayout({p.position.x, p.position.y, 0});

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend/sdl/ForegroundState.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlSpriteCache.h"
@@ -34,7 +35,7 @@ struct SdlBackend::Impl {
     int refreshRate = 60;
     int shortFrames = 0;  // frames in a row that vsync did not hold back
     bool fullscreen = false;
-    bool paused = false;
+    ForegroundState foreground;
 
     std::unique_ptr<SdlSpriteCache> sprites;
     std::unique_ptr<SdlTextCache> texts;
@@ -46,7 +47,7 @@ struct SdlBackend::Impl {
     RenderStats stats;
     std::vector<DrawCopy>* copies = nullptr;
     int frame = 0;
-    SDL_Rect clip{};
+    SDL_Rect clip{};  // the layout's area, or the current mask's part of it
     // Images tinted by the buttons that show their state through them, for this frame.
     struct Tint {
         const Image* image;
@@ -76,12 +77,14 @@ struct SdlBackend::Impl {
     bool CoversLayout(const ImageDraw& image);
     void DrawSprite(const SpriteDraw& draw);
     void DrawNode(const GuiNode& node);
+    void DrawNodeContent(const GuiNode& node);
     // Copies a sprite raster to `dst` (output pixels), `fill` of it from the left.
     void CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill, float glow);
     void FillRect(SDL_Rect dst, Color color);
     void Record(const Sprite* sprite, const SDL_Rect& dst, const SDL_Rect& src, Color color,
                 bool additive);
     void DrawText(const GuiNode& node);
+    void DrawParticles(const GuiNode& node);
     SDL_Rect ToPixels(const Rect& layout) const;
 
     Vector2 WindowToLayout(int x, int y) const;

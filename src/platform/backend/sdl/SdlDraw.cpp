@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "platform/backend/sdl/SdlBackendImpl.h"
+#include "platform/engine/Transform.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Sprite.h"
 
 namespace lanesmith::engine {
@@ -70,7 +72,7 @@ void SdlBackend::Impl::Render(World& world) {
     std::size_t firstDraw = 0, firstNode = 0;
     bool covered = false;
     for (std::size_t i = nodes.size(); i-- > 0 && !covered;)
-        if (nodes[i].image && CoversLayout(ImageOf(nodes[i]))) {
+        if (nodes[i].image && !nodes[i].clipped && CoversLayout(ImageOf(nodes[i]))) {
             firstDraw = draws.size();
             firstNode = i;
             covered = true;
@@ -196,16 +198,52 @@ SdlBackend::Impl::ImageDraw SdlBackend::Impl::ImageOf(const GuiNode& node) const
 }
 
 void SdlBackend::Impl::DrawNode(const GuiNode& node) {
+    if (!node.clipped) {
+        DrawNodeContent(node);
+        return;
+    }
+    // A node under a RectMask: draw inside the overlap of the mask and the layout's area.
+    const SDL_Rect layoutArea = clip;
+    const SDL_Rect mask = ToPixels(node.clip);
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&layoutArea, &mask, &inside)) return;
+    clip = inside;
+    SDL_RenderSetClipRect(renderer, &clip);
+    DrawNodeContent(node);
+    clip = layoutArea;
+    SDL_RenderSetClipRect(renderer, &clip);
+}
+
+void SdlBackend::Impl::DrawNodeContent(const GuiNode& node) {
     if (node.image) {
         ImageDraw image = ImageOf(node);
         if (image.sprite) {
-            CopySprite(*image.sprite, ToPixels(image.rect), image.color, image.fill, 0);
+            CopySprite(*image.sprite, ToPixels(image.rect), image.color, image.fill,
+                       node.image->fillAlpha());
         } else {
             image.rect.width *= image.fill;
             FillRect(ToPixels(image.rect), image.color);
         }
     }
     if (node.text) DrawText(node);
+    if (node.emitter) DrawParticles(node);
+}
+
+void SdlBackend::Impl::DrawParticles(const GuiNode& node) {
+    const ParticleEmitter& emitter = *node.emitter;
+    const Vector3 origin = emitter.transform().position();
+    const Vector2 centre = node.rect.center();
+    for (const Particle& p : emitter.particles()) {
+        const float size = emitter.SizeOf(p) * std::fabs(node.scale.x);
+        const Vector2 at{centre.x + (p.position.x - origin.x) * node.scale.x,
+                         centre.y + (p.position.y - origin.y) * node.scale.y};
+        const Rect rect{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
+        const Color color = Multiply(emitter.ColorOf(p), node.tint);
+        if (emitter.sprite)
+            CopySprite(*emitter.sprite, ToPixels(rect), color, 1, 0);
+        else
+            FillRect(ToPixels(rect), color);
+    }
 }
 
 void SdlBackend::Impl::DrawText(const GuiNode& node) {
