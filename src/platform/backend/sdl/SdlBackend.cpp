@@ -1,6 +1,9 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -81,6 +84,13 @@ void SdlBackend::Impl::Start() {
             throw BackendError("the font " + font.string() +
                                " is missing (it comes with the Debian package fonts-dejavu-core)");
     }
+#ifdef __GLIBC__
+    // Rasters are large and short-lived (a sprite's size during an animation). By default the
+    // C allocator, after the first large block is freed, serves blocks up to that size from
+    // the heap, which keeps their pages after they are freed; a fixed threshold hands every
+    // raster back to the system when it goes.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (SDL_Init(0) != 0) throw BackendError(SdlError("cannot start SDL"));
     sdlStarted = true;
     if (TTF_Init() != 0) throw BackendError(std::string("cannot start SDL_ttf: ") + TTF_GetError());

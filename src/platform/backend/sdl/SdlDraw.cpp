@@ -269,18 +269,21 @@ void SdlBackend::Impl::DrawText(const GuiNode& node) {
                     : column == 1 ? box.x + (box.width - w) * 0.5f
                                   : box.xMax() - w;
     const float y = row == 0 ? box.y : row == 1 ? box.y + (box.height - h) * 0.5f : box.yMax() - h;
-    const bool unscaled = sx == 1 && sy == 1;
+    // A scale that moves the edges by less than a pixel draws the label at its own size.
+    const bool unscaled = Round(w) == label.width && Round(h) == label.height;
     SDL_Rect dst{Round(x), Round(y), unscaled ? label.width : Round(w),
                  unscaled ? label.height : Round(h)};
     if (!SDL_HasIntersection(&dst, &clip)) return;
-    // The software renderer stretches a filtered, blended copy through a scratch surface.
-    if (software)
-        SDL_SetTextureScaleMode(label.texture,
-                                unscaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_SetTextureColorMod(label.texture, Channel(node.tint.r), Channel(node.tint.g),
+    SDL_Texture* texture = label.texture;
+    if (software) {
+        texture = texts->TextureFor(text, (unscaled ? 0 : 2) + (alpha < 1 ? 1 : 0), frame);
+        // Stretching a filtered, blended copy goes through a scratch surface per copy.
+        SDL_SetTextureScaleMode(texture, unscaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    SDL_SetTextureColorMod(texture, Channel(node.tint.r), Channel(node.tint.g),
                            Channel(node.tint.b));
-    SDL_SetTextureAlphaMod(label.texture, Channel(alpha));
-    SDL_RenderCopy(renderer, label.texture, nullptr, &dst);
+    SDL_SetTextureAlphaMod(texture, Channel(alpha));
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
     ++stats.draws;
     if (copies)
         Record(nullptr, dst, {0, 0, label.width, label.height}, node.tint.WithAlpha(alpha), false);

@@ -25,11 +25,11 @@ struct Sprite;
 
 class SdlSpriteCache {
 public:
-    static constexpr std::size_t kMaxSizes = 6;
+    static constexpr std::size_t kMaxSizes = 4;
     static constexpr int kSettleFrames = 30;
-    static constexpr int kFarFrames = 4;
+    static constexpr int kFarFrames = 6;
     static constexpr float kFarRatio = 0.25f;
-    static constexpr int kUnusedFrames = 180;
+    static constexpr int kUnusedFrames = 120;
     static constexpr int kChangingFrames = 10;
 
     // Copies of a raster's texture for the software renderer, one per way it is drawn. That

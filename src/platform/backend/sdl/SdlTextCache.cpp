@@ -49,10 +49,49 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, Uint32 textureFormat,
       bold_(std::move(bold)) {}
 
 SdlTextCache::~SdlTextCache() {
-    for (auto& [id, label] : labels_)
-        if (label.texture) SDL_DestroyTexture(label.texture);
+    for (auto& [id, label] : labels_) FreeTextures(label);
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
+}
+
+void SdlTextCache::FreeTextures(Label& label) {
+    if (label.texture) SDL_DestroyTexture(label.texture);
+    label.texture = nullptr;
+    for (SDL_Texture*& copy : label.ways) {
+        if (copy) SDL_DestroyTexture(copy);
+        copy = nullptr;
+    }
+}
+
+SDL_Texture* SdlTextCache::Upload(SDL_Surface* pixels) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+SDL_Texture* SdlTextCache::TextureFor(const Text& text, int way, int frame) {
+    auto it = labels_.find(text.id());
+    if (it == labels_.end()) return nullptr;
+    Label& label = it->second;
+    if (label.ways[way]) return label.ways[way];
+    label.seenWays |= 1u << way;
+    if (way != label.lastWay) {
+        if (label.lastWay >= 0)
+            label.changes =
+                frame - label.lastChangeFrame <= kChangeGapFrames ? label.changes + 1 : 1;
+        label.lastWay = way;
+        label.lastChangeFrame = frame;
+        if (label.changes >= kChangesForCopies && !label.wantsCopies) {
+            label.wantsCopies = true;
+            label.pixelSize = 0;  // made again, with its copies, when next prepared
+        }
+    }
+    return label.texture;
 }
 
 TTF_Font* SdlTextCache::Font(int pixelSize, bool bold) {
@@ -173,8 +212,7 @@ const SdlTextCache::Label& SdlTextCache::Prepare(const Text& text, int pixelSize
 
 void SdlTextCache::Rasterise(const Text& text, Label& label) {
     ++rasterisations;
-    if (label.texture) SDL_DestroyTexture(label.texture);
-    label.texture = nullptr;
+    FreeTextures(label);
     label.width = label.height = 0;
     TTF_Font* font = Font(label.pixelSize, text.bold());
     if (!font || text.text().empty()) return;
@@ -251,20 +289,24 @@ void SdlTextCache::Rasterise(const Text& text, Label& label) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format_, 0);
     SDL_FreeSurface(surface);
     if (!converted) return;
-    label.texture =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
-    if (label.texture) {
-        SDL_UpdateTexture(label.texture, nullptr, converted->pixels, converted->pitch);
-        SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(label.texture, SDL_ScaleModeLinear);
+    label.texture = Upload(converted);
+    if (label.wantsCopies) {
+        // The first way seen keeps the label's own texture; every other one gets a copy.
+        bool first = true;
+        for (int way = 0; way < kWays; ++way) {
+            if (!(label.seenWays & (1u << way))) continue;
+            if (!first) label.ways[way] = Upload(converted);
+            first = false;
+        }
     }
+    label.seenWays = 0;
     SDL_FreeSurface(converted);
 }
 
 void SdlTextCache::Sweep(int frame) {
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (frame - it->second.lastUsed > kIdleFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            FreeTextures(it->second);
             it = labels_.erase(it);
         } else {
             ++it;

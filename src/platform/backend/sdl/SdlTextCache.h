@@ -23,12 +23,25 @@ class SdlTextCache {
 public:
     static constexpr int kIdleFrames = 600;
 
+    // The software renderer rebuilds a texture's blitter, allocating, whenever a copy is
+    // drawn another way than the one before (stretched or not, translucent or not). A label
+    // that keeps changing ways (a pulsing caption, a pooled number that fades in every life)
+    // gets a copy of its texture for each way but one it is drawn in, once it has changed
+    // ways kChangesForCopies times.
+    static constexpr int kWays = 4;  // stretched x 2 + translucent
+    static constexpr int kChangesForCopies = 4;
+    static constexpr int kChangeGapFrames = 240;
+
     struct Label {
         SDL_Texture* texture = nullptr;  // null for a label with nothing to show
+        SDL_Texture* ways[kWays] = {};   // the copies, once the label keeps changing ways
         int width = 0, height = 0;       // pixels
         unsigned revision = 0;
         int pixelSize = 0, boxWidth = 0, boxHeight = 0;
         int lastUsed = 0;
+        bool wantsCopies = false;
+        unsigned seenWays = 0;  // bit per way drawn since the label was last made
+        int lastWay = -1, changes = 0, lastChangeFrame = -1000;
     };
 
     // Throws nothing; the fonts were checked by the backend before.
@@ -40,6 +53,8 @@ public:
 
     // The label laid out for a box of `boxWidth` x `boxHeight` pixels at `pixelSize`.
     const Label& Prepare(const Text& text, int pixelSize, int boxWidth, int boxHeight, int frame);
+    // The texture to draw a prepared label with in `way` on the software renderer.
+    SDL_Texture* TextureFor(const Text& text, int way, int frame);
     // Frees labels not drawn for kIdleFrames frames.
     void Sweep(int frame);
 
@@ -56,6 +71,8 @@ private:
         int width = 0;
     };
 
+    static void FreeTextures(Label& label);
+    SDL_Texture* Upload(SDL_Surface* pixels);
     TTF_Font* Font(int pixelSize, bool bold);
     int Measure(TTF_Font* font, std::string_view text);
     void Rasterise(const Text& text, Label& label);
