@@ -84,6 +84,11 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
           {52, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
     menu->object_buttonPlay = playObject;
 
+    engine::Button* leaderboard =
+        uibuild::ButtonBox(panel, "ButtonLeaderboard", "ui_button", 44, 906, 110, 104, "",
+                           [menu] { menu->ShowLeaderboard(); });
+    ImageBox(&leaderboard->gameObject(), "Icon", "icon_leaderboard", 17, 12, 76, 76);
+
     auto* deleteData = panel->AddComponent<PanelMainMenu_DeleteData>();
     deleteData->menu = menu;
     uibuild::ButtonBox(

@@ -25,29 +25,6 @@ using namespace uibuild::shorthand;
 
 namespace {
 
-constexpr float kLayoutWidth = 720, kLayoutHeight = 1280;
-
-// The popup's object: full screen, a dimmed backdrop that keeps touches from the panels.
-template <class T>
-T* PopupFrame(Object* popupRoot, const char* name) {
-    Object* object = uibuild::Fill(popupRoot, name);
-    auto* popup = object->AddComponent<T>();
-    uibuild::AddImage(uibuild::Fill(object, "Backdrop"), "ui_white", uibuild::kShade);
-    return popup;
-}
-
-// A window of the art set centred on the screen, with its title in the red band; the band
-// of ui_popup spans 24 to 120 of its 700 units of height.
-Object* Window(Object* parent, const char* name, float w, float h, engine::Text** title) {
-    Object* window = Box(parent, name, (kLayoutWidth - w) / 2, (kLayoutHeight - h) / 2, w, h);
-    uibuild::AddImage(window, "ui_popup")->raycastTarget = true;
-    const float bandTop = h * 24 / 700, bandBottom = h * 120 / 700;
-    engine::Text* label = Label(window, "Title", 40, bandTop, w - 80, bandBottom - bandTop, "",
-                                {40, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
-    if (title) *title = label;
-    return window;
-}
-
 engine::Text* Content(Object* window, float y, float w, float h) {
     engine::Text* text = Label(window, "Content", 56, y, w - 112, h, "",
                                {33, TextAnchor::MiddleCenter, uibuild::kInk});
@@ -63,12 +40,12 @@ engine::Text* ButtonLabel(engine::Button* button) {
 }  // namespace
 
 void BuildPopupDialog(Object* popupRoot, const engine::Config& /*tuning*/) {
-    auto* dialog = PopupFrame<PopupDialog>(popupRoot, "PopupDialog");
+    auto* dialog = uibuild::PopupFrame<PopupDialog>(popupRoot, "PopupDialog");
     Object* object = &dialog->gameObject();
 
     Object* confirmView = uibuild::Fill(object, "Confirmation");
     auto* confirm = confirmView->AddComponent<PopupDialog_Confirmation>();
-    Object* window = Window(confirmView, "Window", 600, 600, &confirm->text_title);
+    Object* window = uibuild::Window(confirmView, "Window", 600, 600, &confirm->text_title);
     confirm->text_content = Content(window, 120, 600, 300);
     confirm->text_confirmButton = ButtonLabel(uibuild::ButtonBox(
         window, "ButtonConfirm", "ui_button_green", 170, 450, 260, 96, "Ok",
@@ -77,7 +54,7 @@ void BuildPopupDialog(Object* popupRoot, const engine::Config& /*tuning*/) {
 
     Object* optionsView = uibuild::Fill(object, "Options");
     auto* options = optionsView->AddComponent<PopupDialog_Options>();
-    window = Window(optionsView, "Window", 600, 640, &options->text_title);
+    window = uibuild::Window(optionsView, "Window", 600, 640, &options->text_title);
     options->text_content = Content(window, 120, 600, 330);
     options->text_confirmButton = ButtonLabel(uibuild::ButtonBox(
         window, "ButtonConfirm", "ui_button_green", 50, 480, 240, 96, "Yes",
@@ -116,9 +93,9 @@ void SwitchRow(Object* window, const char* name, float y, const char* caption, c
 }  // namespace
 
 void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
-    auto* settings = PopupFrame<PopupSettings>(popupRoot, "PopupSettings");
+    auto* settings = uibuild::PopupFrame<PopupSettings>(popupRoot, "PopupSettings");
     engine::Text* title = nullptr;
-    Object* window = Window(&settings->gameObject(), "Window", 600, 700, &title);
+    Object* window = uibuild::Window(&settings->gameObject(), "Window", 600, 700, &title);
     title->SetText("Settings");
     SwitchRow(
         window, "Music", 160, "Music", "icon_music_on", "icon_music_off",
@@ -143,10 +120,10 @@ void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
 }
 
 void BuildPopupTutorial(Object* popupRoot, const engine::Config& tuning) {
-    auto* tutorial = PopupFrame<PopupTutorial>(popupRoot, "PopupTutorial");
+    auto* tutorial = uibuild::PopupFrame<PopupTutorial>(popupRoot, "PopupTutorial");
     engine::Text* unusedTitle = nullptr;
     constexpr float kHeight = 1060;
-    Object* window = Window(&tutorial->gameObject(), "Window", 640, kHeight, &unusedTitle);
+    Object* window = uibuild::Window(&tutorial->gameObject(), "Window", 640, kHeight, &unusedTitle);
     const float bandTop = kHeight * 24 / 700, bandBottom = kHeight * 120 / 700;
 
     const std::vector<engine::Config> pages = tuning.Child("PopupTutorial").Array("pages");

@@ -38,5 +38,10 @@ void BuildPopupDialog(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupSettings(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupTutorial(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupLoading(engine::Object* popupRoot, const engine::Config& tuning);
+// The leaderboards (MainSceneLeaderboard.cpp): the popup, the sign-in popup, and the
+// service object with its settings, wired to show the sign-in popup.
+void BuildPopupLeaderboard(engine::Object* popupRoot, const engine::Config& tuning);
+void BuildPopupSignIn(engine::Object* popupRoot, const engine::Config& tuning);
+void BuildGameLeaderboard(engine::Object* scene);
 
 }  // namespace lanesmith

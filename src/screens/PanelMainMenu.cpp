@@ -9,6 +9,7 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
 #include "player/UserManager.h"
+#include "screens/PopupLeaderboard.h"
 #include "screens/PopupLoading.h"
 #include "screens/PopupTutorial.h"
 #include "screens/ShareObject.h"
@@ -50,6 +51,10 @@ void PanelMainMenu::RefreshPanel() {
         }
     }
     if (SoundBG* music = SoundSystem::soundBGs()) music->PlayBackgroundSound("bg_main", 0.9f);
+}
+
+void PanelMainMenu::ShowLeaderboard() {
+    UISystem::ShowPopup<PopupLeaderboard>();
 }
 
 void PanelMainMenu::PlayGame() {

@@ -28,6 +28,8 @@ public:
     void RefreshPanel();
     // The play button.
     void PlayGame();
+    // The leaderboard button.
+    void ShowLeaderboard();
 };
 
 }  // namespace lanesmith

@@ -1,0 +1,24 @@
+#pragma once
+// One row of the leaderboard popup: its place, the player's name and the score.
+#include "platform/engine/Component.h"
+#include "services/GameLeaderboard.h"
+
+namespace lanesmith {
+
+namespace engine {
+class Object;
+class Text;
+}  // namespace engine
+
+class PopupLeaderboard_LeaderboardUnit : public engine::Component {
+public:
+    engine::Object* obj_content = nullptr;  // authored: what the row shows
+    engine::Text* text_name = nullptr;      // authored
+    engine::Text* text_score = nullptr;     // authored
+
+    // Hides the content of an invalid record; otherwise shows the name and the board's
+    // score in the short form of large numbers.
+    void LoadData(const GameLeaderboard::Data& data, LeaderboardShow type);
+};
+
+}  // namespace lanesmith
