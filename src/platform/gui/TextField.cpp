@@ -16,7 +16,6 @@
 namespace lanesmith::engine {
 
 TextField* TextField::focused_ = nullptr;
-int TextField::dispatchedFrame_ = -1;
 
 namespace {
 
@@ -118,19 +117,21 @@ bool TextField::AcceptsInput() const {
 }
 
 void TextField::Update(float /*dt*/) {
-    DispatchFrame();
+    // The focused field hands the whole frame out; a field Tab moved the focus to during
+    // that walk has had its share already.
+    const int frame = Time::frameCount();
+    if (isFocused() && handledFrame_ != frame) DispatchFrame(frame);
 }
 
-void TextField::DispatchFrame() {
-    const int frame = Time::frameCount();
-    if (dispatchedFrame_ == frame) return;
-    dispatchedFrame_ = frame;
+void TextField::DispatchFrame(int frame) {
     // By index, and the focus read again for every event: Tab moves it mid-frame, and a
     // listener may inject input (which lands in a later frame).
     const std::vector<InputEvent>& events = Engine::Current().input().frameEvents;
     for (std::size_t i = 0; i < events.size(); ++i) {
         TextField* field = focused_;
-        if (!field || !field->AcceptsInput()) return;
+        if (!field) return;
+        field->handledFrame_ = frame;
+        if (!field->AcceptsInput()) return;
         const InputEvent event = events[i];
         if (event.type == InputEventType::Text)
             field->Insert(event.typed());

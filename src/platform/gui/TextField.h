@@ -73,8 +73,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Hands this frame's key and text events to the focused field, once per frame.
-    static void DispatchFrame();
+    // Hands this frame's key and text events to the focused field, in order.
+    static void DispatchFrame(int frame);
     void HandleKey(int key);
     void Insert(std::string_view typed);
     void EraseBefore();
@@ -101,8 +101,9 @@ private:
     std::vector<Listener> submit_;
     std::vector<Listener> changed_;
 
+    int handledFrame_ = -1;  // the last frame whose events this field was handed
+
     static TextField* focused_;
-    static int dispatchedFrame_;
 };
 
 }  // namespace lanesmith::engine
