@@ -41,8 +41,9 @@ PopupLeaderboard_LeaderboardUnit* Row(Object* window, int place, float y) {
                             {32, TextAnchor::MiddleLeft, uibuild::kInk, true});
     unit->text_name->SetRichText(false);  // names come from other players
     unit->text_name->SetWrap(false);
-    unit->text_score = Label(content, "Score", 360, 0, 180, 96, "",
-                             {34, TextAnchor::MiddleRight, {0.72f, 0.42f, 0.02f, 1}, true});
+    unit->text_score = Label(content, "Score", 344, 0, 196, 96, "",
+                             {32, TextAnchor::MiddleRight, {0.72f, 0.42f, 0.02f, 1}, true});
+    unit->text_score->SetWrap(false);
     return unit;
 }
 
@@ -93,6 +94,10 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
     for (int i = 0; i < static_cast<int>(popup->units.size()); ++i)
         popup->units[static_cast<std::size_t>(i)] =
             Row(window, i + 1, 224 + static_cast<float>(i) * 108);
+    popup->obj_empty = &Label(window, "Empty", 60, 400, kWidth - 120, 200,
+                              "No scores yet.\nPlay a run and be the first!",
+                              {32, TextAnchor::MiddleCenter, kMuted, true})
+                            ->gameObject();
 
     constexpr float kFooter = 780;
     Object* login = Box(window, "SignedIn", 40, kFooter, kWidth - 80, 150);

@@ -58,8 +58,10 @@ void PopupLeaderboard::RefreshLB() {
         for (const GameLeaderboard::Data& data : leaderboard->BoardOf(cur_type))
             if (data.isValid) records.push_back(&data);
     static const GameLeaderboard::Data kEmpty;
+    SetActiveSelf(obj_empty, records.empty());
     for (std::size_t row = 0; row < units.size(); ++row) {
         if (!units[row]) continue;
+        SetActiveSelf(&units[row]->gameObject(), !records.empty());
         const GameLeaderboard::Data& data =
             row < records.size() ? *records[records.size() - 1 - row] : kEmpty;
         units[row]->LoadData(data, cur_type);

@@ -4,7 +4,8 @@
 // The arrows cycle through the boards; the board shown is kept between openings.
 //
 // Rows carry fixed places 1 to 5 from the top: the best record fills the top row, and a
-// board with fewer than five records leaves its lowest rows empty. The popup follows the
+// board with fewer than five records leaves its lowest rows empty (a board with none shows
+// a line instead of the rows). The popup follows the
 // boards while it is open (a record that arrives shows at once) and shows the signed-in
 // area as soon as a sign-in completes.
 #include <array>
@@ -33,6 +34,7 @@ public:
     engine::Text* text_myPlace = nullptr;    // authored: "#1,204" on this board
     engine::Object* obj_login = nullptr;     // authored: shown while signed in
     engine::Object* obj_notLogin = nullptr;  // authored: shown while signed out
+    engine::Object* obj_empty = nullptr;     // authored: replaces the rows of an empty board
     LeaderboardShow cur_type = LeaderboardShow::MAX_DPS;
 
     void NextLB();

@@ -6,6 +6,19 @@
 
 namespace lanesmith {
 
+std::string PopupLeaderboard_LeaderboardUnit::ShortName(std::string_view name) {
+    std::size_t characters = 0, cut = name.size();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == kNameCharacters) {
+            cut = i;
+            break;
+        }
+    }
+    if (cut == name.size()) return std::string(name);
+    return std::string(name.substr(0, cut)) + "\u2026";
+}
+
 void PopupLeaderboard_LeaderboardUnit::LoadData(const GameLeaderboard::Data& data,
                                                 LeaderboardShow type) {
     if (!data.isValid) {
@@ -13,7 +26,7 @@ void PopupLeaderboard_LeaderboardUnit::LoadData(const GameLeaderboard::Data& dat
         return;
     }
     SetActiveSelf(obj_content, true);
-    if (text_name) text_name->SetText(data.name);
+    if (text_name) text_name->SetText(ShortName(data.name));
     const double score = type == LeaderboardShow::MAX_COMBO   ? data.max_combo
                          : type == LeaderboardShow::EARN_GOLD ? data.earn_gold
                                                               : data.max_dps;

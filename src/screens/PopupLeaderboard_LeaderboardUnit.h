@@ -1,5 +1,9 @@
 #pragma once
 // One row of the leaderboard popup: its place, the player's name and the score.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "platform/engine/Component.h"
 #include "services/GameLeaderboard.h"
 
@@ -15,6 +19,10 @@ public:
     engine::Object* obj_content = nullptr;  // authored: what the row shows
     engine::Text* text_name = nullptr;      // authored
     engine::Text* text_score = nullptr;     // authored
+
+    // Names longer than this many characters are cut, with an ellipsis, to fit the row.
+    static constexpr std::size_t kNameCharacters = 12;
+    static std::string ShortName(std::string_view name);
 
     // Hides the content of an invalid record; otherwise shows the name and the board's
     // score in the short form of large numbers.
