@@ -32,6 +32,7 @@ std::string HelpText() {
            "                     counting from 0, is the one written)\n"
            "  --input FILE       play a script of input, one event a line:\n"
            "                       at FRAME click X Y | down X Y | up X Y | move X Y\n"
+           "                       at FRAME wheel X Y NOTCHES (negative: down the list)\n"
            "                       at FRAME key NAME | keydown NAME | keyup NAME\n"
            "                     (X Y in layout units of 720 x 1280, y down; FRAME counts\n"
            "                     from 0; NAME is A, D, Escape, Space, Enter, Left, Right, F11)\n"

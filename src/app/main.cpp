@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(assets))
         return Fail(1, "the assets folder " + assets.string() + " does not exist");
     engine::Resources::SetAssetsDir(assets);
+    engine::Log::Info("Assets: " + assets.string());
 
     // A bad script is reported before anything starts.
     std::optional<engine::InputScript> script;

@@ -30,8 +30,9 @@ constexpr ScreenBuilder kPanelBuilders[] = {
 
 // New popups go before PopupLoading: the curtain is last so that it starts above them.
 constexpr ScreenBuilder kPopupBuilders[] = {
-    BuildPopupGameplay, BuildPopupGameResult,  BuildPopupDialog, BuildPopupSettings,
-    BuildPopupTutorial, BuildPopupLeaderboard, BuildPopupSignIn, BuildPopupLoading,
+    BuildPopupGameplay,    BuildPopupGameResult, BuildPopupAlchemyResult,
+    BuildPopupDialog,      BuildPopupSettings,   BuildPopupTutorial,
+    BuildPopupLeaderboard, BuildPopupSignIn,     BuildPopupLoading,
 };
 
 // Tells the player, once the menus are up, that the old save could not be read, and on

@@ -25,13 +25,15 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         "at 3 move 3 4\n"
         "at 4 up 5 6\n"
         "at 6 keydown A\n"
-        "at 7 keyup D\n");
+        "at 7 keyup D\n"
+        "at 7 wheel 300 700 -2.5\n");
     struct Expected {
         int frame;
         InputEventType type;
         Key key;
         Vector2 position;
         int line;
+        float wheel = 0;
     };
     const std::vector<Expected> expected{
         {2, InputEventType::PointerDown, Key::Unknown, {360, 640.5f}, 4},
@@ -43,6 +45,7 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         {5, InputEventType::KeyUp, Key::Escape, {}, 2},
         {6, InputEventType::KeyDown, Key::A, {}, 8},
         {7, InputEventType::KeyUp, Key::D, {}, 9},
+        {7, InputEventType::Wheel, Key::Unknown, {300, 700}, 10, -2.5f},
     };
     ASSERT_EQ(script.events().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -53,6 +56,7 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         EXPECT_EQ(e.event.key, expected[i].key);
         EXPECT_EQ(e.event.position, expected[i].position);
         EXPECT_EQ(e.line, expected[i].line);
+        EXPECT_EQ(e.event.wheel, expected[i].wheel);
     }
     EXPECT_EQ(script.lastFrame(), 7);
 }
@@ -90,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, InputScriptErrors,
                                            BadLine{"at 1 down one 2", 1, "two numbers"},
                                            BadLine{"at 1 up 1 nan", 1, "two numbers"},
                                            BadLine{"at 1 key Q", 1, "unknown key \"Q\""},
+                                           BadLine{"at 1 wheel 1 2", 1, "wheel X Y NOTCHES"},
+                                           BadLine{"at 1 wheel 1 2 0", 1, "other than 0"},
                                            BadLine{"at 1 key", 1, "at FRAME key NAME"},
                                            BadLine{"at 3", 1, "at FRAME EVENT"},
                                            BadLine{"at 1 text abc", 1, "at FRAME text"},

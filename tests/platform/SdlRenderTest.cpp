@@ -11,11 +11,14 @@
 #include "platform/engine/Resources.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Image.h"
+#include "platform/gui/RectMask.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldDrawList.h"
 #include "support/EngineHarness.h"
 
 namespace lanesmith::engine {
@@ -138,6 +141,65 @@ TEST_F(SdlRenderTest, GuiDrawsInHierarchyAndLayerOrderOverTheWorld) {
     EXPECT_EQ(backend->ReadPixel(25, 175), 0x00FF00u);
     EXPECT_EQ(backend->ReadPixel(75, 175), 0x80FF80u);               // half white over green
     EXPECT_EQ(backend->ReadPixel(125, 175), 0x1A1F29u & 0xFFFFFFu);  // beyond the fill: background
+}
+
+TEST_F(SdlRenderTest, AGuiEmitterDrawsItsParticlesInGuiOrderAndAnImageCanGlow) {
+    MakeRect({0, 0, 400, 400}, {0, 0, 1, 1});
+    Object* o = Object::Create("sparks");
+    o->AddComponent<RectTransform>()->Place(0, 0, 200, 200);
+    auto* emitter = o->AddComponent<ParticleEmitter>();
+    emitter->drawInGui = true;
+    emitter->speedMin = emitter->speedMax = 0;
+    emitter->lifetimeMin = emitter->lifetimeMax = 10;
+    emitter->startSize = emitter->endSize = 40;
+    emitter->startColor = emitter->endColor = {1, 0, 0, 1};
+    emitter->Emit(1);
+    MakeRect({300, 0, 100, 100}, {0, 0, 1, 1});  // a later image covers the glowing one
+    Step();
+    // The particle sits at the centre of its rectangle, over the image before it.
+    EXPECT_EQ(backend->ReadPixel(50, 50), 0xFF0000u);
+    EXPECT_EQ(backend->ReadPixel(80, 80), 0x0000FFu);
+    WorldDrawList world;
+    world.Collect(engine->world(), CameraView{});
+    EXPECT_TRUE(world.draws().empty()) << "the world does not draw it a second time";
+
+    SpriteLibrary::Load();
+    const Sprite* square = nullptr;
+    for (const Sprite& sprite : SpriteLibrary::All())
+        if (sprite.id == "ui_white") square = &sprite;
+    ASSERT_NE(square, nullptr);
+    Image* glowing = MakeRect({400, 400, 200, 200}, {0, 0, 0, 1});
+    glowing->SetSprite(square);
+    Step();
+    EXPECT_EQ(backend->ReadPixel(250, 250), 0x000000u);
+    glowing->SetFloat(SpriteRenderer::kFillAlpha, 1);
+    EXPECT_EQ(glowing->GetFloat("_FillAlpha"), 1);
+    Step();
+    EXPECT_EQ(backend->ReadPixel(250, 250), 0xFFFFFFu) << "a white silhouette over the sprite";
+}
+
+TEST_F(SdlRenderTest, AMaskClipsEverythingUnderItToItsRectangle) {
+    Object* viewport = Object::Create("viewport");
+    viewport->AddComponent<RectTransform>()->Place(100, 100, 200, 200);
+    viewport->AddComponent<RectMask>();
+    Object* row = Object::Create("row", viewport);
+    row->AddComponent<RectTransform>()->Place(-100, 150, 400, 200);  // sticks out on 3 sides
+    row->AddComponent<Image>()->SetColor({1, 0, 0, 1});
+    Object* inner = Object::Create("inner", row);
+    inner->AddComponent<RectTransform>()->Place(0, 0, 400, 200);
+    inner->AddComponent<RectMask>();
+    Object* dot = Object::Create("dot", inner);
+    dot->AddComponent<RectTransform>()->Place(180, -40, 40, 80);  // half above the row
+    dot->AddComponent<Image>()->SetColor({0, 0, 1, 1});
+    MakeRect({0, 600, 100, 100}, {0, 1, 0, 1});  // outside every mask: drawn in full
+    Step();
+    // Output pixels are half layout units.
+    EXPECT_EQ(backend->ReadPixel(75, 140), 0xFF0000u);  // inside the viewport
+    EXPECT_EQ(backend->ReadPixel(45, 140), 0x1A1F29u);  // left of it
+    EXPECT_EQ(backend->ReadPixel(75, 155), 0x1A1F29u);  // below it
+    EXPECT_EQ(backend->ReadPixel(99, 140), 0x0000FFu);  // the dot, inside both masks
+    EXPECT_EQ(backend->ReadPixel(99, 120), 0x1A1F29u);  // the dot above its row: clipped
+    EXPECT_EQ(backend->ReadPixel(25, 325), 0x00FF00u);
 }
 
 TEST_F(SdlRenderTest, TheLayoutIsLetterboxedIntoAWideOutput) {

@@ -52,6 +52,7 @@ enum class InputEventType : std::uint8_t {
     Pause,
     Resume,
     Quit,
+    Wheel,  // a turn of the mouse wheel over `position`, `wheel` notches
     Text
 };
 
@@ -61,6 +62,8 @@ struct InputEvent {
     InputEventType type = InputEventType::PointerMove;
     Key key = Key::Unknown;
     Vector2 position{};
+    // Wheel notches: positive turns away from the player (the list moves back to its top).
+    float wheel = 0;
     // Text events: UTF-8, zero-terminated, never a split character. A fixed buffer, so
     // that events stay trivially copyable and a frame's input allocates nothing.
     std::array<char, kTextBytes> text{};
@@ -82,6 +85,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
+    // The wheel notches turned this frame (positive away from the player).
+    static float mouseScrollDelta();
     // The platform's back action this frame (Escape, or the window's own back control).
     static bool GetBackPressed();
 

@@ -7,6 +7,7 @@
 //   at 31 down 100 200       pointer down ...
 //   at 33 move 120 200       ... moved ...
 //   at 35 up 120 200         ... and released
+//   at 36 wheel 360 700 -3   the mouse wheel turned 3 notches towards the player there
 //   at 40 key Escape         a key pressed and released (A, D, Escape, Space, Enter, Left,
 //   at 41 keydown A          Right, F11, Backspace, Delete, Tab, Home, End, Shift, Paste);
 //                            keydown / keyup hold and release it

@@ -10,10 +10,12 @@
 #include "platform/gui/CanvasGroup.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/PointerListener.h"
+#include "platform/gui/RectMask.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Letterbox.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace lanesmith::engine {
 namespace {
@@ -22,6 +24,14 @@ constexpr Rect kLayoutRect{0, 0, Letterbox::kLayoutWidth, Letterbox::kLayoutHeig
 
 Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The part both rectangles cover; width and height 0 when they do not meet.
+Rect Overlap(const Rect& a, const Rect& b) {
+    const float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    const float xMax = std::min(a.xMax(), b.xMax()), yMax = std::min(a.yMax(), b.yMax());
+    if (xMax <= x || yMax <= y) return {x, y, 0, 0};
+    return {x, y, xMax - x, yMax - y};
 }
 
 template <class T>
@@ -39,6 +49,8 @@ struct Parts {
     Text* text = nullptr;
     Button* button = nullptr;
     PointerListener* pointer = nullptr;
+    ParticleEmitter* emitter = nullptr;
+    RectMask* mask = nullptr;
 
     explicit Parts(const Object& object) {
         for (const auto& owned : object.components()) {
@@ -52,6 +64,11 @@ struct Parts {
             if (!text) text = dynamic_cast<Text*>(c);
             if (!button) button = dynamic_cast<Button*>(c);
             if (!pointer) pointer = dynamic_cast<PointerListener*>(c);
+            if (!emitter) {
+                emitter = dynamic_cast<ParticleEmitter*>(c);
+                if (emitter && !emitter->drawInGui) emitter = nullptr;
+            }
+            if (!mask) mask = dynamic_cast<RectMask*>(c);
         }
     }
 };
@@ -66,7 +83,7 @@ bool GuiNode::IsRaycastTarget() const {
 void GuiLayout::Collect(const World& world) {
     nodes_.clear();
     layers_ = 0;
-    const Context root{kLayoutRect, {}, Color::White(), true, true, 0, 0};
+    const Context root{kLayoutRect, {}, Color::White(), true, true, false, {}, 0, 0};
     for (const Object* object : world.roots()) Visit(*object, root);
     std::sort(nodes_.begin(), nodes_.end(), [](const GuiNode& a, const GuiNode& b) {
         if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;
@@ -98,7 +115,7 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
         here.raycastable = here.raycastable && parts.group->blocksRaycasts;
     }
 
-    if (parts.image || parts.text || parts.button || parts.pointer) {
+    if (parts.image || parts.text || parts.button || parts.pointer || parts.emitter) {
         GuiNode node;
         node.object = &object;
         node.rect = ToLayout(rect, here.space);
@@ -106,14 +123,23 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
         node.tint = here.tint;
         node.interactable = here.interactable;
         node.raycastable = here.raycastable;
+        node.clipped = here.clipped;
+        node.clip = here.clip;
         node.image = parts.image;
         node.text = parts.text;
         node.button = parts.button;
         node.pointer = parts.pointer;
+        node.emitter = parts.emitter;
         node.layerOrder = here.layerOrder;
         node.layer = here.layer;
         node.sequence = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.push_back(node);
+        // Wholly outside its mask: nothing of it can be seen or touched.
+        if (!node.clipped || Overlap(node.rect, node.clip).width > 0) nodes_.push_back(node);
+    }
+    if (parts.mask) {
+        const Rect own = ToLayout(rect, here.space);
+        here.clip = here.clipped ? Overlap(here.clip, own) : own;
+        here.clipped = true;
     }
     for (const Object* child : object.children()) Visit(*child, here);
 }
@@ -121,7 +147,7 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
 int GuiLayout::HitTest(Vector2 point, int below) const {
     for (int i = std::min(below, static_cast<int>(nodes_.size())) - 1; i >= 0; --i) {
         const GuiNode& node = nodes_[static_cast<std::size_t>(i)];
-        if (node.IsRaycastTarget() && node.rect.Contains(point)) return i;
+        if (node.IsRaycastTarget() && node.Hits(point)) return i;
     }
     return -1;
 }

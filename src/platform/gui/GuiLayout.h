@@ -17,6 +17,7 @@ class Button;
 class Image;
 class RectTransform;
 class Object;
+class ParticleEmitter;
 class PointerListener;
 class Text;
 class World;
@@ -28,16 +29,23 @@ struct GuiNode {
     Color tint;                // animator tints; alpha includes groups and animators
     bool interactable = true;  // every CanvasGroup above allows interaction
     bool raycastable = true;   // every CanvasGroup above blocks raycasts
+    bool clipped = false;      // a RectMask above limits it to `clip`
+    Rect clip;                 // on the layout; drawing and hits stay inside it
     Image* image = nullptr;
     Text* text = nullptr;
     Button* button = nullptr;
     PointerListener* pointer = nullptr;
+    const ParticleEmitter* emitter = nullptr;  // one drawn by the GUI
     int layerOrder = 0;
     std::uint32_t layer = 0;
     std::uint32_t sequence = 0;
 
     // Whether a pointer at this node's rectangle stops here.
     bool IsRaycastTarget() const;
+    // Whether `point` hits this node: inside its rectangle and its clip.
+    bool Hits(Vector2 point) const {
+        return rect.Contains(point) && (!clipped || clip.Contains(point));
+    }
 };
 
 class GuiLayout {
@@ -74,6 +82,8 @@ private:
         Color tint;
         bool interactable;
         bool raycastable;
+        bool clipped;
+        Rect clip;
         int layerOrder;
         std::uint32_t layer;
     };

@@ -279,6 +279,16 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                                                                 : InputEventType::PointerUp,
                                   Key::Unknown, s.WindowToLayout(e.button.x, e.button.y)});
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.y == 0) break;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const float notches = static_cast<float>(
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                events.push_back(
+                    {InputEventType::Wheel, Key::Unknown, s.WindowToLayout(x, y), notches});
+                break;
+            }
             case SDL_MOUSEMOTION:
                 events.push_back({InputEventType::PointerMove, Key::Unknown,
                                   s.WindowToLayout(e.motion.x, e.motion.y)});

@@ -44,7 +44,7 @@ struct SdlBackend::Impl {
     GuiLayout gui;
     RenderStats stats;
     int frame = 0;
-    SDL_Rect clip{};
+    SDL_Rect clip{};  // the layout's area, or the current mask's part of it
     // Images tinted by the buttons that show their state through them, for this frame.
     struct Tint {
         const Image* image;
@@ -62,10 +62,12 @@ struct SdlBackend::Impl {
     void Render(World& world);
     void DrawSprite(const SpriteDraw& draw);
     void DrawNode(const GuiNode& node);
+    void DrawNodeContent(const GuiNode& node);
     // Copies a sprite raster to `dst` (output pixels), `fill` of it from the left.
     void CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill, float glow);
     void FillRect(SDL_Rect dst, Color color);
     void DrawText(const GuiNode& node);
+    void DrawParticles(const GuiNode& node);
     SDL_Rect ToPixels(const Rect& layout) const;
 
     Vector2 WindowToLayout(int x, int y) const;

@@ -1,0 +1,65 @@
+#pragma once
+// The whole game on the headless backend, for tests that play it through its screens, and
+// where the main scene's controls are.
+#include <filesystem>
+
+#include "frame/GameSystem.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/SceneManager.h"
+#include "player/UserManager.h"
+#include "scenes/Scenes.h"
+#include "screens/PopupLoading.h"
+#include "screens/ShareObject.h"
+#include "support/EngineHarness.h"
+#include "ui/UISystem.h"
+
+namespace lanesmith::testing {
+
+using engine::Vector2;
+
+// Where the main scene's controls are, in layout units.
+constexpr Vector2 kNavHome{93, 1207};
+constexpr Vector2 kNavForge{271, 1207};
+constexpr Vector2 kNavTrophies{449, 1207};
+constexpr Vector2 kNavShop{627, 1207};
+constexpr Vector2 kShopWatch{360, 825};  // the video offer's button (its active look)
+constexpr Vector2 kSettingsButton{654, 76};
+constexpr Vector2 kMusicRow{360, 515};
+constexpr Vector2 kStartOver{619, 1070};
+constexpr Vector2 kOptionsConfirm{230, 848};
+constexpr Vector2 kOptionsCancel{490, 848};
+constexpr Vector2 kConfirmOk{360, 838};  // the one button of a confirmation dialog
+
+// The whole game on a data dir, run until the main scene is up and its curtain has gone.
+struct Game {
+    explicit Game(const std::filesystem::path& dataDir) : harness(Settings(dataDir)) {
+        RegisterScenes(harness.engine());
+        harness.engine().Boot(kStartupScene);
+        harness.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMainScene; },
+                          600);
+        harness.Step(2);  // the screens start
+        harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
+    }
+    static EngineHarness::Settings Settings(const std::filesystem::path& dir) {
+        EngineHarness::Settings s;
+        s.dataDir = dir;
+        return s;
+    }
+    void Click(Vector2 at) {
+        engine::Input::Inject({engine::InputEventType::PointerDown, engine::Key::Unknown, at});
+        engine::Input::Inject({engine::InputEventType::PointerUp, engine::Key::Unknown, at});
+        harness.Step();
+    }
+    void Back() {
+        engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Escape, {}});
+        engine::Input::Inject({engine::InputEventType::KeyUp, engine::Key::Escape, {}});
+        harness.Step();
+    }
+    UserStats& Stats() { return GameSystem::Manager()->Get<UserManager>()->Stats(); }
+    ShareObject* Header() { return dynamic_cast<ShareObject*>(UISystem::GetSharedUI()); }
+
+    EngineHarness harness;
+};
+
+}  // namespace lanesmith::testing
