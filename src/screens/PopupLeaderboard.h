@@ -5,9 +5,8 @@
 //
 // Rows carry fixed places 1 to 5 from the top: the best record fills the top row, and a
 // board with fewer than five records leaves its lowest rows empty (a board with none shows
-// a line instead of the rows). The popup follows the
-// boards while it is open (a record that arrives shows at once) and shows the signed-in
-// area as soon as a sign-in completes.
+// a line instead of the rows). The popup follows the boards while it is open (a record
+// that arrives shows at once) and shows the signed-in area as soon as a sign-in completes.
 #include <array>
 #include <cstdint>
 #include <memory>

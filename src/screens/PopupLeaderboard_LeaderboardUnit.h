@@ -1,5 +1,6 @@
 #pragma once
-// One row of the leaderboard popup: its place, the player's name and the score.
+// One row of the leaderboard popup: the player's name and the score (the row's place is
+// part of its artwork, fixed).
 #include <cstddef>
 #include <string>
 #include <string_view>
