@@ -49,4 +49,8 @@ void BuildPopupLeaderboard(engine::Object* popupRoot, const engine::Config& tuni
 void BuildPopupSignIn(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildGameLeaderboard(engine::Object* scene);
 
+// The balance-table download under `ui`, wired to the main menu and the settings popup
+// (MainSceneFetchData.cpp).
+void BuildFetchData(engine::Object* ui, engine::Object* panelRoot, engine::Object* popupRoot);
+
 }  // namespace lanesmith

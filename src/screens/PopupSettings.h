@@ -1,7 +1,8 @@
 #pragma once
 // Music and sound switches. The record's Music and Sound flags are the truth: each showing
 // applies them to the sound channels, each toggle flips one and applies it, and closing the
-// popup writes the local store (which also flushes the channels' mute states).
+// popup writes the local store (which also flushes the channels' mute states). "Update game
+// data" starts the balance-table download.
 #include "ui/Popup.h"
 
 namespace lanesmith {
@@ -9,6 +10,7 @@ namespace lanesmith {
 namespace engine {
 class Object;
 }
+class PanelMainMenu_FetchData;
 
 class PopupSettings : public Popup {
 public:
@@ -17,8 +19,11 @@ public:
     engine::Object* object_music_on = nullptr;   // authored
     engine::Object* object_music_off = nullptr;  // authored
 
+    PanelMainMenu_FetchData* fetchData = nullptr;  // authored
+
     void ToggleMusic();
     void ToggleSound();
+    void UpdateGameData();
     // The switch's look and the channel's mute state.
     void SetMusic(bool isOn);
     void SetSound(bool isOn);

@@ -29,7 +29,8 @@ constexpr Vector2 kMusicRow{360, 515};
 constexpr Vector2 kStartOver{619, 1070};
 constexpr Vector2 kOptionsConfirm{230, 848};
 constexpr Vector2 kOptionsCancel{490, 848};
-constexpr Vector2 kConfirmOk{360, 838};  // the one button of a confirmation dialog
+constexpr Vector2 kConfirmOk{360, 838};
+constexpr Vector2 kUpdateGameData{360, 905};  // in the settings popup  // the one button of a confirmation dialog
 
 // The whole game on a data dir, run until the main scene is up and its curtain has gone.
 struct Game {

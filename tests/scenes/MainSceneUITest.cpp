@@ -7,6 +7,7 @@
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/EventSystem.h"
 #include "platform/gui/Text.h"
@@ -17,6 +18,7 @@
 #include "scenes/Scenes.h"
 #include "screens/PanelAchievement.h"
 #include "screens/PanelMainMenu.h"
+#include "screens/PanelMainMenu_FetchData.h"
 #include "screens/PanelShop.h"
 #include "screens/PopupLoading.h"
 #include "screens/PopupSettings.h"
@@ -88,6 +90,29 @@ TEST(MainSceneUI, TheBackKeyClosesTheMostRecentlyShownPopup) {
     game.Back();
     EXPECT_FALSE(UISystem::GetPopup<PopupDialog>()->isOpened());
     EXPECT_TRUE(settings->isOpened()) << "the back key goes to the popup shown last";
+}
+
+TEST(MainSceneUI, UpdateGameDataInTheSettingsDownloadsTheTablesOverAnyPanel) {
+    TempDir dir;
+    Game game(dir.path());
+    game.Click(kNavShop);
+    game.harness.AdvanceSeconds(1);
+    ASSERT_FALSE(UISystem::GetPanel<PanelMainMenu>()->gameObject().activeSelf());
+    auto* fetch = engine::Scene::FindObjectOfType<PanelMainMenu_FetchData>();
+    ASSERT_NE(fetch, nullptr);
+    EXPECT_EQ(fetch->ip, "http://127.0.0.1:8787/tables/");
+    fetch->ip = "http://127.0.0.1:1/tables/";  // nothing listens there
+
+    game.Click(kSettingsButton);
+    game.Click(kUpdateGameData);
+    EXPECT_TRUE(fetch->IsFetching());
+    EXPECT_FALSE(engine::EventSystem::IsInputEnabled());
+    EXPECT_EQ(fetch->text_caption->text(), "Updating...");
+    ASSERT_TRUE(game.harness.StepUntil([fetch] { return !fetch->IsFetching(); }, 600));
+    EXPECT_EQ(fetch->text_caption->text(), "Update game data");
+    EXPECT_TRUE(engine::EventSystem::IsInputEnabled());
+    EXPECT_TRUE(UISystem::GetPopup<PopupDialog>()->isOpened());
+    EXPECT_EQ(fetch->lastOutcome().file, "monsters.csv");
 }
 
 TEST(MainSceneUI, MusicAndSoundSwitchesSurviveARestart) {

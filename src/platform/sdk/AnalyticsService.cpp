@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
 #include "platform/sdk/DeviceClock.h"
 
@@ -31,17 +32,6 @@ Line Event(std::string_view name, std::string_view parameter) {
     return line;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void Append(const Line& line) {
     const std::filesystem::path path = AnalyticsService::FilePath();
     if (path.empty()) return;
@@ -52,7 +42,7 @@ void Append(const Line& line) {
     bool ok = fd >= 0;
     const int openError = errno;
     if (ok) {
-        ok = WriteAll(fd, text);
+        ok = FileWriter::WriteAll(fd, text);
         ok = (::close(fd) == 0) && ok;
     }
     static bool reported = false;
