@@ -123,26 +123,31 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
 
 void BuildPopupSignIn(Object* popupRoot, const engine::Config& /*tuning*/) {
     auto* popup = uibuild::PopupFrame<PopupSignIn>(popupRoot, "PopupSignIn");
-    constexpr float kWidth = 600, kHeight = 800;
+    constexpr float kWidth = 600, kHeight = 940;
     engine::Text* title = nullptr;
     Object* window = uibuild::Window(&popup->gameObject(), "Window", kWidth, kHeight, &title);
     title->SetText("Sign in");
     uibuild::ButtonBox(window, "Close", "icon_close", kWidth - 74, -18, 86, 86, "",
                        [popup] { popup->Close(); });
 
-    popup->field_userName = Field(window, "UserName", "User name", 160, "your name", false);
-    popup->field_password = Field(window, "Password", "Password", 310, "your password", true);
+    popup->field_userName = Field(window, "UserName", "User name", 176, "your name", false);
+    popup->field_password = Field(window, "Password", "Password", 316, "your password", true);
+    popup->field_email =
+        Field(window, "Email", "E-mail (to register)", 456, "you@example.org", false);
+    popup->field_userName->characterLimit = 24;
+    popup->field_email->characterLimit = 254;
     popup->field_userName->AddSubmitListener([popup] { popup->LogIn(); });
     popup->field_password->AddSubmitListener([popup] { popup->LogIn(); });
+    popup->field_email->AddSubmitListener([popup] { popup->Register(); });
 
-    popup->text_message = Label(window, "Message", 50, 470, kWidth - 100, 130, "",
+    popup->text_message = Label(window, "Message", 50, 604, kWidth - 100, 120, "",
                                 {27, TextAnchor::MiddleCenter, uibuild::kInk, true});
     popup->text_message->SetRichText(false);  // the server's words, shown as written
     popup->text_message->SetLineSpacing(1.05f);
 
-    popup->btn_login = WideButton(window, "ButtonLogIn", "ui_button_green", 60, 630, "Log in",
+    popup->btn_login = WideButton(window, "ButtonLogIn", "ui_button_green", 60, 750, "Log in",
                                   [popup] { popup->LogIn(); });
-    popup->btn_register = WideButton(window, "ButtonRegister", "ui_button", kWidth - 280, 630,
+    popup->btn_register = WideButton(window, "ButtonRegister", "ui_button", kWidth - 280, 750,
                                      "Register", [popup] { popup->Register(); });
 }
 

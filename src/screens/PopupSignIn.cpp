@@ -52,9 +52,13 @@ void PopupSignIn::OnPreClose() {
     Finish(false);
 }
 
+std::string PopupSignIn::Typed(const engine::TextField* field) const {
+    return field ? field->text() : "";
+}
+
 bool PopupSignIn::ReadFields(std::string& name, std::string& password) {
-    name = field_userName ? field_userName->text() : "";
-    password = field_password ? field_password->text() : "";
+    name = Typed(field_userName);
+    password = Typed(field_password);
     if (name.empty()) {
         ShowError("Enter your user name.");
         if (field_userName) field_userName->Focus();
@@ -78,11 +82,17 @@ void PopupSignIn::LogIn() {
 void PopupSignIn::Register() {
     std::string name, password;
     if (busy_ || !ReadFields(name, password)) return;
+    const std::string email = Typed(field_email);
+    if (email.empty()) {
+        ShowError("Enter your e-mail address to register.");
+        if (field_email) field_email->Focus();
+        return;
+    }
     SetBusy(true, "Creating your account...");
     std::weak_ptr<int> guard = opening_;
     const int opening = *opening_;
     OrvoManager::Instance().Register(
-        name, password, "",
+        name, password, email,
         [this, guard, opening, name, password](const NetworkMsg_Register& reply) {
             if (!Current(guard, opening)) return;
             if (!reply.isSuccess) {

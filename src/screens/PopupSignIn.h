@@ -1,6 +1,7 @@
 #pragma once
 // The sign-in screen of the leaderboards: the player's account on the game server, a user
-// name and a password (masked), logged in or registered. It is shown by the leaderboard
+// name and a password (masked), logged in or registered (a new account also needs an
+// e-mail address; logging in ignores that field). It is shown by the leaderboard
 // service's interactive sign-in and reports back to it exactly once: signed in (the access
 // token is stored) or not (closed, or the back key).
 //
@@ -28,6 +29,7 @@ public:
 
     engine::TextField* field_userName = nullptr;  // authored
     engine::TextField* field_password = nullptr;  // authored, masked
+    engine::TextField* field_email = nullptr;     // authored: for Register only
     engine::Text* text_message = nullptr;         // authored
     engine::Button* btn_login = nullptr;          // authored
     engine::Button* btn_register = nullptr;       // authored
@@ -45,6 +47,7 @@ protected:
 private:
     // The typed name and password, or false (with a message) when one is missing.
     bool ReadFields(std::string& name, std::string& password);
+    std::string Typed(const engine::TextField* field) const;
     void SendLogin(std::string name, std::string password);
     void SetBusy(bool busy, std::string message);
     void ShowError(std::string message);

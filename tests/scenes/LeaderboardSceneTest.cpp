@@ -22,8 +22,8 @@ using testing::TempDir;
 
 constexpr Vector2 kLeaderboardButton{99, 958};
 constexpr Vector2 kSignInButton{360, 1028};  // in the popup's signed-out area
-constexpr Vector2 kSignInLogIn{230, 916};    // the sign-in popup's buttons
-constexpr Vector2 kSignInRegister{490, 916};
+constexpr Vector2 kSignInLogIn{230, 966};    // the sign-in popup's buttons
+constexpr Vector2 kSignInRegister{490, 966};
 
 void Type(Game& game, const std::string& text) {
     engine::Input::InjectText(text);

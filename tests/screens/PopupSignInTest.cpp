@@ -52,6 +52,7 @@ struct SignInScreen : testing::ScreensFixture {
         popup->field_password = MakeField(object, "Password", 450);
         popup->field_password->contentType = engine::TextField::ContentType::Password;
         popup->field_password->AddSubmitListener([this] { popup->LogIn(); });
+        popup->field_email = MakeField(object, "Email", 600);
         popup->text_message = Object::Create("Message", object)->AddComponent<engine::Text>();
         popup->btn_login = MakeButton(object, "LogIn");
         popup->btn_register = MakeButton(object, "Register");
@@ -64,9 +65,11 @@ struct SignInScreen : testing::ScreensFixture {
         popup->Begin([this](bool signedIn) { answers.push_back(signedIn); });
         h.Step();
     }
-    void Fill(const std::string& name, const std::string& password) {
+    void Fill(const std::string& name, const std::string& password,
+              const std::string& email = "") {
         popup->field_userName->SetText(name);
         popup->field_password->SetText(password);
+        popup->field_email->SetText(email);
     }
     bool Settled() {
         return testing::PumpUntil(h, [this] { return !popup->isBusy(); });
@@ -84,19 +87,21 @@ TEST(PopupSignInTest, RefusalsAndMissingFieldsAreSaidInPlainWords) {
     struct Case {
         const char* name;
         const char* password;
+        const char* email;
         bool registering;
         std::string message;
     };
     const Case cases[] = {
-        {"", "x", false, "Enter your user name."},
-        {"ann", "", false, "Enter your password."},
-        {"ann", "wrong", false, "Could not log in: wrong username or password"},
-        {"ann", "x", true, "Could not register: username already taken"},
+        {"", "x", "", false, "Enter your user name."},
+        {"ann", "", "", false, "Enter your password."},
+        {"ann", "wrong", "", false, "Could not log in: wrong username or password"},
+        {"ann", "x", "", true, "Enter your e-mail address to register."},
+        {"ann", "x", "a@b", true, "Could not register: username already taken"},
     };
     screen.Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        screen.Fill(c.name, c.password);
+        screen.Fill(c.name, c.password, c.email);
         c.registering ? screen.popup->Register() : screen.popup->LogIn();
         ASSERT_TRUE(screen.Settled());
         EXPECT_EQ(screen.Message(), c.message);
