@@ -130,17 +130,17 @@ void BuildPopupSignIn(Object* popupRoot, const engine::Config& /*tuning*/) {
     uibuild::ButtonBox(window, "Close", "icon_close", kWidth - 74, -18, 86, 86, "",
                        [popup] { popup->Close(); });
 
-    popup->field_userName = Field(window, "UserName", "User name", 176, "your name", false);
-    popup->field_password = Field(window, "Password", "Password", 316, "your password", true);
+    popup->field_userName = Field(window, "UserName", "User name", 192, "your name", false);
+    popup->field_password = Field(window, "Password", "Password", 328, "your password", true);
     popup->field_email =
-        Field(window, "Email", "E-mail (to register)", 456, "you@example.org", false);
+        Field(window, "Email", "E-mail (to register)", 464, "you@example.org", false);
     popup->field_userName->characterLimit = 24;
     popup->field_email->characterLimit = 254;
     popup->field_userName->AddSubmitListener([popup] { popup->LogIn(); });
     popup->field_password->AddSubmitListener([popup] { popup->LogIn(); });
     popup->field_email->AddSubmitListener([popup] { popup->Register(); });
 
-    popup->text_message = Label(window, "Message", 50, 604, kWidth - 100, 120, "",
+    popup->text_message = Label(window, "Message", 50, 606, kWidth - 100, 120, "",
                                 {27, TextAnchor::MiddleCenter, uibuild::kInk, true});
     popup->text_message->SetRichText(false);  // the server's words, shown as written
     popup->text_message->SetLineSpacing(1.05f);

@@ -92,7 +92,7 @@ void PopupLeaderboard::RequestPlace() {
     leaderboard->FetchPlace(cur_type, [current, request, label](auto place) {
         const auto alive = current.lock();
         if (!alive || *alive != request || !label) return;
-        label->SetText(place ? FormatPlace(place->rank) : "not ranked yet");
+        label->SetText(place ? FormatPlace(place->rank) : "not yet");
     });
 }
 

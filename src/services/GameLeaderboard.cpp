@@ -239,6 +239,8 @@ engine::Routine GameLeaderboard::SignInChain(bool interactive) {
         credential_.clear();
     }
     isLogin = false;
+    // A new sign-in shows the player on the boards at once, not an interval later.
+    if (signedIn) AutoPostScore();
     onSignInEnded.Invoke();
 }
 
