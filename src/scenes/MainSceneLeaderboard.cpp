@@ -164,7 +164,12 @@ void BuildGameLeaderboard(Object* scene) {
     leaderboard->interactiveSignIn = [](std::function<void(bool)> done) {
         PopupSignIn* popup = UISystem::GetPopup<PopupSignIn>();
         if (!popup) return done(false);
-        popup->Begin(std::move(done));
+        popup->Begin([done = std::move(done)](bool signedIn) {
+            done(signedIn);
+            // The back key goes to the popup shown last: give it back to the boards.
+            PopupLeaderboard* boards = UISystem::GetPopup<PopupLeaderboard>();
+            if (boards && boards->isOpened()) UISystem::ShowPopup<PopupLeaderboard>();
+        });
     };
 }
 

@@ -78,6 +78,8 @@ TEST(LeaderboardScene, TheMenuOpensTheBoardsAndTheSignInTakesTypedText) {
     ASSERT_TRUE(
         game.harness.StepUntil([&] { return board->obj_notLogin->activeInHierarchy(); }, 120));
     EXPECT_FALSE(GameLeaderboard::Instance()->isLogin);
+    game.Back();  // and the next one closes the boards
+    EXPECT_FALSE(board->isOpened());
 }
 
 }  // namespace

@@ -267,6 +267,10 @@ TEST_F(GameLeaderboardTest, TheInteractiveSignInSignsInWithTheTokenTheScreenStor
     ASSERT_TRUE(SignInEnds(lb));
     ASSERT_TRUE(lb->IsUserLoggedIn());
     EXPECT_EQ(lb->user->name, "cat");
+    // Posted at once, not an interval later.
+    EXPECT_GT(lb->timer, lb->updateFrequency - 0.1f);
+    ASSERT_TRUE(PumpUntil(harness, [&] { return server.puts() >= 4; }));
+    EXPECT_TRUE(server.RecordOf("u-cat"));
 }
 
 TEST_F(GameLeaderboardTest, ASignInThatFailsOrNeverYieldsATokenEndsInTimeAndCanBeTriedAgain) {
