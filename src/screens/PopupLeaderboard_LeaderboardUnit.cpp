@@ -26,7 +26,8 @@ void PopupLeaderboard_LeaderboardUnit::LoadData(const GameLeaderboard::Data& dat
         return;
     }
     SetActiveSelf(obj_content, true);
-    if (text_name) text_name->SetText(ShortName(data.name));
+    // A player who never wrote a name still has a row.
+    if (text_name) text_name->SetText(data.name.empty() ? kNoName : ShortName(data.name));
     const double score = type == LeaderboardShow::MAX_COMBO   ? data.max_combo
                          : type == LeaderboardShow::EARN_GOLD ? data.earn_gold
                                                               : data.max_dps;

@@ -23,6 +23,7 @@ public:
 
     // Names longer than this many characters are cut, with an ellipsis, to fit the row.
     static constexpr std::size_t kNameCharacters = 12;
+    static constexpr const char* kNoName = "(no name)";
     static std::string ShortName(std::string_view name);
 
     // Hides the content of an invalid record; otherwise shows the name and the board's

@@ -126,6 +126,10 @@ TEST(PopupLeaderboardBoards, RowsShowTheBestOnTopAndHideWhatTheBoardLacks) {
          {"a 30", "b 20", "c 10", "-", "-"},
          false},
         {"none", {}, {"-", "-", "-", "-", "-"}, true},
+        {"a long name is cut, a missing one said",
+         {Player("", 1), Player("abcdefghijklmnop", 2)},
+         {"abcdefghijkl\u2026 2", "(no name) 1", "-", "-", "-"},
+         false},
     };
     LeaderboardScreen screen;
     for (const Case& c : cases) {
