@@ -16,14 +16,12 @@
 namespace lanesmith {
 namespace {
 
-using engine::Vector2;
 using testing::Game;
+using testing::kLeaderboardButton;
+using testing::kLeaderboardSignIn;
+using testing::kSignInLogIn;
+using testing::kSignInRegister;
 using testing::TempDir;
-
-constexpr Vector2 kLeaderboardButton{99, 958};
-constexpr Vector2 kSignInButton{360, 1028};  // in the popup's signed-out area
-constexpr Vector2 kSignInLogIn{230, 966};    // the sign-in popup's buttons
-constexpr Vector2 kSignInRegister{490, 966};
 
 void Type(Game& game, const std::string& text) {
     engine::Input::InjectText(text);
@@ -56,7 +54,7 @@ TEST(LeaderboardScene, TheMenuOpensTheBoardsAndTheSignInTakesTypedText) {
     EXPECT_TRUE(board->obj_notLogin->activeInHierarchy());
     EXPECT_TRUE(board->obj_empty->activeInHierarchy());  // nothing came from the server
 
-    game.Click(kSignInButton);
+    game.Click(kLeaderboardSignIn);
     auto* signIn = UISystem::GetPopup<PopupSignIn>();
     ASSERT_TRUE(signIn->isOpened());
     EXPECT_TRUE(signIn->field_userName->isFocused());
