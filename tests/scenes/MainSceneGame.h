@@ -30,8 +30,7 @@ constexpr Vector2 kStartOver{619, 1070};
 constexpr Vector2 kOptionsConfirm{230, 848};
 constexpr Vector2 kOptionsCancel{490, 848};
 constexpr Vector2 kConfirmOk{360, 838};
-constexpr Vector2 kUpdateGameData{
-    360, 905};  // in the settings popup  // the one button of a confirmation dialog
+constexpr Vector2 kUpdateGameData{360, 905};  // in the settings popup  // the one button of a confirmation dialog
 constexpr Vector2 kLeaderboardButton{99, 958};    // the main menu's, left of PLAY
 constexpr Vector2 kLeaderboardSignIn{360, 1028};  // the boards' signed-out area
 constexpr Vector2 kSignInLogIn{230, 966};         // the sign-in popup's buttons
