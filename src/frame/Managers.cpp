@@ -130,9 +130,9 @@ std::string Managers::CollectSaveData() const {
     return text;
 }
 
-void Managers::SaveDataToLocal() {
+bool Managers::SaveDataToLocal() {
     Prefs::SetString(key_save, Base64Encode(CollectSaveData()));
-    Prefs::Flush();
+    return Prefs::Flush();
 }
 
 void Managers::ClearAllData() {

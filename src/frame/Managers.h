@@ -29,7 +29,8 @@ public:
     void LoadDataFromLocal();
     void LoadSaveData(const std::string& str, bool forceSave);
     std::string CollectSaveData() const;
-    void SaveDataToLocal();
+    // Writes every manager's data to the store and flushes it; whether it reached the disk.
+    bool SaveDataToLocal();
     void ClearAllData();
 
     // The first manager that is a T (or derives from it), else null.

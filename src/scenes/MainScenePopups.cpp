@@ -12,8 +12,10 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Animator.h"
+#include "play/GameplayLauncher.h"
 #include "scenes/UIBuild.h"
 #include "scenes/UITemplates.h"
+#include "screens/PopupChooseLevel.h"
 #include "screens/PopupLoading.h"
 #include "screens/PopupSettings.h"
 #include "screens/PopupTutorial.h"
@@ -215,6 +217,40 @@ void BuildPopupTutorial(Object* popupRoot, const engine::Config& tuning) {
         [tutorial] { tutorial->Close(); }, 36);
     uibuild::ButtonBox(window, "Close", "icon_close", 570, -16, 86, 86, "",
                        [tutorial] { tutorial->Close(); });
+}
+
+void BuildPopupChooseLevel(Object* popupRoot, const engine::Config& tuning) {
+    auto* choose = uibuild::PopupFrame<PopupChooseLevel>(popupRoot, "PopupChooseLevel");
+    choose->levelStep = tuning.Child("PopupChooseLevel").Int("levelStep");
+    choose->startRun = [](int startLevel) { GameplayLauncher::StartRun(startLevel); };
+
+    engine::Text* title = nullptr;
+    Object* window = uibuild::Window(&choose->gameObject(), "Window", 600, 640, &title);
+    title->SetText("Choose Level");
+    Label(window, "Caption", 40, 140, 520, 60, "Start on map level",
+          {32, TextAnchor::MiddleCenter, uibuild::kInk, true});
+
+    Object* picker = Box(window, "Picker", 60, 220, 480, 150);
+    choose->button_decrease = uibuild::ButtonBox(picker, "Decrease", "icon_arrow_left", 0, 25, 100,
+                                                 100, "", [choose] { choose->DecreaseLevel(); });
+    Object* plate = Box(picker, "Plate", 120, 0, 240, 150);
+    uibuild::AddImage(plate, "ui_bar_bg");
+    ImageBox(plate, "MapIcon", "map_icon_01", 16, 43, 64, 64);
+    choose->text_level = Label(plate, "Level", 80, 0, 150, 150, "1",
+                               {72, TextAnchor::MiddleCenter, uibuild::kGold, true, true});
+    choose->button_increase =
+        uibuild::ButtonBox(picker, "Increase", "icon_arrow_right", 380, 25, 100, 100, "",
+                           [choose] { choose->IncreaseLevel(); });
+    Label(window, "Hint", 60, 380, 480, 70, "Every tenth map level you reached is open to you.",
+          {26, TextAnchor::MiddleCenter, {0.45f, 0.3f, 0.18f, 1}});
+
+    engine::Button* start = uibuild::ButtonBox(window, "ButtonStart", "ui_button_green", 150, 480,
+                                               300, 110, "", [choose] { choose->PlayGame(); });
+    ImageBox(&start->gameObject(), "Icon", "icon_play", 26, 19, 72, 72);
+    Label(&start->gameObject(), "Label", 100, 0, 180, 102, "PLAY",
+          {48, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
+                       [choose] { choose->Close(); });
 }
 
 void BuildPopupLoading(Object* popupRoot, const engine::Config& tuning) {

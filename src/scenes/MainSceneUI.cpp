@@ -30,9 +30,9 @@ constexpr ScreenBuilder kPanelBuilders[] = {
 
 // New popups go before PopupLoading: the curtain is last so that it starts above them.
 constexpr ScreenBuilder kPopupBuilders[] = {
-    BuildPopupGameplay,    BuildPopupGameResult, BuildPopupAlchemyResult,
-    BuildPopupDialog,      BuildPopupSettings,   BuildPopupTutorial,
-    BuildPopupLeaderboard, BuildPopupSignIn,     BuildPopupLoading,
+    BuildPopupGameplay, BuildPopupGameResult, BuildPopupChooseLevel, BuildPopupAlchemyResult,
+    BuildPopupDialog,   BuildPopupSettings,   BuildPopupTutorial,    BuildPopupLeaderboard,
+    BuildPopupSignIn,   BuildPopupLoading,
 };
 
 // Tells the player, once the menus are up, that the old save could not be read, and on
@@ -84,7 +84,6 @@ void BuildMainSceneUI(Object* scene) {
 
     Object* panelRoot = uibuild::Fill(ui, "PanelRoot");
     for (ScreenBuilder build : kPanelBuilders) build(panelRoot, tuning);
-    WireTemporaryPlayButton(panelRoot);
     Object* popupRoot = uibuild::Fill(ui, "PopupRoot");
     for (ScreenBuilder build : kPopupBuilders) build(popupRoot, tuning);
     BuildFetchData(ui, panelRoot, popupRoot);

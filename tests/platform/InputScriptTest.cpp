@@ -26,7 +26,9 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         "at 4 up 5 6\n"
         "at 6 keydown A\n"
         "at 7 keyup D\n"
-        "at 7 wheel 300 700 -2.5\n");
+        "at 7 wheel 300 700 -2.5\n"
+        "at 8 pause\n"
+        "at 9 resume\n");
     struct Expected {
         int frame;
         InputEventType type;
@@ -46,6 +48,8 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         {6, InputEventType::KeyDown, Key::A, {}, 8},
         {7, InputEventType::KeyUp, Key::D, {}, 9},
         {7, InputEventType::Wheel, Key::Unknown, {300, 700}, 10, -2.5f},
+        {8, InputEventType::Pause, Key::Unknown, {}, 11},
+        {9, InputEventType::Resume, Key::Unknown, {}, 12},
     };
     ASSERT_EQ(script.events().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -58,7 +62,7 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         EXPECT_EQ(e.line, expected[i].line);
         EXPECT_EQ(e.event.wheel, expected[i].wheel);
     }
-    EXPECT_EQ(script.lastFrame(), 7);
+    EXPECT_EQ(script.lastFrame(), 9);
 }
 
 struct BadLine {
@@ -97,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, InputScriptErrors,
                                            BadLine{"at 1 wheel 1 2", 1, "wheel X Y NOTCHES"},
                                            BadLine{"at 1 wheel 1 2 0", 1, "other than 0"},
                                            BadLine{"at 1 key", 1, "at FRAME key NAME"},
+                                           BadLine{"at 1 pause now", 1, "at FRAME pause"},
                                            BadLine{"at 3", 1, "at FRAME EVENT"},
                                            BadLine{"at 1 text abc", 1, "at FRAME text"},
                                            BadLine{"at 1 text \"abc", 1, "at FRAME text"},

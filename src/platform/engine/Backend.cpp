@@ -1,6 +1,13 @@
 #include "platform/engine/Backend.h"
 
+#include "platform/engine/Log.h"
+
 namespace lanesmith::engine {
+
+bool Backend::OpenURL(const std::string& url) {
+    Log::Info("open in the browser: " + url);
+    return false;
+}
 
 float Backend::MeasureText(std::string_view utf8, int fontSize, bool bold) {
     // About the advance of an average glyph of the game's font.

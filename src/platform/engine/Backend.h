@@ -28,6 +28,9 @@ public:
     virtual void EndFrame(int /*frameCount*/) {}
     // Where audio sources play; silent unless the platform has a sound device.
     virtual AudioDevice& audio() { return AudioDevice::Silent(); }
+    // Opens a web address in the system's browser or store; a backend without a desktop
+    // writes the address to the log instead. Whether it was handed on.
+    virtual bool OpenURL(const std::string& url);
 
     // Text entry: while active the platform reports Text events (and may show its input
     // method or an on-screen keyboard). Off by default.

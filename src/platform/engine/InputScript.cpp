@@ -164,9 +164,16 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
             std::vector<InputEvent> events;
             Input::AppendTextEvents(typed, events);
             for (const InputEvent& e : events) script.events_.push_back({frame, e, lineNumber});
+        } else if (verb == "pause") {
+            expectArgs(3, "at FRAME pause");
+            push(InputEventType::Pause, Key::Unknown, {});
+        } else if (verb == "resume") {
+            expectArgs(3, "at FRAME resume");
+            push(InputEventType::Resume, Key::Unknown, {});
         } else {
             fail("unknown event \"" + std::string(verb) +
-                 "\" (events: click, down, up, move, wheel, key, keydown, keyup, text)");
+                 "\" (events: click, down, up, move, wheel, key, keydown, keyup, pause, resume, "
+                 "text)");
         }
     }
     std::stable_sort(

@@ -12,6 +12,8 @@
 //   at 41 keydown A          Right, F11, Backspace, Delete, Tab, Home, End, Shift, Paste);
 //                            keydown / keyup hold and release it
 //   at 45 keyup A
+//   at 50 pause              the application leaves the foreground (minimised, focus lost)
+//   at 90 resume             ... and comes back
 //   at 50 text "ann@example"  typed text for the focused text field; inside the quotes
 //                            \" is a quote and \\ a backslash
 //

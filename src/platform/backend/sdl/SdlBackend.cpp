@@ -225,6 +225,9 @@ double SdlBackend::BeginFrame(int targetFrameRate) {
 void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
     Impl& s = *impl_;
     if (!s.window) return;
+    const auto report = [&](ForegroundState::Reason reason, bool holds) {
+        if (const auto type = s.foreground.Set(reason, holds)) events.push_back({*type});
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -294,21 +297,30 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                                   s.WindowToLayout(e.motion.x, e.motion.y)});
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !s.paused) {
-                    s.paused = true;
-                    events.push_back({InputEventType::Pause});
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && s.paused) {
-                    s.paused = false;
-                    events.push_back({InputEventType::Resume});
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        report(ForegroundState::Reason::Minimised, true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        report(ForegroundState::Reason::Minimised, false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        report(ForegroundState::Reason::Unfocused, true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        report(ForegroundState::Reason::Unfocused, false);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                if (!s.paused) events.push_back({InputEventType::Pause});
-                s.paused = true;
+                report(ForegroundState::Reason::Background, true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                if (s.paused) events.push_back({InputEventType::Resume});
-                s.paused = false;
+                report(ForegroundState::Reason::Background, false);
                 break;
             default:
                 break;
@@ -348,6 +360,13 @@ float SdlBackend::MeasureText(std::string_view utf8, int fontSize, bool bold) {
     const float scale = impl_->letterbox.scale > 0 ? impl_->letterbox.scale : 1.0f;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
     return static_cast<float>(impl_->texts->Width(utf8, pixelSize, bold)) / scale;
+}
+
+bool SdlBackend::OpenURL(const std::string& url) {
+    if (impl_->options.mode == SdlBackendOptions::Mode::Offscreen) return Backend::OpenURL(url);
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::Warning("could not open " + url + ": " + SDL_GetError());
+    return false;
 }
 
 AudioDevice& SdlBackend::audio() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend/sdl/ForegroundState.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlSpriteCache.h"
@@ -33,7 +34,7 @@ struct SdlBackend::Impl {
     int refreshRate = 60;
     int shortFrames = 0;  // frames in a row that vsync did not hold back
     bool fullscreen = false;
-    bool paused = false;
+    ForegroundState foreground;
 
     std::unique_ptr<SdlSpriteCache> sprites;
     std::unique_ptr<SdlTextCache> texts;
