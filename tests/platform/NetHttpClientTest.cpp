@@ -236,6 +236,26 @@ TEST(HttpClientStreamTest, CancelFromAChunkCallbackEndsTheStreamWithoutItsComple
     EXPECT_EQ(client.pendingCount(), 0u);
 }
 
+TEST(HttpClientStreamTest, ACallbackThatCancelsAnotherTransferSilencesIt) {
+    StreamServer server({});
+    HttpClient client;
+    int calls = 0;
+    std::shared_ptr<HttpRequest> first, second;
+    // Whichever ends first cancels the other, in the same Poll or in a later one.
+    first = client.Get(server.url("/refused"), [&](const HttpRequest&) {
+        ++calls;
+        client.Cancel(second);
+    });
+    second = client.Get(server.url("/refused"), [&](const HttpRequest&) {
+        ++calls;
+        client.Cancel(first);
+    });
+    ASSERT_TRUE(PollUntil(client, [&] { return first->isDone() && second->isDone(); }));
+    for (int i = 0; i < 20; ++i) client.Poll();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
+
 TEST(HttpClientStreamTest, PutSendsJsonWithItsHeaders) {
     StreamServer server({});
     HttpClient client;

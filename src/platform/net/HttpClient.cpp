@@ -88,6 +88,8 @@ struct HttpClient::Transfer {
 struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
+    // Finished transfers whose callbacks Poll() is running: Cancel reaches them too.
+    std::vector<Transfer*> completing;
 
     Impl() {
         GlobalInit();
@@ -176,11 +178,14 @@ std::shared_ptr<HttpRequest> HttpClient::Stream(const std::string& url, HttpHead
 
 void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
     if (!request) return;
-    for (auto& t : impl_->transfers)
-        if (t->request == request && !t->cancelled) {
-            t->cancelled = true;
-            Complete(*request, 0, {}, "cancelled");
-        }
+    auto cancel = [&](Transfer& t) {
+        if (t.request != request || t.cancelled) return;
+        t.cancelled = true;
+        // A transfer already read keeps its result; only its callback is dropped.
+        if (!request->isDone()) Complete(*request, 0, {}, "cancelled");
+    };
+    for (auto& t : impl_->transfers) cancel(*t);
+    for (Transfer* t : impl_->completing) cancel(*t);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Start(Spec spec) {
@@ -302,6 +307,8 @@ void HttpClient::Poll() {
 
     // Streams first, the finished ones' last bytes included. Callbacks may start or cancel
     // transfers: new ones are appended (and have nothing yet), cancelled ones only flagged.
+    impl.completing.clear();
+    for (auto& [transfer, result] : finished) impl.completing.push_back(transfer.get());
     for (std::size_t i = 0; i < impl.transfers.size(); ++i) DeliverChunks(*impl.transfers[i]);
     for (auto& [transfer, result] : finished) DeliverChunks(*transfer);
 
@@ -322,6 +329,7 @@ void HttpClient::Poll() {
     // Callbacks last: they may start new transfers, which wait for the next Poll().
     for (auto& [transfer, result] : finished)
         if (transfer->onDone && !transfer->cancelled) transfer->onDone(*transfer->request);
+    impl.completing.clear();
 }
 
 std::size_t HttpClient::pendingCount() const {
