@@ -44,7 +44,7 @@ void AppendEncoded(std::string& out, std::string_view text) {
 
 }  // namespace
 
-struct HttpClient::Spec {
+struct HttpClient::Outgoing {
     enum class Method { Get, Post, Put };
     Method method = Method::Get;
     std::string url;
@@ -135,45 +135,45 @@ std::string HttpClient::PercentEncode(std::string_view text) {
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, Callback onDone,
                                              HttpHeaders headers) {
-    Spec spec;
-    spec.url = url;
-    spec.headers = std::move(headers);
-    spec.onDone = std::move(onDone);
-    return Start(std::move(spec));
+    Outgoing outgoing;
+    outgoing.url = url;
+    outgoing.headers = std::move(headers);
+    outgoing.onDone = std::move(onDone);
+    return Start(std::move(outgoing));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url,
                                               const std::vector<FormField>& fields,
                                               Callback onDone) {
-    Spec spec;
-    spec.method = Spec::Method::Post;
-    spec.url = url;
-    spec.body = FormEncode(fields);
-    spec.contentType = "application/x-www-form-urlencoded";
-    spec.onDone = std::move(onDone);
-    return Start(std::move(spec));
+    Outgoing outgoing;
+    outgoing.method = Outgoing::Method::Post;
+    outgoing.url = url;
+    outgoing.body = FormEncode(fields);
+    outgoing.contentType = "application/x-www-form-urlencoded";
+    outgoing.onDone = std::move(onDone);
+    return Start(std::move(outgoing));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::PutJson(const std::string& url, std::string body,
                                                  HttpHeaders headers, Callback onDone) {
-    Spec spec;
-    spec.method = Spec::Method::Put;
-    spec.url = url;
-    spec.body = std::move(body);
-    spec.contentType = "application/json";
-    spec.headers = std::move(headers);
-    spec.onDone = std::move(onDone);
-    return Start(std::move(spec));
+    Outgoing outgoing;
+    outgoing.method = Outgoing::Method::Put;
+    outgoing.url = url;
+    outgoing.body = std::move(body);
+    outgoing.contentType = "application/json";
+    outgoing.headers = std::move(headers);
+    outgoing.onDone = std::move(onDone);
+    return Start(std::move(outgoing));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Stream(const std::string& url, HttpHeaders headers,
                                                 ChunkCallback onChunk, Callback onDone) {
-    Spec spec;
-    spec.url = url;
-    spec.headers = std::move(headers);
-    spec.onDone = std::move(onDone);
-    spec.onChunk = onChunk ? std::move(onChunk) : [](std::string_view) {};
-    return Start(std::move(spec));
+    Outgoing outgoing;
+    outgoing.url = url;
+    outgoing.headers = std::move(headers);
+    outgoing.onDone = std::move(onDone);
+    outgoing.onChunk = onChunk ? std::move(onChunk) : [](std::string_view) {};
+    return Start(std::move(outgoing));
 }
 
 void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
@@ -188,11 +188,11 @@ void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
     for (Transfer* t : impl_->completing) cancel(*t);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(Spec spec) {
+std::shared_ptr<HttpRequest> HttpClient::Start(Outgoing outgoing) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::make_shared<HttpRequest>();
-    transfer->onDone = std::move(spec.onDone);
-    transfer->onChunk = std::move(spec.onChunk);
+    transfer->onDone = std::move(outgoing.onDone);
+    transfer->onChunk = std::move(outgoing.onChunk);
     transfer->maxBody = options_.maxBodyBytes;
     std::shared_ptr<HttpRequest> request = transfer->request;
     const bool streaming = static_cast<bool>(transfer->onChunk);
@@ -206,7 +206,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(Spec spec) {
     auto set = [&](CURLoption option, auto value) {
         if (ok && curl_easy_setopt(easy, option, value) != CURLE_OK) ok = false;
     };
-    set(CURLOPT_URL, spec.url.c_str());
+    set(CURLOPT_URL, outgoing.url.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 0L);
@@ -227,8 +227,8 @@ std::shared_ptr<HttpRequest> HttpClient::Start(Spec spec) {
     // Without "Expect:" libcurl may hold a larger body back for a second, waiting for a
     // "100 Continue" that small servers never send.
     std::vector<std::string> lines{"Expect:"};
-    if (!spec.contentType.empty()) lines.push_back("Content-Type: " + spec.contentType);
-    for (const HttpHeader& header : spec.headers) {
+    if (!outgoing.contentType.empty()) lines.push_back("Content-Type: " + outgoing.contentType);
+    for (const HttpHeader& header : outgoing.headers) {
         // A line break would let a value add headers of its own.
         if (header.value.find_first_of("\r\n") != std::string::npos ||
             header.name.find_first_of("\r\n:") != std::string::npos || header.name.empty())
@@ -241,10 +241,10 @@ std::shared_ptr<HttpRequest> HttpClient::Start(Spec spec) {
         if (grown) transfer->headers = grown;
     }
     set(CURLOPT_HTTPHEADER, transfer->headers);
-    if (spec.method != Spec::Method::Get) {
-        if (spec.method == Spec::Method::Put) set(CURLOPT_CUSTOMREQUEST, "PUT");
-        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
-        set(CURLOPT_COPYPOSTFIELDS, spec.body.c_str());
+    if (outgoing.method != Outgoing::Method::Get) {
+        if (outgoing.method == Outgoing::Method::Put) set(CURLOPT_CUSTOMREQUEST, "PUT");
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(outgoing.body.size()));
+        set(CURLOPT_COPYPOSTFIELDS, outgoing.body.c_str());
     }
     if (ok && curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) ok = false;
     // A transfer that cannot start still completes inside Poll(), like every other.

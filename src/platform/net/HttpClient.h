@@ -88,8 +88,8 @@ public:
 private:
     struct Impl;
     struct Transfer;
-    struct Spec;
-    std::shared_ptr<HttpRequest> Start(Spec spec);
+    struct Outgoing;
+    std::shared_ptr<HttpRequest> Start(Outgoing outgoing);
     void DeliverChunks(Transfer& transfer);
     static void Complete(HttpRequest& request, long code, std::string text, std::string error);
 
