@@ -18,6 +18,7 @@
 #include "screens/PanelMainMenu_DeleteData.h"
 #include "screens/PanelShop.h"
 #include "screens/PanelShop_OfferUnit.h"
+#include "screens/PopupLeaderboard.h"
 #include "ui/OrderedPanel.h"
 #include "ui/UISystem.h"
 
@@ -98,6 +99,8 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
         auto* forge = UISystem::GetPanel<PanelAlchemy>();
         return forge && forge->CanDoAlchemyAction();
     };
+    // The leaderboard popup is built after the panels, and always with them.
+    menu->showLeaderboard = [] { UISystem::ShowPopup<PopupLeaderboard>(); };
 
     engine::Button* play = uibuild::ButtonBox(panel, "ButtonPlay", "ui_button_green", 190, 900, 340,
                                               116, "", [menu] { menu->PlayGame(); });

@@ -31,7 +31,8 @@ constexpr ScreenBuilder kPanelBuilders[] = {
 // New popups go before PopupLoading: the curtain is last so that it starts above them.
 constexpr ScreenBuilder kPopupBuilders[] = {
     BuildPopupGameplay, BuildPopupGameResult, BuildPopupChooseLevel, BuildPopupAlchemyResult,
-    BuildPopupDialog,   BuildPopupSettings,   BuildPopupTutorial,    BuildPopupLoading,
+    BuildPopupDialog,   BuildPopupSettings,   BuildPopupTutorial,    BuildPopupLeaderboard,
+    BuildPopupSignIn,   BuildPopupLoading,
 };
 
 // Tells the player, once the menus are up, that the old save could not be read, and on

@@ -179,8 +179,8 @@ TEST(MainMenuRating, AskedOnceAndOnlyAfterMoreThanTheThresholdOfPlay) {
 TEST(MainMenuTutorials, TheForgePageEndsTheRefreshBeforeTheLeaderboardPageAndTheRating) {
     TempDir dir;
     Game game(dir.path());
-    Menu()->showLeaderboard = [] {};
-    game.Stats().Wallet().SetGold(1e9);  // the forge can act
+    game.Stats().Tutorial().SetTutorials({});  // forget the leaderboard page of the first menu
+    game.Stats().Wallet().SetGold(1e9);        // the forge can act
     game.Stats().Tracking().SetValue(TrackingKeys::TimeTotalPlayed, 1e6);
     const UserTutorial& seen = game.Stats().Tutorial();
 
@@ -207,8 +207,9 @@ TEST(MainMenuTutorials, NoForgePageWhileTheForgeCannotPay) {
     Game game(dir.path());
     Menu()->RefreshPanel();
     EXPECT_FALSE(game.Stats().Tutorial().DidShowTutorial("intro_forge"));
-    EXPECT_FALSE(Shown(Menu()->object_buttonLeaderboard)) << "no leaderboard popup yet";
-    EXPECT_FALSE(game.Stats().Tutorial().DidShowTutorial("intro_leaderboard"));
+    EXPECT_TRUE(Shown(Menu()->object_buttonLeaderboard));
+    EXPECT_TRUE(game.Stats().Tutorial().DidShowTutorial("intro_leaderboard"))
+        << "the first menu showed the leaderboard page instead";
 }
 
 TEST(MainMenuPoison, TheLockedButtonCountsDownAndTurnsBackWithoutInput) {

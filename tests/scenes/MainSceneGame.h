@@ -11,6 +11,7 @@
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
 #include "screens/PopupLoading.h"
+#include "screens/PopupTutorial.h"
 #include "screens/ShareObject.h"
 #include "support/EngineHarness.h"
 #include "ui/UISystem.h"
@@ -32,6 +33,10 @@ constexpr Vector2 kOptionsConfirm{230, 848};
 constexpr Vector2 kOptionsCancel{490, 848};
 constexpr Vector2 kConfirmOk{360, 838};
 constexpr Vector2 kUpdateGameData{360, 905};  // in the settings popup  // the one button of a confirmation dialog
+constexpr Vector2 kLeaderboardButton{603, 835};   // the main menu's, beside the best map
+constexpr Vector2 kLeaderboardSignIn{360, 1028};  // the boards' signed-out area
+constexpr Vector2 kSignInLogIn{230, 966};         // the sign-in popup's buttons
+constexpr Vector2 kSignInRegister{490, 966};
 
 // The whole game on a data dir, run until the main scene is up and its curtain has gone.
 struct Game {
@@ -49,6 +54,11 @@ struct Game {
     }
     void WaitForCurtain() {
         harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
+        // A new player's first menu shows the leaderboard page; "Got it", as a player would.
+        if (PopupTutorial* page = UISystem::GetPopup<PopupTutorial>(); page && page->isOpened()) {
+            page->Close();
+            harness.Step();
+        }
     }
     static EngineHarness::Settings Settings(const std::filesystem::path& dir) {
         EngineHarness::Settings s;

@@ -55,6 +55,8 @@ public:
     const Label& Prepare(const Text& text, int pixelSize, int boxWidth, int boxHeight, int frame);
     // The texture to draw a prepared label with in `way` on the software renderer.
     SDL_Texture* TextureFor(const Text& text, int way, int frame);
+    // The width in pixels of one line of plain `utf8` at `pixelSize`.
+    int Width(std::string_view utf8, int pixelSize, bool bold);
     // Frees labels not drawn for kIdleFrames frames.
     void Sweep(int frame);
 
