@@ -55,6 +55,15 @@ constexpr Color kGold{1, 0.84f, 0.25f, 1};
 constexpr Color kShadow{0.08f, 0.06f, 0.1f, 0.55f};
 constexpr Color kCombo{1, 0.64f, 0.2f, 1};  // the auto-combo's warm orange
 
+// The result rows, on ui_row stretched to kRowWidth: its icon well spans 18 to 118 of the
+// sprite's 640 units of width, and sits a little above the middle (the plate has a shadow).
+constexpr float kRowX = 40, kRowWidth = 520, kRowHeight = 84;
+constexpr float kRowWellX = kRowWidth * 68 / 640;
+constexpr float kRowWellCentre = 66.0f / 140;  // of the row's height
+constexpr float kRowIcon = 52;
+constexpr float kCaptionX = kRowWidth * 132 / 640;
+constexpr float kValueRight = kRowWidth - 20;
+
 const engine::Sprite* SpriteOf(const std::string& id) {
     const engine::Sprite* sprite = engine::SpriteLibrary::Find(id);
     if (!sprite)
@@ -335,46 +344,75 @@ void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
     result->text_header = AddShadow(
         title, AddLabel(CreateStretchedChild(title, "Label"), "TIME OUT!", 52, Color::White()));
 
-    // A row: caption on the left, value on the right (before the icon, when there is one).
-    const auto row = [&](const char* name, float y, const char* caption, Text** captionOut,
-                         const char* icon) {
-        Object* line = CreatePlacedChild(panel, name, 40, y, 520, 76);
+    // A row on the art set's plate: an icon in its well, the caption after it and the value
+    // at the right. Caption and value have columns of their own and shrink to stay in them.
+    const auto row = [&](const char* name, float y, float h, const char* icon) {
+        Object* line = CreatePlacedChild(panel, name, kRowX, y, kRowWidth, h);
         AddImage(line, "ui_row", {1, 1, 1, 0.9f});
-        Text* label = AddLabel(CreatePlacedChild(line, "Caption", 24, 0, 320, 76), caption, 30,
-                               kInk, TextAnchor::MiddleLeft);
-        if (captionOut) *captionOut = label;
-        const float valueRight = icon ? 440 : 496;
-        if (icon) AddImage(CreatePlacedChild(line, "Icon", 448, 14, 48, 48), icon);
-        return AddLabel(CreatePlacedChild(line, "Value", valueRight - 200, 0, 200, 76), "0", 40,
-                        kInk, TextAnchor::MiddleRight);
+        const float wellCentre = h * kRowWellCentre;
+        AddImage(CreatePlacedChild(line, "Icon", kRowWellX - kRowIcon / 2,
+                                   wellCentre - kRowIcon / 2, kRowIcon, kRowIcon),
+                 icon);
+        return line;
     };
-    result->text_highestLevel = row("HighestLevel", 150, "HIGHEST LEVEL", nullptr, nullptr);
-    Text* bestComboCaption = nullptr;
-    result->text_bestCombo = row("BestCombo", 242, "BEST COMBO", &bestComboCaption, nullptr);
+    const auto caption = [&](Object* line, const char* text, float width, float y, float h) {
+        Text* label = AddLabel(CreatePlacedChild(line, "Caption", kCaptionX, y, width, h), text, 28,
+                               kInk, TextAnchor::MiddleLeft);
+        label->SetOverflow(false);
+        label->SetMinFontSize(18);
+        return label;
+    };
+    const auto value = [&](Object* line, float width, Color color) {
+        Text* label =
+            AddLabel(CreatePlacedChild(line, "Value", kValueRight - width, 0, width, kRowHeight),
+                     "0", 40, color, TextAnchor::MiddleRight);
+        label->SetMinFontSize(20);
+        return label;
+    };
+    constexpr float kCountWidth = 110;  // a level or a combo
+    constexpr float kGoldWidth = 202;   // the widest short number at its smallest size
+    constexpr float kGap = 8;
+    constexpr float kCountCaption = kValueRight - kCountWidth - kGap - kCaptionX;
+    constexpr float kGoldCaption = kValueRight - kGoldWidth - kGap - kCaptionX;
+
+    Object* highest = row("HighestLevel", 146, kRowHeight, "icon_star");
+    caption(highest, "HIGHEST LEVEL", kCountCaption, 0, kRowHeight);
+    result->text_highestLevel = value(highest, kCountWidth, kInk);
+
     // Only a streak that a trap or poison ended counts: said here, so that a flawless run's
     // 0 does not read as a fault.
-    bestComboCaption->gameObject().GetComponent<RectTransform>()->Place(24, 2, 320, 46);
-    AddLabel(
-        CreatePlacedChild(result->text_bestCombo->gameObject().parent(), "Note", 24, 44, 320, 26),
-        "counts streaks ended by a trap or poison", 19, {0.45f, 0.4f, 0.35f, 1},
-        TextAnchor::MiddleLeft, false);
-    result->text_goldEarn =
-        row("GoldEarn", 334, "GOLD EARN", &result->text_goldEarnLabel, "gold_icon");
+    constexpr float kComboHeight = 104;
+    Object* combo = row("BestCombo", 240, kComboHeight, "block_sword");
+    caption(combo, "BEST COMBO", kCountCaption, 8, 44);
+    Text* note = AddLabel(CreatePlacedChild(combo, "Note", kCaptionX, 50, kCountCaption, 46),
+                          "counts streaks ended by a trap or poison", 18, {0.45f, 0.4f, 0.35f, 1},
+                          TextAnchor::UpperLeft, false);
+    note->SetWrap(true);
+    note->SetOverflow(false);
+    note->SetMinFontSize(14);
+    result->text_bestCombo = value(combo, kCountWidth, kInk);
+    result->text_bestCombo->gameObject().GetComponent<RectTransform>()->Place(
+        kValueRight - kCountWidth, 0, kCountWidth, kComboHeight * kRowWellCentre * 2);
+
+    // The caption gains a bonus ("GOLD EARN [200%]"), which goes to a second line.
+    Object* gold = row("GoldEarn", 354, kRowHeight, "gold_icon");
+    result->text_goldEarnLabel = caption(gold, "GOLD EARN", kGoldCaption, 4, kRowHeight - 16);
+    result->text_goldEarnLabel->SetWrap(true);
+    result->text_goldEarnLabel->SetLineSpacing(0.9f);
+    result->text_goldEarn = value(gold, kGoldWidth, kInk);
 
     // The video offer, its reward, or the notice that none can be offered.
-    Object* video = CreatePlacedChild(panel, "VideoButton", 150, 430, 300, 100);
+    Object* video = CreatePlacedChild(panel, "VideoButton", 150, 446, 300, 100);
     AddImage(video, "ui_button_green", Color::White(), true);
     video->AddComponent<Button>()->AddClickListener([result] { result->WatchVideo(); });
     AddImage(CreatePlacedChild(video, "Icon", 18, 18, 64, 64), "icon_video");
     AddLabel(CreatePlacedChild(video, "Label", 86, 0, 200, 100), "GOLD x2", 34, Color::White());
     result->object_videoButton = video;
-    Object* bonus = CreatePlacedChild(panel, "BonusShow", 40, 430, 520, 100);
-    AddLabel(CreatePlacedChild(bonus, "Caption", 0, 0, 260, 100), "BONUS", 32, kInk,
-             TextAnchor::MiddleLeft);
-    result->text_bonusGold = AddLabel(CreatePlacedChild(bonus, "Value", 200, 0, 320, 100), "0", 42,
-                                      {0.2f, 0.55f, 0.15f, 1}, TextAnchor::MiddleRight);
+    Object* bonus = row("BonusShow", 452, kRowHeight, "icon_video");
+    caption(bonus, "BONUS", kGoldCaption, 0, kRowHeight);
+    result->text_bonusGold = value(bonus, kGoldWidth, {0.2f, 0.55f, 0.15f, 1});
     result->object_bonusShow = bonus;
-    Object* none = CreatePlacedChild(panel, "VideoNotAvailable", 40, 430, 520, 100);
+    Object* none = CreatePlacedChild(panel, "VideoNotAvailable", 40, 446, 520, 100);
     AddLabel(none, "No bonus video right now", 28, {0.45f, 0.4f, 0.35f, 1});
     result->object_videoNotAvailable = none;
 

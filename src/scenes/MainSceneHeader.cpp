@@ -22,16 +22,23 @@ using namespace uibuild::shorthand;
 
 namespace {
 
-// A pill with an icon, a small caption and a value; returns the value's label.
+constexpr float kCounterWidth = 272;
+
+// A pill with an icon, a small caption and a value; returns the value's label. The value
+// stays on one line and shrinks rather than lose its unit: the widest short number
+// ("1000.000MM") fits at the smallest size.
 engine::Text* Counter(Object* bar, const char* name, float x, const char* icon,
                       const char* caption) {
-    Object* pill = Box(bar, name, x, 46, 250, 66);
+    Object* pill = Box(bar, name, x, 46, kCounterWidth, 66);
     uibuild::AddImage(pill, "ui_bar_bg");
     ImageBox(pill, "Icon", icon, -10, -4, 74, 74);
     Label(bar, std::string(name) + "Caption", x + 70, 14, 180, 30, caption,
           {20, TextAnchor::MiddleLeft, uibuild::kGold, true});
-    return Label(pill, "Value", 70, 0, 170, 64, "0",
-                 {36, TextAnchor::MiddleLeft, uibuild::kCream, true, true});
+    engine::Text* value = Label(pill, "Value", 68, 0, kCounterWidth - 76, 66, "0",
+                                {34, TextAnchor::MiddleLeft, uibuild::kCream, true, true});
+    value->SetWrap(false);
+    value->SetMinFontSize(20);
+    return value;
 }
 
 struct NavEntry {
@@ -81,8 +88,8 @@ void BuildHeader(Object* panelRoot, const engine::Config& tuning) {
 
     Object* top = Box(object, "TopBar", 0, 0, 720, 150);
     uibuild::AddImage(top, "ui_header");
-    header->text_damage = Counter(top, "Damage", 30, "weapon_03", "DAMAGE");
-    header->text_gold = Counter(top, "Gold", 310, "gold_icon", "GOLD");
+    header->text_damage = Counter(top, "Damage", 22, "weapon_03", "DAMAGE");
+    header->text_gold = Counter(top, "Gold", 314, "gold_icon", "GOLD");
     engine::Button* settings = uibuild::ButtonBox(top, "ButtonSettings", "icon_settings", 608, 30,
                                                   92, 92, "", [header] { header->OpenSettings(); });
     settings->pressedColor = {0.8f, 0.7f, 0.5f, 1};

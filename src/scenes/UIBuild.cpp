@@ -40,6 +40,8 @@ public:
         self->SetFontSize(source->fontSize());
         self->SetAlignment(source->alignment());
         self->SetBold(source->bold());
+        self->SetWrap(source->wrap());
+        self->SetMinFontSize(source->minFontSize());
         self->SetAlpha(0.55f * source->color().a);
     }
 

@@ -103,6 +103,48 @@ TEST_F(SdlRenderTest, HiddenAndEmptyLabelsCostNothing) {
     EXPECT_EQ(Step().textRasterisations, 1);
 }
 
+// A label allowed to shrink keeps all of its text inside its rectangle; one that is not
+// runs past the right edge or loses its last line, as it always has.
+TEST_F(SdlRenderTest, AShrinkingLabelFitsItsRectangle) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"one line too wide", "WWWWWWWWWW<color=red>WW</color>", false},
+        {"wrapped into too many lines", "WWW WWW <color=red>WWW</color>", true},
+    };
+    // Output pixels are half layout units: the box is 100 x 30 of them at the top left.
+    const auto anyRed = [&](int x0, int x1, int y1) {
+        for (int y = 0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t p = backend->ReadPixel(x, y);
+                if ((p >> 16) > 0xC0 && ((p >> 8) & 0xFF) < 0x60) return true;
+            }
+        return false;
+    };
+    for (const Case& c : cases) {
+        for (const int smallest : {0, 8}) {
+            Start(360, 640);
+            Text* label = MakeLabel(c.text);
+            label->gameObject().GetComponent<RectTransform>()->Place(0, 0, 200, 60);
+            label->SetFontSize(40);
+            label->SetWrap(c.wrap);
+            label->SetMinFontSize(smallest);
+            Step();
+            const bool redInside = anyRed(0, 100, 30);
+            const bool redOutside = anyRed(100, 360, 30);
+            if (smallest > 0) {
+                EXPECT_TRUE(redInside) << c.what;
+                EXPECT_FALSE(redOutside) << c.what;
+            } else {
+                EXPECT_FALSE(redInside && !redOutside) << c.what << ": fits without shrinking";
+            }
+        }
+    }
+}
+
 TEST_F(SdlRenderTest, ASpriteIsRasterisedOncePerSizeAndAnAnimationCannotFloodTheCache) {
     SpriteLibrary::Load();
     ASSERT_FALSE(SpriteLibrary::All().empty()) << "the art set is empty";

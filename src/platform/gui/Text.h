@@ -6,7 +6,9 @@
 // The label is laid out in its rectangle: wrapped at its width unless `wrap` is off, and
 // aligned by `alignment`; lines beyond its height are cut unless `overflow` is on (with a
 // lower alignment the last lines are the ones kept, which suits a log). fontSize is in
-// layout units.
+// layout units. With a smallest size set, a label that would not fit its rectangle (too wide
+// for a line, or more lines than it can show) is drawn at the largest size down to that one
+// at which it does; a value that can grow (a gold count) stays whole that way.
 //
 // Drawing rasterises a label only when something that shapes its pixels has changed;
 // revision() counts those changes. A change of alpha alone is applied when drawing and
@@ -61,6 +63,9 @@ public:
     void SetOverflow(bool overflow) { Change(overflow_, overflow); }
     bool richText() const { return richText_; }
     void SetRichText(bool richText) { Change(richText_, richText); }
+    // 0 (the default) always draws at fontSize; see the top of the file.
+    int minFontSize() const { return minFontSize_; }
+    void SetMinFontSize(int size) { Change(minFontSize_, size); }
     // Line height as a multiple of the font's own.
     float lineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(float spacing) { Change(lineSpacing_, spacing); }
@@ -89,6 +94,7 @@ private:
     std::string text_;
     Color color_ = Color::White();
     int fontSize_ = 32;
+    int minFontSize_ = 0;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool bold_ = false;
     bool wrap_ = true;

@@ -215,17 +215,10 @@ const SdlTextCache::Label& SdlTextCache::Prepare(const Text& text, int pixelSize
     return label;
 }
 
-void SdlTextCache::Rasterise(const Text& text, Label& label) {
-    ++rasterisations;
-    FreeTextures(label);
-    label.width = label.height = 0;
-    TTF_Font* font = Font(label.pixelSize, text.bold());
-    if (!font || text.text().empty()) return;
-
+bool SdlTextCache::LayOut(const Text& text, TTF_Font* font, const Label& label, int lineSkip,
+                          std::vector<Line>& lines) {
+    lines.clear();
     const std::string_view source = text.text();
-    RichText::Parse(source, text.color().WithAlpha(1), text.richText(), spans_);
-    const int lineSkip =
-        std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * text.lineSpacing())));
     const int maxWidth = text.wrap() && label.boxWidth > 0 ? label.boxWidth : INT_MAX;
     const int fitLines = text.overflow() ? INT_MAX : std::max(1, label.boxHeight / lineSkip);
     const int maxLines = std::min(fitLines, kMaxTextureSide / lineSkip);
@@ -239,26 +232,68 @@ void SdlTextCache::Rasterise(const Text& text, Label& label) {
             logical.emplace_back(start, i);
             start = i + 1;
         }
-    std::vector<Line> lines;
+    bool cut = false;
     if (fromEnd) {
         std::vector<Line> one;
-        for (auto it = logical.rbegin();
-             it != logical.rend() && static_cast<int>(lines.size()) < maxLines; ++it) {
+        for (auto it = logical.rbegin(); it != logical.rend(); ++it) {
+            if (static_cast<int>(lines.size()) >= maxLines) {
+                cut = true;
+                break;
+            }
             one.clear();
             WrapLine(font, source, spans_.data() + it->first, spans_.data() + it->second, maxWidth,
                      one);
             lines.insert(lines.begin(), std::make_move_iterator(one.begin()),
                          std::make_move_iterator(one.end()));
         }
-        if (static_cast<int>(lines.size()) > maxLines)
+        if (static_cast<int>(lines.size()) > maxLines) {
             lines.erase(lines.begin(), lines.end() - maxLines);
+            cut = true;
+        }
     } else {
         for (const auto& [from, to] : logical) {
-            if (static_cast<int>(lines.size()) >= maxLines) break;
+            if (static_cast<int>(lines.size()) >= maxLines) {
+                cut = true;
+                break;
+            }
             WrapLine(font, source, spans_.data() + from, spans_.data() + to, maxWidth, lines);
         }
-        if (static_cast<int>(lines.size()) > maxLines)
+        if (static_cast<int>(lines.size()) > maxLines) {
             lines.resize(static_cast<std::size_t>(maxLines));
+            cut = true;
+        }
+    }
+    if (cut) return false;
+    if (label.boxWidth <= 0) return true;
+    for (const Line& line : lines)
+        if (line.width > label.boxWidth) return false;
+    return true;
+}
+
+void SdlTextCache::Rasterise(const Text& text, Label& label) {
+    ++rasterisations;
+    FreeTextures(label);
+    label.width = label.height = 0;
+    if (text.text().empty()) return;
+    const std::string_view source = text.text();
+    RichText::Parse(source, text.color().WithAlpha(1), text.richText(), spans_);
+
+    // A label that may shrink steps down a pixel at a time until it fits or reaches its
+    // smallest size; the sizes are those of the label's own, scaled as it is drawn.
+    int pixelSize = label.pixelSize;
+    int smallest = pixelSize;
+    if (text.minFontSize() > 0 && text.minFontSize() < text.fontSize() && text.fontSize() > 0)
+        smallest = std::max(1, static_cast<int>(std::lround(static_cast<double>(pixelSize) *
+                                                            text.minFontSize() / text.fontSize())));
+    TTF_Font* font = nullptr;
+    int lineSkip = 1;
+    std::vector<Line> lines;
+    for (;; --pixelSize) {
+        font = Font(pixelSize, text.bold());
+        if (!font) return;
+        lineSkip =
+            std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * text.lineSpacing())));
+        if (LayOut(text, font, label, lineSkip, lines) || pixelSize <= smallest) break;
     }
 
     int width = 0;

@@ -78,6 +78,10 @@ private:
     TTF_Font* Font(int pixelSize, bool bold);
     int Measure(TTF_Font* font, std::string_view text);
     void Rasterise(const Text& text, Label& label);
+    // Lays out the parsed spans of `text` into `lines` for the label's box; whether all of
+    // it fits (no line cut, none wider than the box).
+    bool LayOut(const Text& text, TTF_Font* font, const Label& label, int lineSkip,
+                std::vector<Line>& lines);
     // Lays out one logical line (spans between breaks) into visual lines appended to `out`.
     void WrapLine(TTF_Font* font, std::string_view source, const RichSpan* first,
                   const RichSpan* last, int maxWidth, std::vector<Line>& out);
