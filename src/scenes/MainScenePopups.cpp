@@ -208,10 +208,14 @@ void BuildPopupTutorial(Object* popupRoot, const engine::Config& tuning) {
         object->SetActive(false);
         tutorial->tutorials.push_back({page.String("id"), object});
     }
-    uibuild::ButtonBox(window, "Previous", "icon_arrow_left", 44, 906, 92, 92, "",
-                       [tutorial] { tutorial->BrowsePage(-1); });
-    uibuild::ButtonBox(window, "Next", "icon_arrow_right", 504, 906, 92, 92, "",
-                       [tutorial] { tutorial->BrowsePage(1); });
+    tutorial->button_previous =
+        uibuild::ButtonBox(window, "Previous", "icon_arrow_left", 44, 906, 92, 92, "",
+                           [tutorial] { tutorial->BrowsePage(-1); });
+    tutorial->button_next = uibuild::ButtonBox(window, "Next", "icon_arrow_right", 504, 906, 92, 92,
+                                               "", [tutorial] { tutorial->BrowsePage(1); });
+    // No page that way: a faded arrow, plainly not a control.
+    for (engine::Button* arrow : {tutorial->button_previous, tutorial->button_next})
+        arrow->disabledColor = {0.55f, 0.55f, 0.55f, 0.35f};
     uibuild::ButtonBox(
         window, "GotIt", "ui_button_green", 200, 910, 240, 88, "Got it!",
         [tutorial] { tutorial->Close(); }, 36);
@@ -270,7 +274,7 @@ void BuildPopupLoading(Object* popupRoot, const engine::Config& tuning) {
 
     Object* spinner = Box(object, "Animation", 210, 420, 300, 420);
     ImageBox(spinner, "Anvil", "icon_forge", 50, 30, 200, 200);
-    Label(spinner, "Caption", 0, 260, 300, 70, "Forging...",
+    Label(spinner, "Caption", 0, 260, 300, 70, "Loading...",
           {40, TextAnchor::MiddleCenter, uibuild::kGold, true, true});
     auto* animator = spinner->AddComponent<engine::Animator>();
     engine::AnimationState state;

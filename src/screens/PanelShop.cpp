@@ -46,8 +46,10 @@ std::string Games(int games) {
 std::string CardPercent(int percent) {
     return "<color=#D68910>" + std::to_string(percent) + "%</color>";
 }
+// A number of games on the card, with its noun: "1 game", "3 games".
 std::string CardGames(int games) {
-    return "<color=#2F7FE0>" + std::to_string(games) + "</color>";
+    return "<color=#2F7FE0>" + std::to_string(games) + "</color>" +
+           (games == 1 ? " game" : " games");
 }
 
 // Whole seconds, rounded up so that the offer opens as the display reaches 0:00:
@@ -99,13 +101,12 @@ void PanelShop::RefreshTexts(bool active) {
     const UserStats* stats = Stats();
     if (text_offer)
         text_offer->SetText(CardPercent(videoAdsMultiply) + " gold rate\nfor " +
-                            CardGames(videoAdsTimes) + " games");
+                            CardGames(videoAdsTimes));
     if (text_current && stats) {
         const UserBuff& buff = stats->Buff();
-        text_current->SetText(buff.IsDefault()
-                                  ? std::string("No bonus in force")
-                                  : "In force: " + CardPercent(buff.Multiply()) + " for " +
-                                        CardGames(buff.Times()) + " game(s)");
+        text_current->SetText(buff.IsDefault() ? std::string("No bonus in force")
+                                               : "In force: " + CardPercent(buff.Multiply()) +
+                                                     " for " + CardGames(buff.Times()));
     }
     if (text_cooldown && !active && stats) {
         const double left = stats->Extra().NextVideoAdsTime() - PlayedTime();

@@ -5,6 +5,7 @@
 #include "frame/ExtensionClass.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Object.h"
+#include "platform/gui/Button.h"
 #include "player/UserManager.h"
 #include "screens/PopupLoading.h"
 #include "ui/UISystem.h"
@@ -32,6 +33,10 @@ bool PopupTutorial::ShowTutorial(std::string_view key) {
         SetActiveSelf(unit.obj, match);
         found = found || match;
     }
+    const int shown = ShownPage();
+    const int last = static_cast<int>(tutorials.size()) - 1;
+    if (button_previous) button_previous->SetInteractable(shown > 0);
+    if (button_next) button_next->SetInteractable(shown >= 0 && shown < last);
     return found;
 }
 
@@ -76,7 +81,8 @@ void PopupTutorial::BrowsePage(int step) {
     const int count = static_cast<int>(tutorials.size());
     if (count == 0) return;
     const int shown = std::max(ShownPage(), 0);
-    const int next = ((shown + step) % count + count) % count;
+    const int next = std::clamp(shown + step, 0, count - 1);
+    if (next == shown) return;
     ShowTutorial(tutorials[static_cast<std::size_t>(next)].id);
 }
 

@@ -12,8 +12,9 @@
 namespace lanesmith {
 
 namespace engine {
+class Button;
 class Object;
-}
+}  // namespace engine
 
 class PopupTutorial : public Popup {
 public:
@@ -22,14 +23,18 @@ public:
         engine::Object* obj = nullptr;  // the page
     };
     std::vector<PopupUnit> tutorials;  // authored
+    // The page arrows (authored, may be null): each is greyed out and ignores clicks when
+    // there is no page its way.
+    engine::Button* button_previous = nullptr;
+    engine::Button* button_next = nullptr;
 
     // Shows the page for `key` unless the record lists it already (then, or when no page
     // has that key, the popup is closed and false returned). A page shown is recorded.
     bool CheckShowTutorial(std::string_view key);
     // Shows the page for `key` whatever the record says; the record is not touched.
     void ShowTutorialAbsolutely(std::string_view key);
-    // The page `step` places after the one shown, wrapping around (the page arrows); the
-    // record is not touched.
+    // The page `step` places after the one shown, held at the first and the last (the page
+    // arrows); the record is not touched.
     void BrowsePage(int step);
     // Index in `tutorials` of the page shown, or -1.
     int ShownPage() const;

@@ -97,7 +97,11 @@ TEST(ShopOffer, ANewPlayerWatchesAtOnceAndGetsTheBonusTheBadgeAndACooldown) {
     shop.Click(kConfirmOk);
     EXPECT_FALSE(dialog->isOpened());
     EXPECT_EQ(shop.panel->text_current->text(),
-              "In force: <color=#D68910>200%</color> for <color=#2F7FE0>3</color> game(s)");
+              "In force: <color=#D68910>200%</color> for <color=#2F7FE0>3</color> games");
+    shop.Stats().Buff().SetTimes(1);
+    shop.panel->CheckVideoAds();
+    EXPECT_EQ(shop.panel->text_current->text(),
+              "In force: <color=#D68910>200%</color> for <color=#2F7FE0>1</color> game");
 }
 
 TEST(ShopOffer, TheSameRateAddsItsGamesWithoutAsking) {

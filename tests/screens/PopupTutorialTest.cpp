@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensTestSupport.h"
+#include "platform/gui/Button.h"
 #include "screens/PopupLoading.h"
 #include "screens/PopupTutorial.h"
 
@@ -91,13 +92,29 @@ TEST_F(PopupTutorialTest, TheBackKeyDoesNotReachAPage) {
     EXPECT_FALSE(otherPopup->isOpened());
 }
 
-TEST_F(PopupTutorialTest, BrowsingWrapsAroundWithoutTouchingTheRecord) {
+TEST_F(PopupTutorialTest, BrowsingStopsAtTheEndsWhoseArrowIsOffAndLeavesTheRecord) {
+    tutorial->button_previous =
+        Object::Create("Previous", &tutorial->gameObject())->AddComponent<engine::Button>();
+    tutorial->button_next =
+        Object::Create("Next", &tutorial->gameObject())->AddComponent<engine::Button>();
+    struct Step {
+        int step;
+        const char* shown;
+        bool previous, next;  // the arrows' state after it
+    };
+    const Step steps[] = {
+        {0, "intro_gameplay", false, true},  // opened on the first page
+        {-1, "intro_gameplay", false, true},   {1, "intro_forge", true, true},
+        {1, "intro_shop", true, true},         {1, "intro_leaderboard", true, false},
+        {1, "intro_leaderboard", true, false}, {-1, "intro_shop", true, true},
+    };
     tutorial->ShowTutorialAbsolutely("intro_gameplay");
-    tutorial->BrowsePage(-1);
-    EXPECT_EQ(Shown(), "intro_leaderboard");
-    tutorial->BrowsePage(1);
-    tutorial->BrowsePage(1);
-    EXPECT_EQ(Shown(), "intro_forge");
+    for (const Step& s : steps) {
+        if (s.step != 0) tutorial->BrowsePage(s.step);
+        EXPECT_EQ(Shown(), s.shown) << s.step;
+        EXPECT_EQ(tutorial->button_previous->interactable(), s.previous) << s.shown;
+        EXPECT_EQ(tutorial->button_next->interactable(), s.next) << s.shown;
+    }
     EXPECT_TRUE(Stats().Tutorial().Tutorials().empty());
 }
 
