@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "data/DataTableError.h"
+#include "platform/backend/sdl/ErrorDialog.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Config.h"
@@ -23,6 +25,22 @@ namespace {
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "lanesmith: %s\n", message.c_str());
     return code;
+}
+
+// Bad data the game cannot start without (a configuration file, a balance table): the
+// message names the file, the key or line, and the reason, on stderr and, in window mode,
+// in a dialog, because a player who started the game from a menu has no terminal.
+int FailToStart(const Options& options, const std::string& message) {
+    if (!options.headless && options.screenshot.empty())
+        engine::ShowErrorDialog("Lanesmith cannot start", message);
+    return Fail(1, message);
+}
+
+// Every configuration file is read once before anything starts, so that one that does not
+// parse stops the start at once, whichever part of the game would read it first.
+void CheckConfigurationFiles() {
+    for (const char* name : {"tuning", "settings", "orvo-configuration-release"})
+        (void)engine::Resources::LoadConfig(name);
 }
 
 }  // namespace
@@ -46,6 +64,11 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(assets))
         return Fail(1, "the assets folder " + assets.string() + " does not exist");
     engine::Resources::SetAssetsDir(assets);
+    try {
+        CheckConfigurationFiles();
+    } catch (const engine::ConfigError& e) {
+        return FailToStart(options, e.what());
+    }
 
     // A bad script is reported before anything starts.
     std::optional<engine::InputScript> script;
@@ -97,7 +120,9 @@ int main(int argc, char** argv) {
             std::printf("wrote %s (frame %d)\n", options.screenshot.c_str(), options.frames - 1);
         }
     } catch (const engine::ConfigError& e) {
-        return Fail(1, e.what());
+        return FailToStart(options, e.what());
+    } catch (const DataTableError& e) {
+        return FailToStart(options, std::string("balance table ") + e.what());
     } catch (const engine::BackendError& e) {
         return Fail(1, e.what());
     }

@@ -83,8 +83,12 @@ void Managers::LoadSaveData(const std::string& str, bool forceSave) {
 }
 
 void Managers::LoadDataFromLocal() {
-    const std::string stored = Prefs::GetString(key_save, "");
+    const std::string stored = Prefs::HasKey(key_save) && !Prefs::HasString(key_save)
+                                   ? std::to_string(Prefs::GetInt(key_save))
+                                   : Prefs::GetString(key_save, "");
     try {
+        if (Prefs::HasKey(key_save) && !Prefs::HasString(key_save))
+            throw SaveFormatError("the stored value is not a text");
         auto text = Base64Decode(stored);
         if (!text) throw SaveFormatError("the stored value is not valid Base64");
         LoadSaveData(*text, false);
@@ -96,6 +100,13 @@ void Managers::LoadDataFromLocal() {
 }
 
 void Managers::KeepUnreadableSave(const std::string& stored, const std::string& reason) {
+    if (!Prefs::Store().savingEnabled()) {
+        // Nothing is written this session, so the save stays where it is, untouched.
+        unreadableSaveCopy_ = Prefs::Store().filePath();
+        Log::Error("The saved game could not be read (" + reason + "); it was left in " +
+                   unreadableSaveCopy_.string() + " and a new game was started.");
+        return;
+    }
     const std::filesystem::path dir = Prefs::Store().dataDir();
     std::filesystem::path copy = dir / ("unreadable-save-" + UtcStamp() + ".txt");
     for (int i = 2; std::filesystem::exists(copy); ++i)
@@ -130,9 +141,17 @@ std::string Managers::CollectSaveData() const {
     return text;
 }
 
-void Managers::SaveDataToLocal() {
+bool Managers::SaveDataToLocal() {
     Prefs::SetString(key_save, Base64Encode(CollectSaveData()));
-    Prefs::Flush();
+    if (Prefs::Flush()) {
+        lastSaveError_.clear();
+        return true;
+    }
+    lastSaveError_ = Prefs::Store().lastFlushCause();
+    ++failedSaves_;
+    Log::Error("The game could not be saved: " + Prefs::Store().lastFlushError());
+    OnSaveFailed.Invoke(lastSaveError_);
+    return false;
 }
 
 void Managers::ClearAllData() {

@@ -7,12 +7,17 @@
 // An unreadable stored container (not Base64, a repeated key, an entry its manager cannot
 // read) does not stop the game and is never overwritten unseen: the stored value is kept
 // in a file beside the preference file, every manager starts from its defaults, an error
-// is logged and saveWasUnreadable() tells the main scene to inform the player.
+// is logged and saveWasUnreadable() tells the main scene to inform the player. A stored
+// value of the wrong type (an integer) counts as unreadable too.
+//
+// A save that fails is reported through OnSaveFailed with the reason in words (each time);
+// the store is left as it was and the next save point tries again.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "frame/BaseManager.h"
+#include "frame/OnAction.h"
 #include "frame/SaveDict.h"
 #include "platform/engine/Component.h"
 
@@ -29,7 +34,8 @@ public:
     void LoadDataFromLocal();
     void LoadSaveData(const std::string& str, bool forceSave);
     std::string CollectSaveData() const;
-    void SaveDataToLocal();
+    // Returns whether the container reached the disk.
+    bool SaveDataToLocal();
     void ClearAllData();
 
     // The first manager that is a T (or derives from it), else null.
@@ -47,9 +53,18 @@ public:
     // Where the unreadable stored value was kept.
     const std::filesystem::path& unreadableSaveCopy() const { return unreadableSaveCopy_; }
 
+    // Raised after each save that did not reach the disk, with the reason in plain words.
+    OnAction<const std::string&> OnSaveFailed;
+    // The reason the last save failed; empty after a good one.
+    const std::string& lastSaveError() const { return lastSaveError_; }
+    // Saves that failed since the game started.
+    int failedSaves() const { return failedSaves_; }
+
 private:
     void KeepUnreadableSave(const std::string& stored, const std::string& reason);
     std::filesystem::path unreadableSaveCopy_;
+    std::string lastSaveError_;
+    int failedSaves_ = 0;
 };
 
 }  // namespace lanesmith

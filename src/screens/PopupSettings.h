@@ -1,7 +1,8 @@
 #pragma once
 // Music and sound switches. The record's Music and Sound flags are the truth: each showing
 // applies them to the sound channels, each toggle flips one and applies it, and closing the
-// popup writes the local store (which also flushes the channels' mute states).
+// popup writes the local store (which also flushes the channels' mute states). Closing the
+// window while the popup is open closes it the same way.
 #include "ui/Popup.h"
 
 namespace lanesmith {
@@ -26,6 +27,7 @@ public:
 protected:
     void OnPostShow() override;
     void OnPreClose() override;
+    void OnApplicationQuit() override;
 };
 
 }  // namespace lanesmith

@@ -1,5 +1,8 @@
 #include "platform/engine/Config.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace lanesmith::engine {
@@ -28,7 +31,8 @@ Config Config::Parse(std::string_view text, std::string sourceName) {
     auto root = std::make_shared<Json>();
     try {
         *root = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers out of range such as 1e400.
         throw ConfigError(sourceName + ": not valid JSON (" + e.what() + ")");
     }
     if (!root->is_object()) throw ConfigError(sourceName + ": the top level is not an object");
@@ -52,7 +56,10 @@ Config Config::Child(std::string_view key) const {
 }
 
 float Config::Float(std::string_view key) const {
-    return static_cast<float>(Double(key));
+    const double value = Double(key);
+    if (std::isfinite(value) && !std::isfinite(static_cast<float>(value)))
+        throw ConfigError(Join(path_, key) + " is out of range");
+    return static_cast<float>(value);
 }
 
 double Config::Double(std::string_view key) const {
@@ -64,6 +71,10 @@ double Config::Double(std::string_view key) const {
 int Config::Int(std::string_view key) const {
     const Json& v = J(Get(key));
     if (!v.is_number_integer()) throw ConfigError(Join(path_, key) + " is not an integer");
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                          : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!fits) throw ConfigError(Join(path_, key) + " is out of range");
     return v.get<int>();
 }
 
@@ -96,6 +107,8 @@ std::vector<float> Config::Floats(std::string_view key) const {
     if (!v.is_array()) throw ConfigError(Join(path_, key) + " is not a list of numbers");
     for (const Json& item : v) {
         if (!item.is_number()) throw ConfigError(Join(path_, key) + " is not a list of numbers");
+        if (!std::isfinite(item.get<float>()))
+            throw ConfigError(Join(path_, key) + " is out of range");
         out.push_back(item.get<float>());
     }
     return out;

@@ -115,6 +115,7 @@ void Engine::ReadInput() {
                 world_->NotifyApplicationPause(false);
                 break;
             case InputEventType::Quit:
+                if (!quitRequested_) world_->NotifyApplicationQuit();
                 quitRequested_ = true;
                 break;
         }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cassert>
 #include <cerrno>
 #include <climits>
@@ -164,20 +165,87 @@ std::string ValidKey(std::string key) {
     return key;
 }
 
+std::error_code ListFolder(const fs::path& dir, std::vector<fs::path>& names) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) names.push_back(it->path());
+    return ec;
+}
+
 PrefsStore* bound = nullptr;
+PrefsStore::FolderLister folderLister = ListFolder;
 
 }  // namespace
 
 PrefsStore::PrefsStore(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
 
-PrefsStore::ReadResult PrefsStore::ReadFile(const std::filesystem::path& path, Values& into) {
+std::optional<PrefsStore::Values> PrefsStore::ParseText(std::string_view text) {
+    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    Values values;
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_string()) {
+            values.emplace(key, value.get<std::string>());
+        } else if (value.is_number_unsigned()) {
+            const auto n = value.get<std::uint64_t>();
+            if (n > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
+            values.emplace(key, static_cast<int>(n));
+        } else if (value.is_number_integer()) {
+            const auto n = value.get<std::int64_t>();
+            if (n < INT_MIN || n > INT_MAX) return std::nullopt;
+            values.emplace(key, static_cast<int>(n));
+        } else {
+            // We never write anything else: such a file was damaged or made by hand.
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+bool PrefsStore::LoadText(std::string_view text) {
+    std::optional<Values> values = ParseText(text);
+    if (!values) return false;
+    values_ = std::move(*values);
+    return true;
+}
+
+std::optional<std::string> PrefsStore::ToText() const {
+    try {
+        json doc = json::object();
+        for (const auto& entry : values_)
+            std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
+        return doc.dump(2) + "\n";
+    } catch (const json::exception& e) {
+        // Keys and values are kept valid UTF-8, so this is not expected; e.what() names
+        // no value.
+        Log::Error(std::string("Prefs: cannot encode the preferences: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+PrefsStore::ReadOutcome PrefsStore::ReadFile(const std::filesystem::path& path, Values& into) {
     // O_NONBLOCK only so that a FIFO put in the file's place cannot hang the start.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Broken;
+    if (fd < 0) {
+        if (errno == ENOENT) return {ReadResult::Missing, {}};
+        // A link loop or a name too long is the file's own fault, not the folder's.
+        if (errno == ELOOP || errno == ENXIO) return {ReadResult::Broken, Reason(errno)};
+        return {ReadResult::Unreadable, Reason(errno)};
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        return ReadResult::Broken;
+        return {ReadResult::Unreadable, Reason(err)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {ReadResult::Broken, "it is not a regular file"};
+    }
+    const std::string tooLarge = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        return {ReadResult::Broken, tooLarge};
     }
     std::string text;
     char buffer[1 << 16];
@@ -185,111 +253,170 @@ PrefsStore::ReadResult PrefsStore::ReadFile(const std::filesystem::path& path, V
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int err = errno;
             ::close(fd);
-            return ReadResult::Broken;
+            return {ReadResult::Unreadable, Reason(err)};
         }
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (text.empty()) return ReadResult::Empty;
-
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) return ReadResult::Broken;
-    Values values;
-    for (const auto& [key, value] : doc.items()) {
-        if (value.is_string()) {
-            values.emplace(key, value.get<std::string>());
-        } else if (value.is_number_unsigned()) {
-            const auto n = value.get<std::uint64_t>();
-            if (n > static_cast<std::uint64_t>(INT_MAX)) return ReadResult::Broken;
-            values.emplace(key, static_cast<int>(n));
-        } else if (value.is_number_integer()) {
-            const auto n = value.get<std::int64_t>();
-            if (n < INT_MIN || n > INT_MAX) return ReadResult::Broken;
-            values.emplace(key, static_cast<int>(n));
-        } else {
-            // We never write anything else: such a file was damaged or made by hand.
-            return ReadResult::Broken;
+        // The file may grow while it is read.
+        if (text.size() > kMaxFileBytes) {
+            ::close(fd);
+            return {ReadResult::Broken, tooLarge};
         }
     }
-    into = std::move(values);
-    return ReadResult::Ok;
+    ::close(fd);
+    if (text.empty()) return {ReadResult::Empty, {}};
+    std::optional<Values> values = ParseText(text);
+    if (!values) return {ReadResult::Broken, "it is not a preferences file"};
+    into = std::move(*values);
+    return {ReadResult::Ok, {}};
+}
+
+void PrefsStore::SetFolderLister(FolderLister lister) {
+    folderLister = lister ? lister : ListFolder;
+}
+
+bool PrefsStore::SweepTemporaryFiles() {
+    // A temporary file can only be left over by a process that died inside Flush; the
+    // store runs in one process, so none of them is being written now.
+    std::vector<fs::path> names;
+    if (const std::error_code ec = folderLister(dataDir_, names)) {
+        TurnSavingOff("the data folder " + dataDir_.string() + " cannot be read (" +
+                      ec.message() + ")");
+        return false;
+    }
+    for (const fs::path& name : names) {
+        if (!name.filename().string().starts_with(kTempPrefix)) continue;
+        const fs::path path = dataDir_ / name.filename();
+        if (::unlink(path.c_str()) != 0) LogFailure("cannot remove", path, errno);
+    }
+    return true;
+}
+
+void PrefsStore::TurnSavingOff(std::string reason) {
+    if (!report_.savingOff.empty()) return;  // the first reason is the one that matters
+    Log::Error("Prefs: saving is off for this session: " + reason);
+    report_.savingOff = std::move(reason);
+}
+
+std::string PrefsStore::KeepAside(const fs::path& file, const std::string& why) {
+    if (!savingEnabled()) return "could not be read (" + why + "); it was left as it is";
+    const fs::path movedTo = MoveAside(file);
+    if (movedTo.empty()) {
+        TurnSavingOff(file.string() + " could not be read (" + why + ") nor moved aside");
+        return "could not be read (" + why + ") nor moved aside";
+    }
+    report_.keptAside.push_back(movedTo);
+    return "could not be read (" + why + ") and was moved to " + movedTo.string();
 }
 
 bool PrefsStore::Open() {
     values_.clear();
     openNotice_.clear();
+    report_ = {};
+    lastFlushError_.clear();
+    lastFlushCause_.clear();
     mainIsGood_ = false;
 
     int err = 0;
     if (!MakeDirs(dataDir_, err)) {
-        LogFailure("cannot create the data folder", dataDir_, err);
+        TurnSavingOff("the data folder " + dataDir_.string() + " cannot be created (" +
+                      Reason(err) + ")");
+        report_.loaded = PrefsOpenReport::Loaded::Nothing;
+        openNotice_ = "Saving is off: " + report_.savingOff + ".";
         return false;
     }
-
-    // A temporary file can only be left over by a process that died inside Flush; the
-    // store runs in one process, so none of them is being written now.
-    std::error_code ec;
-    fs::directory_iterator it(dataDir_, ec);
-    if (ec) {
-        LogFailure("cannot read the data folder", dataDir_, ec.value());
-        return false;
-    }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (!it->path().filename().string().starts_with(kTempPrefix)) continue;
-        if (::unlink(it->path().c_str()) != 0) LogFailure("cannot remove", it->path(), errno);
-    }
-    if (ec) {
-        LogFailure("cannot read the data folder", dataDir_, ec.value());
-        return false;
-    }
+    // A folder that cannot be listed may still hand out its files by name: they are read,
+    // and nothing is written.
+    SweepTemporaryFiles();
 
     const fs::path main = filePath();
     const fs::path backup = main.string() + ".bak";
-    ::chmod(main.c_str(), 0600);
-    ::chmod(backup.c_str(), 0600);
-
-    Values values;
-    const ReadResult mainResult = ReadFile(main, values);
-    if (mainResult == ReadResult::Ok) {
-        values_ = std::move(values);
-        mainIsGood_ = true;
-        return true;
+    if (savingEnabled()) {
+        ::chmod(main.c_str(), 0600);
+        ::chmod(backup.c_str(), 0600);
     }
 
-    std::string what;
-    switch (mainResult) {
+    const auto unreadable = [&](const fs::path& file, const std::string& why) {
+        TurnSavingOff("the save file " + file.string() + " cannot be read (" + why + ")");
+        return "cannot be read (" + why + ")";
+    };
+
+    Values values;
+    const ReadOutcome mainRead = ReadFile(main, values);
+    std::string mainWhat;
+    switch (mainRead.result) {
+        case ReadResult::Ok:
+            values_ = std::move(values);
+            mainIsGood_ = savingEnabled();
+            break;
         case ReadResult::Missing:
-            what = "was missing";
+            mainWhat = "was missing";
             break;
         case ReadResult::Empty:
             // Nothing in it worth keeping; out of the way so that it cannot become the backup.
-            ::unlink(main.c_str());
-            what = "was empty";
+            if (savingEnabled()) ::unlink(main.c_str());
+            mainWhat = "was empty";
             break;
-        default: {
-            const fs::path movedTo = MoveAside(main);
-            what = movedTo.empty() ? "could not be read (nor moved aside)"
-                                   : "could not be read and was moved to " + movedTo.string();
+        case ReadResult::Unreadable:
+            mainWhat = unreadable(main, mainRead.why);
             break;
-        }
+        case ReadResult::Broken:
+            mainWhat = KeepAside(main, mainRead.why);
+            break;
     }
 
-    const ReadResult backupResult = ReadFile(backup, values);
-    // The first run: neither file was ever written.
-    if (mainResult == ReadResult::Missing && backupResult == ReadResult::Missing) return true;
+    // The backup is checked even when the main file is good: the next save replaces it,
+    // and a damaged one must be kept aside before that.
+    Values backupValues;
+    const ReadOutcome backupRead = ReadFile(backup, backupValues);
+    std::string backupWhat;
+    switch (backupRead.result) {
+        case ReadResult::Ok:
+        case ReadResult::Missing:
+            break;
+        case ReadResult::Empty:
+            if (savingEnabled()) ::unlink(backup.c_str());
+            break;
+        case ReadResult::Unreadable:
+            backupWhat = "the backup " + backup.string() + " " + unreadable(backup, backupRead.why);
+            break;
+        case ReadResult::Broken:
+            backupWhat = "the backup " + backup.string() + " " + KeepAside(backup, backupRead.why);
+            break;
+    }
 
-    std::string outcome;
-    if (backupResult == ReadResult::Ok) {
-        values_ = std::move(values);
-        outcome = "the backup " + backup.string() + " from the save before was loaded instead";
+    std::vector<std::string> clauses;
+    if (mainRead.result == ReadResult::Ok) {
+        report_.loaded = PrefsOpenReport::Loaded::Main;
+    } else if (mainRead.result == ReadResult::Missing &&
+               backupRead.result == ReadResult::Missing) {
+        report_.loaded = PrefsOpenReport::Loaded::Nothing;  // the first run
     } else {
-        outcome = "the game starts with empty preferences";
+        std::string outcome;
+        if (backupRead.result == ReadResult::Ok) {
+            values_ = std::move(backupValues);
+            report_.loaded = PrefsOpenReport::Loaded::Backup;
+            outcome = "the backup " + backup.string() + " from the save before was loaded instead";
+        } else {
+            report_.loaded = PrefsOpenReport::Loaded::Nothing;
+            outcome = "the game starts with empty preferences";
+        }
+        clauses.push_back("The preferences file " + main.string() + " " + mainWhat);
+        if (!backupWhat.empty()) clauses.push_back(backupWhat);
+        clauses.push_back(outcome);
+        backupWhat.clear();
     }
-    openNotice_ = "The preferences file " + main.string() + " " + what + "; " + outcome + ".";
-    Log::Warning(openNotice_);
-    return true;
+    if (!backupWhat.empty()) clauses.push_back(backupWhat);
+    if (!savingEnabled()) clauses.push_back("saving is off: " + report_.savingOff);
+    for (std::size_t i = 0; i < clauses.size(); ++i) openNotice_ += (i ? "; " : "") + clauses[i];
+    if (!openNotice_.empty()) {
+        openNotice_[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(openNotice_[0])));
+        openNotice_ += ".";
+        Log::Warning(openNotice_);
+    }
+    return savingEnabled();
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -320,6 +447,11 @@ void PrefsStore::SetInt(const std::string& key, int value) {
 
 bool PrefsStore::HasKey(const std::string& key) const {
     return values_.contains(key);
+}
+
+bool PrefsStore::HasString(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<std::string>(it->second);
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
@@ -372,17 +504,22 @@ bool PrefsStore::KeepBackup(const std::filesystem::path& tempName) const {
     return true;
 }
 
+bool PrefsStore::FlushFailed(std::string what, const fs::path& path, int err) {
+    LogFailure(what, path, err);
+    lastFlushError_ = std::move(what) + " " + path.string() + " (" + Reason(err) + ")";
+    lastFlushCause_ = Reason(err);
+    return false;
+}
+
 bool PrefsStore::Flush() {
-    std::string text;
-    try {
-        json doc = json::object();
-        for (const auto& entry : values_)
-            std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
-        text = doc.dump(2) + "\n";
-    } catch (const json::exception& e) {
-        // Keys and values are kept valid UTF-8, so this is not expected; e.what() names
-        // no value.
-        Log::Error(std::string("Prefs: cannot encode the preferences: ") + e.what());
+    if (!savingEnabled()) {
+        lastFlushError_ = report_.savingOff;
+        lastFlushCause_ = "saving is off: the save folder could not be read";
+        return false;
+    }
+    const std::optional<std::string> text = ToText();
+    if (!text) {
+        lastFlushError_ = lastFlushCause_ = "the preferences cannot be encoded";
         return false;
     }
 
@@ -394,18 +531,14 @@ bool PrefsStore::Flush() {
         fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        LogFailure("cannot create a temporary file for", main, errno);
-        return false;
-    }
+    if (fd < 0) return FlushFailed("cannot create a temporary file for", main, errno);
 
     const auto fail = [&](std::string_view what, int err) {
         ::unlink(temp.c_str());
-        LogFailure(what, main, err);
-        return false;
+        return FlushFailed(std::string(what), main, err);
     };
     // The umask may have taken bits from the mode given to open().
-    if (::fchmod(fd, 0600) != 0 || !WriteAll(fd, text) || !SyncFd(fd)) {
+    if (::fchmod(fd, 0600) != 0 || !WriteAll(fd, *text) || !SyncFd(fd)) {
         const int err = errno;
         ::close(fd);
         return fail("cannot write", err);
@@ -420,18 +553,14 @@ bool PrefsStore::Flush() {
     mainIsGood_ = true;
 
     const int dir = ::open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
-        LogFailure("cannot open the data folder to sync", dataDir_, errno);
-        return false;
-    }
+    if (dir < 0) return FlushFailed("cannot open the data folder to sync", dataDir_, errno);
     // Some file systems cannot sync a folder (EINVAL); there is nothing more to do then.
     const bool synced = SyncFd(dir) || errno == EINVAL;
     const int err = errno;
     ::close(dir);
-    if (!synced) {
-        LogFailure("cannot sync the data folder", dataDir_, err);
-        return false;
-    }
+    if (!synced) return FlushFailed("cannot sync the data folder", dataDir_, err);
+    lastFlushError_.clear();
+    lastFlushCause_.clear();
     return true;
 }
 
@@ -458,6 +587,9 @@ void Prefs::SetInt(const std::string& key, int value) {
 }
 bool Prefs::HasKey(const std::string& key) {
     return Store().HasKey(key);
+}
+bool Prefs::HasString(const std::string& key) {
+    return Store().HasString(key);
 }
 void Prefs::DeleteKey(const std::string& key) {
     Store().DeleteKey(key);
