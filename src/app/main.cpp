@@ -17,6 +17,7 @@
 #include "platform/engine/Resources.h"
 #include "play/AutoPlayer.h"
 #include "scenes/Scenes.h"
+#include "services/OrvoGameConfiguration.h"
 
 using namespace lanesmith;
 
@@ -37,10 +38,13 @@ int FailToStart(const Options& options, const std::string& message) {
 }
 
 // Every configuration file is read once before anything starts, so that one that does not
-// parse stops the start at once, whichever part of the game would read it first.
+// parse stops the start at once, whichever part of the game would read it first. The
+// game-server configuration is first read inside a timed routine, which would only log a
+// missing key, so its keys are checked here too.
 void CheckConfigurationFiles() {
-    for (const char* name : {"tuning", "settings", "orvo-configuration-release"})
-        (void)engine::Resources::LoadConfig(name);
+    for (const char* name : {"tuning", "settings"}) (void)engine::Resources::LoadConfig(name);
+    (void)OrvoGameConfiguration::FromConfig(
+        engine::Resources::LoadConfig("orvo-configuration-release"));
 }
 
 }  // namespace

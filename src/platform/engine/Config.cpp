@@ -1,5 +1,6 @@
 #include "platform/engine/Config.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,23 @@ static std::string Join(const std::string& path, std::string_view key) {
     return path + "." + std::string(key);
 }
 
+// The JSON reader's message without its "[json.exception.…] " tag. A number out of range
+// comes without a position: the line of the first place it is written is added.
+static std::string ReaderMessage(std::string_view text, std::string message) {
+    if (message.starts_with("[json.exception.")) {
+        if (const std::size_t end = message.find("] "); end != std::string::npos)
+            message.erase(0, end + 2);
+    }
+    if (message.find(" at line ") != std::string::npos) return message;
+    const std::size_t open = message.find('\'');
+    const std::size_t close = open == std::string::npos ? open : message.find('\'', open + 1);
+    if (close == std::string::npos) return message;
+    const std::size_t at = text.find(std::string_view(message).substr(open + 1, close - open - 1));
+    if (at == std::string_view::npos) return message;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    return message + " at line " + std::to_string(line);
+}
+
 Config::Config() {
     auto root = std::make_shared<Json>(Json::object());
     node_ = root.get();
@@ -33,7 +51,7 @@ Config Config::Parse(std::string_view text, std::string sourceName) {
         *root = Json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         // Syntax errors, and numbers out of range such as 1e400.
-        throw ConfigError(sourceName + ": not valid JSON (" + e.what() + ")");
+        throw ConfigError(sourceName + ": not valid JSON (" + ReaderMessage(text, e.what()) + ")");
     }
     if (!root->is_object()) throw ConfigError(sourceName + ": the top level is not an object");
     const void* node = root.get();
