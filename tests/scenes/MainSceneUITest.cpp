@@ -131,22 +131,32 @@ TEST(MainSceneUI, TheBackKeyClosesTheMostRecentlyShownPopup) {
     EXPECT_TRUE(settings->isOpened()) << "the back key goes to the popup shown last";
 }
 
+// Closing the popup writes the store, and closing the window while it is open closes it.
 TEST(MainSceneUI, MusicAndSoundSwitchesSurviveARestart) {
-    TempDir dir;
-    {
+    for (const bool closeWindow : {false, true}) {
+        SCOPED_TRACE(closeWindow ? "window closed" : "back key");
+        TempDir dir;
+        {
+            Game game(dir.path());
+            game.Click(kSettingsButton);
+            game.Click(kMusicRow);
+            EXPECT_FALSE(game.Stats().Extra().Music());
+            EXPECT_TRUE(SoundSystem::soundBGs()->isMute());
+            if (closeWindow) {
+                engine::Input::Inject({engine::InputEventType::Quit, engine::Key::Unknown, {}});
+                game.harness.Step();
+                EXPECT_TRUE(game.harness.engine().quitRequested());
+            } else {
+                game.Back();
+            }
+            EXPECT_FALSE(UISystem::GetPopup<PopupSettings>()->isOpened());
+        }
         Game game(dir.path());
-        game.Click(kSettingsButton);
-        game.Click(kMusicRow);
         EXPECT_FALSE(game.Stats().Extra().Music());
+        EXPECT_TRUE(game.Stats().Extra().Sound());
         EXPECT_TRUE(SoundSystem::soundBGs()->isMute());
-        game.Back();  // closing writes the store
-        EXPECT_FALSE(UISystem::GetPopup<PopupSettings>()->isOpened());
+        EXPECT_FALSE(SoundSystem::soundEffects()->isMute());
     }
-    Game game(dir.path());
-    EXPECT_FALSE(game.Stats().Extra().Music());
-    EXPECT_TRUE(game.Stats().Extra().Sound());
-    EXPECT_TRUE(SoundSystem::soundBGs()->isMute());
-    EXPECT_FALSE(SoundSystem::soundEffects()->isMute());
 }
 
 TEST(MainSceneUI, AfterAStartOverTheHeaderShowsTheLiveRecord) {
