@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = (lanesmith::engine::Log::SetEcho(false), true);
     (void)quiet;
-    lanesmith::fuzz::FeedSettingsConfig(std::string_view(reinterpret_cast<const char*>(data), size));
+    lanesmith::fuzz::FeedSettingsConfig(
+        std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

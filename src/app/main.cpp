@@ -7,8 +7,8 @@
 
 #include "app/Options.h"
 #include "data/DataTableError.h"
-#include "platform/backend/sdl/ErrorDialog.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/ErrorDialog.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Engine.h"

@@ -1,5 +1,6 @@
 #include "screens/SaveProblemNotice.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "frame/GameSystem.h"
@@ -15,6 +16,13 @@ namespace {
 
 const char* const kRed = "<color=#C0392B>";
 const char* const kBlue = "<color=#1F6FB2>";
+
+// A reason as a sentence of its own.
+std::string Sentence(std::string text) {
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text + ".";
+}
 
 // Folder and file on lines of their own: a path has no spaces to wrap at.
 std::string Where(const std::filesystem::path& file) {
@@ -45,8 +53,7 @@ std::vector<SaveProblemNotice::Notice> SaveProblemNotice::StartupNotices() {
                                "cannot be used</color>, so this game will not be saved.\n" +
                                WhatWasLoaded(report.loaded) +
                                "\nNothing in the folder was changed.",
-                           "Why?", "Save Folder",
-                           kBlue + report.savingOff + "</color>"});
+                           "Why?", "Save Folder", kBlue + Sentence(report.savingOff) + "</color>"});
     } else if (!store.openNotice().empty()) {
         std::string content;
         if (report.loaded == engine::PrefsOpenReport::Loaded::Main)
@@ -63,11 +70,10 @@ std::vector<SaveProblemNotice::Notice> SaveProblemNotice::StartupNotices() {
             std::string kept;
             for (const auto& file : report.keptAside)
                 kept += (kept.empty() ? "" : "\n") + Where(file);
-            notices.push_back({"Save Problem",
-                               content + "\nNothing was deleted: the damaged file was kept.",
-                               "Where?", "Damaged Save",
-                               std::string("It is kept, untouched, in\n") + kBlue + kept +
-                                   "</color>"});
+            notices.push_back(
+                {"Save Problem", content + "\nNothing was deleted: the damaged file was kept.",
+                 "Where?", "Damaged Save",
+                 std::string("It is kept, untouched, in\n") + kBlue + kept + "</color>"});
         }
     }
     Managers* managers = GameSystem::Manager();

@@ -335,11 +335,23 @@ TEST_F(PrefsTest, DamagedFilesAreKeptAsideBeforeAnythingIsWritten) {
     };
     const std::string huge = "{\"v\": \"" + std::string(PrefsStore::kMaxFileBytes, 'x') + "\"}";
     const Case cases[] = {
-        {"backup damaged", "good", "garbage", "two", PrefsOpenReport::Loaded::Main,
+        {"backup damaged",
+         "good",
+         "garbage",
+         "two",
+         PrefsOpenReport::Loaded::Main,
          {"prefs.json.bak.corrupt-"}},
-        {"both damaged", "[1]", "{\"v\"", "", PrefsOpenReport::Loaded::Nothing,
+        {"both damaged",
+         "[1]",
+         "{\"v\"",
+         "",
+         PrefsOpenReport::Loaded::Nothing,
          {"prefs.json.corrupt-", "prefs.json.bak.corrupt-"}},
-        {"main beyond 1 MiB", huge, "good", "one", PrefsOpenReport::Loaded::Backup,
+        {"main beyond 1 MiB",
+         huge,
+         "good",
+         "one",
+         PrefsOpenReport::Loaded::Backup,
          {"prefs.json.corrupt-"}},
     };
     const fs::path base = dir_;
@@ -477,8 +489,7 @@ TEST_F(PrefsTest, DataDirThatIsAFileFailsToOpenButTheStoreStaysUsable) {
     store.SetInt("k", 4);
     EXPECT_EQ(store.GetInt("k"), 4);
     EXPECT_FALSE(store.Flush());
-    EXPECT_NE(store.lastFlushError().find("cannot be created (Not a directory)"),
-              std::string::npos)
+    EXPECT_NE(store.lastFlushError().find("cannot be created (Not a directory)"), std::string::npos)
         << store.lastFlushError();
     EXPECT_EQ(ReadText(dir_), "not a folder");
 }

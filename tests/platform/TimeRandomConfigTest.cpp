@@ -85,7 +85,8 @@ TEST(Config, ValuesOutOfRangeAreConfigErrorsThatSayWhere) {
         const char* says;
     };
     const Case cases[] = {
-        {"{\"a\":1e400}", "", "", "settings.json: not valid JSON (number overflow parsing '1e400' at line 1)"},
+        {"{\"a\":1e400}", "", "",
+         "settings.json: not valid JSON (number overflow parsing '1e400' at line 1)"},
         {"{\n\"a\":\n -1e999}", "", "", "at line 3"},
         {"{\"a\":1,}", "", "", "settings.json: not valid JSON (parse error at line 1"},
         {"{\"a\":2147483648}", "a", "int", "settings.json: a is out of range"},

@@ -215,15 +215,38 @@ TEST(DamagedFiles, ThePlayerIsToldAndNoSaveIsLost) {
     }
 }
 
+// A save point whose save fails (here the folder has gone) tells the player once in this
+// start of the game, with the reason; the next save point tries again.
+TEST(DamagedFiles, ASaveThatFailsIsToldOnceAndTheNextOneTriesAgain) {
+    TempDir dir;
+    WriteGoodSaves(dir.path());
+    Session game(dir.path());
+    ASSERT_EQ(game.Told().first, "");
+    Managers* managers = GameSystem::Manager();
+    fs::remove_all(dir.path());
+    EXPECT_FALSE(managers->SaveDataToLocal());
+    const auto [title, text] = game.Told();
+    EXPECT_EQ(title, "Not Saved");
+    EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+    UISystem::GetPopup<PopupDialog>()->confirm->OnClick_Confirm();
+    EXPECT_FALSE(managers->SaveDataToLocal());
+    EXPECT_EQ(game.Told().first, "") << "told once";
+
+    fs::create_directories(dir.path());
+    EXPECT_TRUE(managers->SaveDataToLocal());
+    engine::PrefsStore reread(dir.path());
+    ASSERT_TRUE(reread.Open());
+    EXPECT_NE(Base64Decode(reread.GetString("##rivet_ore##"))->find(";500;"), std::string::npos);
+}
+
 // Every name in the folder with its bytes and its last change.
 std::map<std::string, std::pair<std::string, long>> Snapshot(const fs::path& dir) {
     std::map<std::string, std::pair<std::string, long>> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         struct stat st {};
         ::stat(entry.path().c_str(), &st);
-        files[entry.path().filename().string()] = {ReadBytes(entry.path()),
-                                                   st.st_mtim.tv_sec * 1000000000L +
-                                                       st.st_mtim.tv_nsec};
+        files[entry.path().filename().string()] = {
+            ReadBytes(entry.path()), st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec};
     }
     return files;
 }

@@ -59,7 +59,8 @@ TEST(AnalyticsTest, AFullFileIsRotatedKeepingOneEarlierFile) {
         std::ofstream(file) << "round " << round << "\n";
         std::filesystem::resize_file(file, engine::AnalyticsService::kMaxFileBytes - 10);
         engine::AnalyticsService::LogEvent("Gameplay", "Start game", round);
-        EXPECT_EQ(std::filesystem::file_size(earlier), engine::AnalyticsService::kMaxFileBytes - 10);
+        EXPECT_EQ(std::filesystem::file_size(earlier),
+                  engine::AnalyticsService::kMaxFileBytes - 10);
         std::ifstream kept(earlier);
         std::string first;
         std::getline(kept, first);

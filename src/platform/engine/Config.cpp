@@ -32,7 +32,8 @@ static std::string ReaderMessage(std::string_view text, std::string message) {
     if (close == std::string::npos) return message;
     const std::size_t at = text.find(std::string_view(message).substr(open + 1, close - open - 1));
     if (at == std::string_view::npos) return message;
-    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
     return message + " at line " + std::to_string(line);
 }
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -242,7 +242,8 @@ PrefsStore::ReadOutcome PrefsStore::ReadFile(const std::filesystem::path& path, 
         ::close(fd);
         return {ReadResult::Broken, "it is not a regular file"};
     }
-    const std::string tooLarge = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    const std::string tooLarge =
+        "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
         ::close(fd);
         return {ReadResult::Broken, tooLarge};
@@ -282,8 +283,8 @@ bool PrefsStore::SweepTemporaryFiles() {
     // store runs in one process, so none of them is being written now.
     std::vector<fs::path> names;
     if (const std::error_code ec = folderLister(dataDir_, names)) {
-        TurnSavingOff("the data folder " + dataDir_.string() + " cannot be read (" +
-                      ec.message() + ")");
+        TurnSavingOff("the data folder " + dataDir_.string() + " cannot be read (" + ec.message() +
+                      ")");
         return false;
     }
     for (const fs::path& name : names) {
@@ -390,8 +391,7 @@ bool PrefsStore::Open() {
     std::vector<std::string> clauses;
     if (mainRead.result == ReadResult::Ok) {
         report_.loaded = PrefsOpenReport::Loaded::Main;
-    } else if (mainRead.result == ReadResult::Missing &&
-               backupRead.result == ReadResult::Missing) {
+    } else if (mainRead.result == ReadResult::Missing && backupRead.result == ReadResult::Missing) {
         report_.loaded = PrefsOpenReport::Loaded::Nothing;  // the first run
     } else {
         std::string outcome;
@@ -412,7 +412,8 @@ bool PrefsStore::Open() {
     if (!savingEnabled()) clauses.push_back("saving is off: " + report_.savingOff);
     for (std::size_t i = 0; i < clauses.size(); ++i) openNotice_ += (i ? "; " : "") + clauses[i];
     if (!openNotice_.empty()) {
-        openNotice_[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(openNotice_[0])));
+        openNotice_[0] =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(openNotice_[0])));
         openNotice_ += ".";
         Log::Warning(openNotice_);
     }

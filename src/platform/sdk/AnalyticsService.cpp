@@ -48,8 +48,7 @@ bool WriteAll(int fd, const std::string& text) {
 void RotateWhenFull(const std::filesystem::path& path, std::size_t adding) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return;
-    if (static_cast<std::uintmax_t>(st.st_size) + adding <= AnalyticsService::kMaxFileBytes)
-        return;
+    if (static_cast<std::uintmax_t>(st.st_size) + adding <= AnalyticsService::kMaxFileBytes) return;
     const std::filesystem::path earlier = AnalyticsService::EarlierFilePath();
     if (::rename(path.c_str(), earlier.c_str()) != 0)
         Log::Warning("Analytics: cannot rotate " + path.string() + ": " + std::strerror(errno));
