@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(assets))
         return Fail(1, "the assets folder " + assets.string() + " does not exist");
     engine::Resources::SetAssetsDir(assets);
+    engine::Log::Info("Assets: " + assets.string());
     try {
         CheckConfigurationFiles();
     } catch (const engine::ConfigError& e) {

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "forge/PanelAlchemy.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Button.h"
@@ -9,7 +10,6 @@
 #include "scenes/UIBuild.h"
 #include "scenes/UITemplates.h"
 #include "screens/PanelAchievement.h"
-#include "screens/PanelAlchemy.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelShop.h"
 #include "screens/ShareObject.h"
@@ -21,13 +21,6 @@ namespace lanesmith {
 using namespace uibuild::shorthand;
 
 namespace {
-
-engine::Vector3 Vector3Of(const engine::Config& config, const char* key) {
-    const std::vector<float> v = config.Floats(key);
-    if (v.size() != 3)
-        throw engine::ConfigError(config.path() + "." + key + " must hold three numbers");
-    return {v[0], v[1], v[2]};
-}
 
 // A pill with an icon, a small caption and a value; returns the value's label.
 engine::Text* Counter(Object* bar, const char* name, float x, const char* icon,
@@ -104,8 +97,8 @@ void BuildHeader(Object* panelRoot, const engine::Config& tuning) {
     buff->text_content = Label(badge, "Content", 78, 2, 146, 80, "100%",
                                {26, TextAnchor::MiddleCenter, engine::Color::White(), true});
     buff->text_content->SetLineSpacing(0.9f);
-    buff->target_In = Vector3Of(badgeTuning, "target_In");
-    buff->target_Out = Vector3Of(badgeTuning, "target_Out");
+    buff->target_In = uibuild::Vector3Of(badgeTuning, "target_In");
+    buff->target_Out = uibuild::Vector3Of(badgeTuning, "target_Out");
     buff->lowestAlpha = badgeTuning.Float("lowestAlpha");
     buff->animMoveSpeed = badgeTuning.Float("animMoveSpeed");
     buff->animFlashSpeed = badgeTuning.Float("animFlashSpeed");

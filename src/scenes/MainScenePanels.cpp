@@ -1,5 +1,6 @@
 #include <string>
 
+#include "forge/PanelAlchemy.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Button.h"
@@ -8,7 +9,6 @@
 #include "scenes/UIBuild.h"
 #include "scenes/UITemplates.h"
 #include "screens/PanelAchievement.h"
-#include "screens/PanelAlchemy.h"
 #include "screens/PanelIntro.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelMainMenu_DeleteData.h"
@@ -92,8 +92,7 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
 }
 
 void BuildPanelAlchemy(Object* panelRoot, const engine::Config& tuning) {
-    auto* forge = PanelFrame<PanelAlchemy>(panelRoot, tuning, "PanelAlchemy");
-    PlaceholderCard(&forge->gameObject(), "icon_forge", "The anvil is heating up.");
+    BuildForge(PanelFrame<PanelAlchemy>(panelRoot, tuning, "PanelAlchemy"), tuning);
 }
 
 void BuildPanelAchievement(Object* panelRoot, const engine::Config& tuning) {

@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "forge/PopupAlchemyResult.h"
+#include "forge/PopupAlchemyResult_Fail.h"
+#include "forge/PopupAlchemyResult_Success.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Button.h"
@@ -61,6 +64,64 @@ engine::Text* ButtonLabel(engine::Button* button) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title of one view of a shared window, in its red band.
+void ViewTitle(Object* view, float w, float h, const char* title) {
+    const float bandTop = h * 24 / 700, bandBottom = h * 120 / 700;
+    Label(view, "Title", 40, bandTop, w - 80, bandBottom - bandTop, title,
+          {42, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
+}
+
+}  // namespace
+
+// One window for both views, so that the close button stands in the same place after a
+// success and after a failure.
+void BuildPopupAlchemyResult(Object* popupRoot, const engine::Config& /*tuning*/) {
+    constexpr float kW = 600, kH = 760;
+    auto* result = PopupFrame<PopupAlchemyResult>(popupRoot, "PopupAlchemyResult");
+    Object* window = Window(&result->gameObject(), "Window", kW, kH, nullptr);
+
+    Object* successView = uibuild::Fill(window, "Success");
+    auto* success = successView->AddComponent<PopupAlchemyResult_Success>();
+    ViewTitle(successView, kW, kH, "Success!");
+    ImageBox(successView, "Rays", "fx_glow", 110, 136, 380, 340, {1, 0.82f, 0.3f, 1});
+    success->sr_weapon = ImageBox(successView, "Weapon", "weapon_01", 170, 166, 260, 260);
+    success->sr_weapon->preserveAspect = true;
+    ImageBox(successView, "StarLeft", "icon_star", 96, 176, 64, 64);
+    ImageBox(successView, "StarRight", "icon_star", 446, 300, 52, 52);
+    success->text_newName = Label(successView, "NewName", 40, 440, kW - 80, 60, "",
+                                  {40, TextAnchor::MiddleCenter, uibuild::kInk, true});
+    success->text_newDamage = Label(successView, "NewDamage", 40, 505, kW - 80, 110, "",
+                                    {32, TextAnchor::MiddleCenter, {0.16f, 0.42f, 0.2f, 1}, true});
+    success->text_newDamage->SetLineSpacing(1.1f);
+    result->success = success;
+
+    Object* failView = uibuild::Fill(window, "Fail");
+    auto* fail = failView->AddComponent<PopupAlchemyResult_Fail>();
+    ViewTitle(failView, kW, kH, "Failed");
+    ImageBox(failView, "Smoke", "fx_glow", 130, 156, 340, 300, {0.45f, 0.42f, 0.42f, 0.8f});
+    fail->sr_weapon =
+        ImageBox(failView, "Weapon", "weapon_01", 170, 166, 260, 260, {0.72f, 0.68f, 0.66f, 1});
+    fail->sr_weapon->preserveAspect = true;
+    ImageBox(failView, "Crack", "fx_slash", 190, 196, 220, 200, {0.3f, 0.22f, 0.18f, 0.85f});
+    fail->text_log = Label(failView, "Log", 56, 450, kW - 112, 160, "",
+                           {33, TextAnchor::MiddleCenter, {0.62f, 0.16f, 0.1f, 1}, true});
+    fail->text_log->SetLineSpacing(1.1f);
+    result->fail = fail;
+    failView->SetActive(false);
+
+    result->btn_close = uibuild::ButtonBox(
+        window, "ButtonClose", "ui_button_green", 170, 640, 260, 96, "Ok",
+        [result] { result->Close(); }, 40);
+    uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
+                       [result] { result->Close(); });
+    result->checkShowTutorial = [](std::string_view key) {
+        if (PopupTutorial* tutorial = UISystem::GetPopup<PopupTutorial>())
+            tutorial->CheckShowTutorial(key);
+    };
+}
 
 void BuildPopupDialog(Object* popupRoot, const engine::Config& /*tuning*/) {
     auto* dialog = PopupFrame<PopupDialog>(popupRoot, "PopupDialog");

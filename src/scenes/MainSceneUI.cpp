@@ -24,7 +24,7 @@ constexpr ScreenBuilder kPanelBuilders[] = {
 
 // New popups go before PopupLoading: the curtain is last so that it starts above them.
 constexpr ScreenBuilder kPopupBuilders[] = {
-    BuildPopupGameplay, BuildPopupGameResult, BuildPopupDialog,
+    BuildPopupGameplay, BuildPopupGameResult, BuildPopupAlchemyResult, BuildPopupDialog,
     BuildPopupSettings, BuildPopupTutorial,   BuildPopupLoading,
 };
 

@@ -1,7 +1,10 @@
 #include "scenes/UIBuild.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
+#include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Button.h"
@@ -56,6 +59,14 @@ const engine::Sprite* SpriteOf(std::string_view id) {
     if (!sprite && reported.emplace(id).second)
         engine::Log::Warning("No sprite named \"" + std::string(id) + "\" in assets/sprites");
     return sprite;
+}
+
+engine::Vector3 Vector3Of(const engine::Config& config, std::string_view key) {
+    const std::vector<float> v = config.Floats(key);
+    if (v.size() != 3)
+        throw engine::ConfigError(config.path() + "." + std::string(key) +
+                                  " must hold three numbers");
+    return {v[0], v[1], v[2]};
 }
 
 Object* Fill(Object* parent, std::string name) {

@@ -12,6 +12,7 @@ namespace lanesmith {
 
 namespace engine {
 class Button;
+class Config;
 class Image;
 class Object;
 struct Sprite;
@@ -27,6 +28,9 @@ inline constexpr engine::Color kShade{0.04f, 0.03f, 0.02f, 0.6f};
 
 // The sprite of that id; a missing one logs a warning and draws a plain rectangle.
 const engine::Sprite* SpriteOf(std::string_view id);
+
+// The three numbers under `key` of an authored tuning object; a ConfigError otherwise.
+engine::Vector3 Vector3Of(const engine::Config& config, std::string_view key);
 
 // An object whose rectangle fills its parent.
 engine::Object* Fill(engine::Object* parent, std::string name);

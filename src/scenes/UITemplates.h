@@ -13,6 +13,8 @@ class Config;
 class Object;
 }  // namespace engine
 
+class PanelAlchemy;
+
 // System templates of the start-up scene's generator.
 engine::Object* MakeUISystem(engine::Object* parent);
 engine::Object* MakeSoundSystem(engine::Object* parent);
@@ -28,12 +30,15 @@ using ScreenBuilder = void (*)(engine::Object* root, const engine::Config& tunin
 void BuildPanelIntro(engine::Object* panelRoot, const engine::Config& tuning);
 void BuildPanelMainMenu(engine::Object* panelRoot, const engine::Config& tuning);
 void BuildPanelAlchemy(engine::Object* panelRoot, const engine::Config& tuning);
+// The forge's content and animation on its panel (MainSceneForge.cpp).
+void BuildForge(PanelAlchemy* forge, const engine::Config& tuning);
 void BuildPanelAchievement(engine::Object* panelRoot, const engine::Config& tuning);
 void BuildPanelShop(engine::Object* panelRoot, const engine::Config& tuning);
 // The shared header with the navigation bar (MainSceneHeader.cpp).
 void BuildHeader(engine::Object* panelRoot, const engine::Config& tuning);
 
 // Popups (MainScenePopups.cpp).
+void BuildPopupAlchemyResult(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupDialog(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupSettings(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupTutorial(engine::Object* popupRoot, const engine::Config& tuning);

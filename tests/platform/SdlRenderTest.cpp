@@ -14,8 +14,10 @@
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldDrawList.h"
 #include "support/EngineHarness.h"
 
 namespace lanesmith::engine {
@@ -138,6 +140,41 @@ TEST_F(SdlRenderTest, GuiDrawsInHierarchyAndLayerOrderOverTheWorld) {
     EXPECT_EQ(backend->ReadPixel(25, 175), 0x00FF00u);
     EXPECT_EQ(backend->ReadPixel(75, 175), 0x80FF80u);               // half white over green
     EXPECT_EQ(backend->ReadPixel(125, 175), 0x1A1F29u & 0xFFFFFFu);  // beyond the fill: background
+}
+
+TEST_F(SdlRenderTest, AGuiEmitterDrawsItsParticlesInGuiOrderAndAnImageCanGlow) {
+    MakeRect({0, 0, 400, 400}, {0, 0, 1, 1});
+    Object* o = Object::Create("sparks");
+    o->AddComponent<RectTransform>()->Place(0, 0, 200, 200);
+    auto* emitter = o->AddComponent<ParticleEmitter>();
+    emitter->drawInGui = true;
+    emitter->speedMin = emitter->speedMax = 0;
+    emitter->lifetimeMin = emitter->lifetimeMax = 10;
+    emitter->startSize = emitter->endSize = 40;
+    emitter->startColor = emitter->endColor = {1, 0, 0, 1};
+    emitter->Emit(1);
+    MakeRect({300, 0, 100, 100}, {0, 0, 1, 1});  // a later image covers the glowing one
+    Step();
+    // The particle sits at the centre of its rectangle, over the image before it.
+    EXPECT_EQ(backend->ReadPixel(50, 50), 0xFF0000u);
+    EXPECT_EQ(backend->ReadPixel(80, 80), 0x0000FFu);
+    WorldDrawList world;
+    world.Collect(engine->world(), CameraView{});
+    EXPECT_TRUE(world.draws().empty()) << "the world does not draw it a second time";
+
+    SpriteLibrary::Load();
+    const Sprite* square = nullptr;
+    for (const Sprite& sprite : SpriteLibrary::All())
+        if (sprite.id == "ui_white") square = &sprite;
+    ASSERT_NE(square, nullptr);
+    Image* glowing = MakeRect({400, 400, 200, 200}, {0, 0, 0, 1});
+    glowing->SetSprite(square);
+    Step();
+    EXPECT_EQ(backend->ReadPixel(250, 250), 0x000000u);
+    glowing->SetFloat(SpriteRenderer::kFillAlpha, 1);
+    EXPECT_EQ(glowing->GetFloat("_FillAlpha"), 1);
+    Step();
+    EXPECT_EQ(backend->ReadPixel(250, 250), 0xFFFFFFu) << "a white silhouette over the sprite";
 }
 
 TEST_F(SdlRenderTest, TheLayoutIsLetterboxedIntoAWideOutput) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "forge/PanelAlchemy.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
@@ -12,9 +13,9 @@
 #include "play/GameplayController.h"
 #include "play/PopupGameplay.h"
 #include "player/UserManager.h"
+#include "scenes/MainSceneTestSupport.h"
 #include "scenes/Scenes.h"
 #include "screens/PanelAchievement.h"
-#include "screens/PanelAlchemy.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelShop.h"
 #include "screens/PopupLoading.h"
@@ -44,36 +45,7 @@ constexpr Vector2 kStartOver{619, 1070};
 constexpr Vector2 kOptionsConfirm{230, 848};
 constexpr Vector2 kOptionsCancel{490, 848};
 
-// The whole game on a data dir, run until the main scene is up and its curtain has gone.
-struct Game {
-    explicit Game(const std::filesystem::path& dataDir) : harness(Settings(dataDir)) {
-        RegisterScenes(harness.engine());
-        harness.engine().Boot(kStartupScene);
-        harness.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMainScene; },
-                          600);
-        harness.Step(2);  // the screens start
-        harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
-    }
-    static EngineHarness::Settings Settings(const std::filesystem::path& dir) {
-        EngineHarness::Settings s;
-        s.dataDir = dir;
-        return s;
-    }
-    void Click(Vector2 at) {
-        engine::Input::Inject({engine::InputEventType::PointerDown, engine::Key::Unknown, at});
-        engine::Input::Inject({engine::InputEventType::PointerUp, engine::Key::Unknown, at});
-        harness.Step();
-    }
-    void Back() {
-        engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Escape, {}});
-        engine::Input::Inject({engine::InputEventType::KeyUp, engine::Key::Escape, {}});
-        harness.Step();
-    }
-    UserStats& Stats() { return GameSystem::Manager()->Get<UserManager>()->Stats(); }
-    ShareObject* Header() { return dynamic_cast<ShareObject*>(UISystem::GetSharedUI()); }
-
-    EngineHarness harness;
-};
+using testing::Game;
 
 TEST(MainSceneUI, HoldsTheHeaderThePanelsAndThePopups) {
     TempDir dir;

@@ -65,8 +65,10 @@ const fs::path& Resources::AssetsDir() {
 fs::path Resources::FindAssetsDir(const fs::path& exe) {
     std::error_code ec;
     const fs::path exeDir = fs::weakly_canonical(exe, ec).parent_path();
+    // Beside the build's executable, or PREFIX/share/lanesmith for an installed PREFIX/bin.
     for (const fs::path& candidate : {exeDir / "assets", exeDir.parent_path() / "assets",
-                                      exeDir.parent_path().parent_path() / "assets"})
+                                      exeDir.parent_path().parent_path() / "assets",
+                                      exeDir.parent_path() / "share" / "lanesmith"})
         if (fs::is_directory(candidate / "Datas", ec) ||
             fs::is_directory(candidate / "sprites", ec))
             return candidate;

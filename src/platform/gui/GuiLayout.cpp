@@ -14,6 +14,7 @@
 #include "platform/gui/Text.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Letterbox.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace lanesmith::engine {
 namespace {
@@ -39,6 +40,7 @@ struct Parts {
     Text* text = nullptr;
     Button* button = nullptr;
     PointerListener* pointer = nullptr;
+    ParticleEmitter* emitter = nullptr;
 
     explicit Parts(const Object& object) {
         for (const auto& owned : object.components()) {
@@ -52,6 +54,10 @@ struct Parts {
             if (!text) text = dynamic_cast<Text*>(c);
             if (!button) button = dynamic_cast<Button*>(c);
             if (!pointer) pointer = dynamic_cast<PointerListener*>(c);
+            if (!emitter) {
+                emitter = dynamic_cast<ParticleEmitter*>(c);
+                if (emitter && !emitter->drawInGui) emitter = nullptr;
+            }
         }
     }
 };
@@ -98,7 +104,7 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
         here.raycastable = here.raycastable && parts.group->blocksRaycasts;
     }
 
-    if (parts.image || parts.text || parts.button || parts.pointer) {
+    if (parts.image || parts.text || parts.button || parts.pointer || parts.emitter) {
         GuiNode node;
         node.object = &object;
         node.rect = ToLayout(rect, here.space);
@@ -110,6 +116,7 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
         node.text = parts.text;
         node.button = parts.button;
         node.pointer = parts.pointer;
+        node.emitter = parts.emitter;
         node.layerOrder = here.layerOrder;
         node.layer = here.layer;
         node.sequence = static_cast<std::uint32_t>(nodes_.size());

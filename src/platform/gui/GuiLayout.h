@@ -17,6 +17,7 @@ class Button;
 class Image;
 class RectTransform;
 class Object;
+class ParticleEmitter;
 class PointerListener;
 class Text;
 class World;
@@ -32,6 +33,7 @@ struct GuiNode {
     Text* text = nullptr;
     Button* button = nullptr;
     PointerListener* pointer = nullptr;
+    const ParticleEmitter* emitter = nullptr;  // one drawn by the GUI
     int layerOrder = 0;
     std::uint32_t layer = 0;
     std::uint32_t sequence = 0;

@@ -7,6 +7,10 @@
 // Storage is fixed at `maxParticles`, reserved on the first Play or Emit, so a running
 // emitter allocates nothing. The emitter has its own random source: spraying sparks never
 // shifts the game's seeded random sequence.
+//
+// With `drawInGui` the emitter belongs to the GUI instead: it is drawn in GUI order (over
+// the images before it in the hierarchy), its particles placed around the centre of its
+// object's rectangle by how far they have flown from the emitter, in layout units.
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +46,7 @@ public:
     Color startColor = Color::White();
     Color endColor = Color::White().WithAlpha(0);
     bool useUnscaledTime = false;
+    bool drawInGui = false;
 
     void Play();
     // Ends emission; live particles finish their lives unless `clear`.

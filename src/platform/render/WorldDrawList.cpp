@@ -70,7 +70,8 @@ void WorldDrawList::Visit(const Object& object, const Inherited& parent, const C
             draws_.push_back({sr->sprite(), Centred(centre, w, h), Multiply(sr->color(), here.tint),
                               sr->fillAlpha(), sr->sortingOrder(),
                               static_cast<std::uint32_t>(draws_.size())});
-        } else if (auto* emitter = dynamic_cast<const ParticleEmitter*>(c)) {
+        } else if (auto* emitter = dynamic_cast<const ParticleEmitter*>(c);
+                   emitter && !emitter->drawInGui) {
             for (const Particle& p : emitter->particles()) {
                 const float size = emitter->SizeOf(p) * std::fabs(here.scale.x) * view.zoom;
                 const Vector2 centre = view.WorldToLayout({p.position.x, p.position.y, 0});

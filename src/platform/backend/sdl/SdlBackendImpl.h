@@ -66,6 +66,7 @@ struct SdlBackend::Impl {
     void CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill, float glow);
     void FillRect(SDL_Rect dst, Color color);
     void DrawText(const GuiNode& node);
+    void DrawParticles(const GuiNode& node);
     SDL_Rect ToPixels(const Rect& layout) const;
 
     Vector2 WindowToLayout(int x, int y) const;

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "platform/backend/sdl/SdlBackendImpl.h"
+#include "platform/engine/Transform.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Sprite.h"
 
 namespace lanesmith::engine {
@@ -131,13 +133,31 @@ void SdlBackend::Impl::DrawNode(const GuiNode& node) {
                     sprite->size.x * fit, sprite->size.y * fit};
         }
         if (sprite) {
-            CopySprite(*sprite, ToPixels(rect), color, image->fillAmount(), 0);
+            CopySprite(*sprite, ToPixels(rect), color, image->fillAmount(), image->fillAlpha());
         } else {
             rect.width *= image->fillAmount();
             FillRect(ToPixels(rect), color);
         }
     }
     if (node.text) DrawText(node);
+    if (node.emitter) DrawParticles(node);
+}
+
+void SdlBackend::Impl::DrawParticles(const GuiNode& node) {
+    const ParticleEmitter& emitter = *node.emitter;
+    const Vector3 origin = emitter.transform().position();
+    const Vector2 centre = node.rect.center();
+    for (const Particle& p : emitter.particles()) {
+        const float size = emitter.SizeOf(p) * std::fabs(node.scale.x);
+        const Vector2 at{centre.x + (p.position.x - origin.x) * node.scale.x,
+                         centre.y + (p.position.y - origin.y) * node.scale.y};
+        const Rect rect{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
+        const Color color = Multiply(emitter.ColorOf(p), node.tint);
+        if (emitter.sprite)
+            CopySprite(*emitter.sprite, ToPixels(rect), color, 1, 0);
+        else
+            FillRect(ToPixels(rect), color);
+    }
 }
 
 void SdlBackend::Impl::DrawText(const GuiNode& node) {

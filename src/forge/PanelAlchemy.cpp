@@ -1,0 +1,215 @@
+#include "forge/PanelAlchemy.h"
+
+#include <cstdio>
+#include <string>
+
+#include "data/BigNumbConversion.h"
+#include "data/Datas.h"
+#include "data/WeaponDataDictionary.h"
+#include "forge/AlchemyAnimation.h"
+#include "forge/PopupAlchemyResult.h"
+#include "forge/PopupAlchemyResult_Fail.h"
+#include "forge/PopupAlchemyResult_Success.h"
+#include "frame/DynamicResourceSystem.h"
+#include "frame/ExtensionClass.h"
+#include "frame/GameSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/Text.h"
+#include "player/TrackingKeys.h"
+#include "player/UserManager.h"
+#include "ui/UISystem.h"
+
+namespace lanesmith {
+namespace {
+
+UserStats* Record() {
+    Managers* managers = GameSystem::Manager();
+    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    return users ? &users->Stats() : nullptr;
+}
+
+const WeaponDataDictionary* Weapons() {
+    const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
+    return weapons && !weapons->Datas().empty() ? weapons : nullptr;
+}
+
+std::string ChanceText(float chance) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "Chance %.2f%%", static_cast<double>(chance));
+    return buffer;
+}
+
+void SetButton(engine::Object* object, engine::Button* button, bool shown, bool interactable) {
+    SetActiveSelf(object, shown);
+    if (button) button->SetInteractable(interactable);
+}
+
+}  // namespace
+
+void PanelAlchemy::OnPostInit() {
+    SetActiveSelf(obj_attached, false);
+    if (alchemyAnimation) alchemyAnimation->SetActive(false);
+}
+
+void PanelAlchemy::OnPostOpen() {
+    SetActiveSelf(obj_attached, true);
+    RefreshInfo();
+}
+
+void PanelAlchemy::OnPreClose() {
+    SetActiveSelf(obj_attached, false);
+}
+
+void PanelAlchemy::RefreshInfo() {
+    if (const UserStats* stats = Record())
+        LoadWeapon(stats->Progress().WeaponEnhance(), stats->Progress().WeaponGrade());
+}
+
+void PanelAlchemy::LoadWeapon(int enhanceLevel, int gradeLevel) {
+    const WeaponDataDictionary* weapons = Weapons();
+    const UserStats* stats = Record();
+    if (!weapons || !stats) return;
+    const WeaponData& cur = weapons->GetWeaponWithEnhanceGrade(enhanceLevel, gradeLevel);
+    if (text_weaponName) text_weaponName->SetText(cur.WeaponName());
+    if (sword_sr) sword_sr->SetSprite(DynamicResourceSystem::GetSprite(cur.ImageName));
+
+    if (weapons->IsMaximumLevel(enhanceLevel, gradeLevel)) {
+        SetActiveSelf(obj_maxLevel, true);
+        if (text_chance) text_chance->SetText("");
+        if (text_gold) text_gold->SetText("<color=red>0</color>");
+        if (text_damage) text_damage->SetText(BigNumbConversion::ConvertToString(cur.Damage));
+        SetButton(obj_button_enhance, btn_enhance, false, false);
+        SetButton(obj_button_upgrade, btn_upgrade, false, false);
+        return;
+    }
+    SetActiveSelf(obj_maxLevel, false);
+    const WeaponData& next = weapons->GetNextWeaponWithEnhanceGrade(enhanceLevel, gradeLevel);
+    const double price = weapons->CalculateAlchemyPrice(next);
+    const bool affordable = stats->Wallet().Gold() >= price;
+    const bool upgrade = enhanceLevel == 10;
+    SetButton(obj_button_enhance, btn_enhance, !upgrade, affordable);
+    SetButton(obj_button_upgrade, btn_upgrade, upgrade, affordable);
+
+    const std::string priceText = BigNumbConversion::ConvertToString(price);
+    if (text_gold)
+        text_gold->SetText(affordable ? priceText : "<color=red>" + priceText + "</color>");
+    if (text_chance) text_chance->SetText(ChanceText(next.ChanceToAlchemy));
+    if (text_damage)
+        text_damage->SetText(BigNumbConversion::ConvertToString(cur.Damage) + "  \u2192  " +
+                             BigNumbConversion::ConvertToString(next.Damage));
+}
+
+bool PanelAlchemy::CanDoAlchemyAction() const {
+    const WeaponDataDictionary* weapons = Weapons();
+    const UserStats* stats = Record();
+    if (!weapons || !stats) return false;
+    const int e = stats->Progress().WeaponEnhance(), g = stats->Progress().WeaponGrade();
+    if (weapons->IsMaximumLevel(e, g)) return false;
+    return stats->Wallet().Gold() >= weapons->GetNextWeaponWithEnhanceGrade(e, g).Gold;
+}
+
+void PanelAlchemy::ForgeWeapon() {
+    const WeaponDataDictionary* weapons = Weapons();
+    UserStats* stats = Record();
+    if (!weapons || !stats) return;
+    if (pending_) {
+        engine::Log::Warning("A forge attempt is still being forged; the press is ignored");
+        return;
+    }
+    infoChange = false;
+    const int e = stats->Progress().WeaponEnhance(), g = stats->Progress().WeaponGrade();
+    if (weapons->IsMaximumLevel(e, g)) {
+        engine::Log::Info("The weapon is at the maximum level");
+        return;
+    }
+    const WeaponData& cur = weapons->GetWeaponWithEnhanceGrade(e, g);
+    const WeaponData& next = weapons->GetNextWeaponWithEnhanceGrade(e, g);
+    UserWallet& wallet = stats->Wallet();
+    if (wallet.Gold() < next.Gold) {
+        engine::Log::Info("Not enough money!");
+        return;
+    }
+    wallet.SetGold(wallet.Gold() - next.Gold);
+
+    const float chance = next.ChanceToAlchemy;
+    const float roll = engine::Random::Range(0.0f, 100.0f);
+    const bool enhance = next.Enhance != 0;
+    UserTracking& tracking = stats->Tracking();
+    tracking.AddValue(enhance ? TrackingKeys::EnhanceAll : TrackingKeys::UpgradeAll, 1);
+
+    PopupAlchemyResult* popup = UISystem::GetPopup<PopupAlchemyResult>();
+    const bool success = roll < chance;
+    if (success) {
+        infoChange = true;
+        wpEnhance = next.Enhance;
+        wpGrade = next.Grade;
+        if (popup && popup->Success()) {
+            popup->Success()->SetNewName(next.WeaponName());
+            popup->Success()->SetNewDamage(cur.Damage, next.Damage);
+            popup->Success()->SetWeapon(next);
+        }
+    } else {
+        const WeaponData* shown = &cur;
+        std::string log;
+        if (enhance) {
+            tracking.AddValue(TrackingKeys::EnhanceFail, 1);
+            log = "Enhance failed! Please try again!";
+        } else {
+            tracking.AddValue(TrackingKeys::UpgradeFail, 1);
+            if (engine::Random::Range(0.0f, 100.0f) < 50) {
+                wpEnhance = cur.Enhance - engine::Random::Range(1, 4);
+                wpGrade = cur.Grade;
+                infoChange = true;
+                log = "upgrade failed! your weapon's level is dropped to +" +
+                      std::to_string(wpEnhance);
+                shown = &weapons->GetWeaponWithEnhanceGrade(wpEnhance, wpGrade);
+            } else {
+                log = "luckily! your weapon is not harmed!";
+            }
+        }
+        if (popup && popup->Fail()) {
+            popup->Fail()->SetLog(log);
+            popup->Fail()->SetWeapon(*shown);
+        }
+    }
+
+    pending_ = true;
+    if (!alchemyAnimation) {
+        CompleteAttempt(success);
+        return;
+    }
+    if (success)
+        alchemyAnimation->SetCallback([this] { ShowSuccessPopup(); });
+    else
+        alchemyAnimation->SetCallback([this] { ShowFailPopup(); });
+    alchemyAnimation->StartForging();
+}
+
+void PanelAlchemy::ShowSuccessPopup() {
+    CompleteAttempt(true);
+}
+
+void PanelAlchemy::ShowFailPopup() {
+    CompleteAttempt(false);
+}
+
+void PanelAlchemy::CompleteAttempt(bool success) {
+    // Once per attempt: a second call (a skip after the completion ran) changes nothing.
+    if (!pending_) return;
+    pending_ = false;
+    if (PopupAlchemyResult* popup = UISystem::ShowPopup<PopupAlchemyResult>()) {
+        if (success)
+            popup->ShowSuccess();
+        else
+            popup->ShowFail();
+    }
+    UserStats* stats = Record();
+    if (stats && infoChange) stats->Progress().SetWeaponProgress(wpEnhance, wpGrade);
+    if (Managers* managers = GameSystem::Manager()) managers->SaveDataToLocal();
+    RefreshInfo();
+}
+
+}  // namespace lanesmith

@@ -1,0 +1,73 @@
+#pragma once
+// The forge: the weapon, its next step up the ladder (enhance below +10, upgrade at +10),
+// the step's price and chance, and the button that pays for one attempt.
+//
+// An attempt has two moments. At the press the price is paid (the header's gold drops),
+// the counters move, the outcome is drawn and the result popup is filled; the forging
+// animation starts. At its completion the popup is shown, the weapon is written and the
+// record saved. Between the two the saved record is the one from before the press, so a
+// process that dies there loses nothing; the completion runs exactly once per attempt,
+// however the animation ends (see AlchemyAnimation), and no second attempt starts while
+// one is pending.
+//
+// At the maximum level the marker is shown and both buttons are hidden and not
+// interactable, so no press reaches ForgeWeapon there.
+#include "ui/OrderedPanel.h"
+
+namespace lanesmith {
+
+namespace engine {
+class Button;
+class Image;
+class Object;
+class Text;
+}  // namespace engine
+
+class AlchemyAnimation;
+struct WeaponData;
+
+class PanelAlchemy : public OrderedPanel {
+public:
+    // Authored.
+    engine::Object* obj_attached = nullptr;  // may be absent
+    engine::Text* text_weaponName = nullptr;
+    engine::Text* text_chance = nullptr;
+    engine::Text* text_gold = nullptr;
+    engine::Text* text_damage = nullptr;  // damage now and after the step
+    engine::Object* obj_button_enhance = nullptr;
+    engine::Button* btn_enhance = nullptr;
+    engine::Object* obj_button_upgrade = nullptr;
+    engine::Button* btn_upgrade = nullptr;
+    engine::Object* obj_maxLevel = nullptr;
+    engine::Image* sword_sr = nullptr;
+    AlchemyAnimation* alchemyAnimation = nullptr;
+
+    // The pending attempt.
+    bool infoChange = false;
+    int wpEnhance = 0;
+    int wpGrade = 0;
+
+    void OnPostInit() override;
+    void OnPostOpen() override;
+    void OnPreClose() override;
+
+    void RefreshInfo();
+    void LoadWeapon(int enhanceLevel, int gradeLevel);
+    // Whether a press would forge: below the maximum level and enough gold for the step.
+    bool CanDoAlchemyAction() const;
+    // Both buttons: one paid attempt at the step the weapon offers.
+    void ForgeWeapon();
+    // The completion actions handed to the animation.
+    void ShowSuccessPopup();
+    void ShowFailPopup();
+
+    // An attempt has been paid for and its completion has not run yet.
+    bool HasPendingAttempt() const { return pending_; }
+
+private:
+    void CompleteAttempt(bool success);
+
+    bool pending_ = false;
+};
+
+}  // namespace lanesmith

@@ -1,0 +1,18 @@
+#include "forge/PopupAlchemyResult_Fail.h"
+
+#include "data/WeaponData.h"
+#include "frame/DynamicResourceSystem.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/Text.h"
+
+namespace lanesmith {
+
+void PopupAlchemyResult_Fail::SetLog(const std::string& log) {
+    if (text_log) text_log->SetText(log);
+}
+
+void PopupAlchemyResult_Fail::SetWeapon(const WeaponData& wp) {
+    if (sr_weapon) sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(wp.ImageName));
+}
+
+}  // namespace lanesmith

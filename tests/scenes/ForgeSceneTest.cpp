@@ -1,0 +1,101 @@
+// The forge in the real main scene, driven by clicks at the places a player (or the loop
+// bot) taps: the navigation tab, the forge button, the result popup's button.
+#include <gtest/gtest.h>
+
+#include "forge/AlchemyAnimation.h"
+#include "forge/PanelAlchemy.h"
+#include "forge/PopupAlchemyResult.h"
+#include "platform/engine/Random.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/GuiLayout.h"
+#include "platform/gui/Text.h"
+#include "scenes/MainSceneTestSupport.h"
+#include "screens/PanelMainMenu.h"
+#include "screens/PopupTutorial.h"
+
+namespace lanesmith {
+namespace {
+
+using engine::Vector2;
+using testing::Game;
+using testing::TempDir;
+
+// The layout positions the loop bot relies on (README "The forge").
+constexpr Vector2 kNavHome{93, 1207};
+constexpr Vector2 kNavForge{271, 1207};
+constexpr Vector2 kForgeButton{360, 956};
+constexpr Vector2 kResultOk{360, 948};
+
+struct ForgeGame : Game {
+    explicit ForgeGame(const std::filesystem::path& dir) : Game(dir) {}
+    void OpenForge() {
+        Click(kNavForge);
+        harness.AdvanceSeconds(1);  // the slide
+    }
+    PanelAlchemy* Forge() { return UISystem::GetPanel<PanelAlchemy>(); }
+    PopupAlchemyResult* Result() { return UISystem::GetPopup<PopupAlchemyResult>(); }
+    bool Animating() { return Forge()->alchemyAnimation->gameObject().activeInHierarchy(); }
+};
+
+bool Contains(const engine::Object& object, Vector2 point) {
+    return engine::GuiLayout::RectOf(object).Contains(point);
+}
+
+TEST(ForgeScene, TheBotsPositionsHitTheForgeControls) {
+    TempDir dir;
+    ForgeGame game(dir.path());
+    game.Stats().Wallet().SetGold(100);
+    game.OpenForge();
+    ASSERT_EQ(UISystem::CurrentPanel(), game.Forge());
+    EXPECT_TRUE(Contains(*game.Forge()->obj_button_enhance, kForgeButton));
+    EXPECT_TRUE(Contains(*game.Forge()->obj_button_upgrade, kForgeButton));
+    EXPECT_TRUE(Contains(game.Result()->btn_close->gameObject(), kResultOk));
+}
+
+TEST(ForgeScene, APressPaysInTheHeaderAndTheCompletionRaisesItsDamage) {
+    TempDir dir;
+    ForgeGame game(dir.path());
+    game.Stats().Wallet().SetGold(100);
+    game.OpenForge();
+    EXPECT_EQ(game.Forge()->text_gold->text(), "60");
+    EXPECT_TRUE(game.Forge()->btn_enhance->interactable());
+    EXPECT_EQ(game.Header()->text_damage->text(), "10");
+
+    engine::Random::Script({0});
+    game.Click(kForgeButton);
+    EXPECT_EQ(game.Header()->text_gold->text(), "40") << "the gold drops at the press";
+    EXPECT_EQ(game.Header()->text_damage->text(), "10");
+    EXPECT_TRUE(game.Animating());
+
+    ASSERT_TRUE(game.harness.StepUntil([&] { return game.Result()->isOpened(); }, 600));
+    EXPECT_EQ(game.Header()->text_damage->text(), "11") << "the damage follows the new weapon";
+    EXPECT_EQ(game.Forge()->text_weaponName->text(), "Rusty Blade +1");
+    EXPECT_FALSE(game.Forge()->btn_enhance->interactable()) << "40 gold cannot pay 66";
+
+    game.Click(kResultOk);
+    EXPECT_FALSE(game.Result()->isOpened());
+    auto* tutorial = UISystem::GetPopup<PopupTutorial>();
+    EXPECT_TRUE(tutorial->isOpened()) << "the shop's tutorial after the first result";
+    EXPECT_TRUE(game.Stats().Tutorial().DidShowTutorial("intro_shop"));
+}
+
+TEST(ForgeScene, LeavingThroughTheNavigationBarMidForgeCompletesTheAttemptOnce) {
+    TempDir dir;
+    ForgeGame game(dir.path());
+    game.Stats().Wallet().SetGold(100);
+    game.OpenForge();
+    engine::Random::Script({0});
+    game.Click(kForgeButton);
+    game.harness.AdvanceSeconds(0.6);
+    ASSERT_TRUE(game.Animating());
+    game.Click(kNavHome);
+    game.harness.AdvanceSeconds(1);
+    EXPECT_EQ(UISystem::CurrentPanel(), UISystem::GetPanel<PanelMainMenu>());
+    EXPECT_FALSE(game.Forge()->HasPendingAttempt());
+    EXPECT_EQ(game.Stats().Progress().WeaponEnhance(), 1);
+    EXPECT_EQ(game.Stats().Wallet().Gold(), 40);
+    EXPECT_TRUE(game.Result()->isOpened()) << "the player still learns the outcome";
+}
+
+}  // namespace
+}  // namespace lanesmith
