@@ -4,6 +4,7 @@
 //
 // Rows handed out by reference or pointer stay valid until the next InitWithContent or
 // SetDatas, which replace every row.
+#include <cassert>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ public:
         datas.clear();
         DataTableRow::ForEach(ResourcePath(), content,
                               [this](const DataTableRow& row) { datas.push_back(ReadRow(row)); });
+    }
+
+    std::size_t RowCount() const override { return datas.size(); }
+    void SwapRows(BaseDataDictionary& other) override {
+        auto* same = dynamic_cast<BaseDataDictionaryGeneric<T>*>(&other);
+        assert(same && "SwapRows needs a table with the same row type");
+        if (same) datas.swap(same->datas);
     }
 
     const std::vector<T>& Datas() const { return datas; }

@@ -1,5 +1,7 @@
 #include "play/CombatController.h"
 
+#include <algorithm>
+
 #include "data/Datas.h"
 #include "data/MapDataDictionary.h"
 #include "data/WeaponDataDictionary.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/gui/Text.h"
 #include "platform/render/SpriteRenderer.h"
 #include "play/BlockController.h"
 #include "play/CombatText.h"
@@ -42,6 +45,7 @@ void CombatController::OnInit() {
     CombatText::lifeTime = combatTextLifetime;
     CombatText::scaleSpeed = combatTextScaleSpeed;
     factory->Init();
+    risingNumbers.reserve(factory->instances.size() * 2);
     controller->blockController->OnHitBlockAll.Subscribe(
         [this](BlockState state) { OnBlockHit(state); });
 }
@@ -51,6 +55,8 @@ void CombatController::OnSetupGame() {
     totalDamage = 0;
     monsterLevel = controller->Config().startLevel;
     monsterKill = bossKill = chestKill = 0;
+    lastCombatTextTime = -1e9;
+    combatTextStack = 0;
     sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(PlayerWeapon().ImageName));
 }
 
@@ -78,8 +84,10 @@ void CombatController::LoadMonster(bool firstLoad) {
 
     const MapDataDictionary* maps = Datas::Get<MapDataDictionary>();
     const MapData& map = maps->GetMapWithMonsterLevel(monsterLevel);
-    const MapData& next = maps->GetNextMapData(map.Id);
     hud->ShowCurrentMap(DynamicResourceSystem::GetSprite(map.MapIcon), currentMapLevel);
+    // A map row spans several map levels, so the preview names the map level reached after
+    // this one's boss, with the icon of the row it lies on (often the same row again).
+    const MapData& next = maps->GetMapWithMonsterLevel(currentMapLevel * 10 + 1);
     hud->ShowNextMap(DynamicResourceSystem::GetSprite(next.MapIcon), currentMapLevel + 1);
 
     if (firstLoad) {
@@ -150,11 +158,48 @@ void CombatController::OnBlockHit(BlockState state) {
     } else {
         UpdateHp();
     }
+    ShowDamageText();
+}
+
+void CombatController::ShowDamageText() {
+    const double now = engine::Time::time();
+    combatTextStack = now - lastCombatTextTime <= combatTextStackTime ? combatTextStack + 1 : 0;
+    lastCombatTextTime = now;
+    const float offset =
+        combatTextStackOffsets.empty()
+            ? 0.0f
+            : combatTextStackOffsets[combatTextStack % combatTextStackOffsets.size()];
     CombatText* text = factory->GetInstance();
     text->ShowDamage(damage);
+    text->text->SetColor(controller->GameState() == GameplayState::AutoTap
+                             ? combatTextAutoComboColor
+                             : combatTextColor);
     const engine::Vector3 at = combatTextSpawnpoint->localPosition();
-    text->SetPosition({at.x, at.y, 0});
+    text->SetPosition({at.x + offset, at.y, 0});
     text->gameObject().SetAsLastSibling();
+    MakeRoomAbove(*text, at.y);
+}
+
+void CombatController::MakeRoomAbove(const CombatText& newest, float spawnY) {
+    risingNumbers.clear();
+    for (CombatText* text : factory->instances)
+        if (text != &newest && text->gameObject().activeSelf()) risingNumbers.push_back(text);
+    // Layout y grows downwards: the lowest (the most recent) first.
+    std::sort(risingNumbers.begin(), risingNumbers.end(), [](CombatText* a, CombatText* b) {
+        return a->transform().localPosition().y > b->transform().localPosition().y;
+    });
+    const float highest = spawnY - combatTextFlySpeed * combatTextLifetime;
+    float below = newest.transform().localPosition().y;
+    for (CombatText* text : risingNumbers) {
+        engine::Vector3 p = text->transform().localPosition();
+        p.y = std::min(p.y, below - combatTextStackGap);
+        if (p.y < highest) {
+            text->gameObject().SetActive(false);  // back to the pool
+            continue;
+        }
+        text->transform().SetLocalPosition(p);
+        below = p.y;
+    }
 }
 
 }  // namespace lanesmith

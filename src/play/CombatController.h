@@ -4,6 +4,7 @@
 // level higher. Monster level L belongs to map level (L - 1) div 10 + 1 and is wave
 // (L - 1) mod 10 + 1 of it. The backdrop slides in a new image on the first monster of a
 // run and on levels 21, 41, 61 ...
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
+class CombatText;
 class CombatTextFactory;
 class Monster;
 
@@ -36,6 +38,15 @@ public:
     float combatTextFlySpeed = 160;
     float combatTextLifetime = 0.6f;
     float combatTextScaleSpeed = 0;
+    // Numbers that follow each other quickly (an auto-combo, fast taps) must not cover one
+    // another: a new number pushes those still rising up to `combatTextStackGap` apart (one
+    // pushed past the highest point a number reaches goes early), and those that come within
+    // `combatTextStackTime` seconds of the one before start at these x offsets in turn.
+    float combatTextStackGap = 44;
+    float combatTextStackTime = 0.35f;
+    std::vector<float> combatTextStackOffsets{0};
+    engine::Color combatTextColor = engine::Color::White();
+    engine::Color combatTextAutoComboColor = engine::Color::White();  // hits of an auto-combo
     std::vector<std::string> soundFxAtks;
     std::string soundFxKill;  // played on every kill; empty: none
 
@@ -62,6 +73,8 @@ private:
     void LoadMonster(bool firstLoad);
     void UpdateHp();
     engine::Routine SwapMap();
+    void ShowDamageText();
+    void MakeRoomAbove(const CombatText& newest, float spawnY);
 
     double damage = 0;
     double totalDamage = 0;
@@ -72,6 +85,9 @@ private:
     Monster* currentMonster = nullptr;
     int currentMapLevel = 1;
     engine::RoutineHandle swapRoutine;
+    double lastCombatTextTime = -1e9;
+    std::size_t combatTextStack = 0;         // numbers in the current stack so far
+    std::vector<CombatText*> risingNumbers;  // scratch, kept to allocate nothing per hit
 };
 
 }  // namespace lanesmith

@@ -13,7 +13,7 @@ void CombatText::ShowDamage(double damage) {
 
 void CombatText::SetPosition(engine::Vector3 position) {
     transform().SetLocalPosition(position);
-    StartRoutine(Rise(flySpeed, lifeTime));
+    StartRoutine(Rise(flySpeed, lifeTime, position.y - flySpeed * lifeTime));
 }
 
 void CombatText::ResetInstance() {

@@ -20,7 +20,8 @@ public:
     engine::Text* text = nullptr;  // authored
 
     void ShowDamage(double damage);
-    // Puts the number at `position` (local to its parent) and starts its rise.
+    // Puts the number at `position` (local to its parent) and starts its rise, which never
+    // takes it above where a full rise from there ends.
     void SetPosition(engine::Vector3 position);
 
     // Shows the label at scale 1.

@@ -7,12 +7,13 @@
 
 namespace lanesmith {
 
-engine::Routine FloatingText::Rise(float flySpeed, float lifeTime) {
+engine::Routine FloatingText::Rise(float flySpeed, float lifeTime, float highestY) {
     float timer = lifeTime;
     while (timer > 0) {
         const float dt = engine::Time::deltaTime();
         engine::Vector3 p = transform().localPosition();
         p.y -= flySpeed * dt;
+        if (p.y < highestY) break;
         transform().SetLocalPosition(p);
         timer -= dt;
         co_await RoutineUtils::Yielder::waitForEndOfFrame;

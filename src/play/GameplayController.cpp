@@ -64,6 +64,7 @@ void GameplayController::ChangeGameState(GameplayState state) {
     if (gameState == GameplayState::End) return;
     gameState = state;
     Broadcast([state](BaseController& sub) { sub.OnStateChanged(state); });
+    if (hud) hud->ShowAutoCombo(state == GameplayState::AutoTap);
 }
 
 void GameplayController::EndGame() {
@@ -73,6 +74,7 @@ void GameplayController::EndGame() {
         gameState = GameplayState::End;
         Broadcast([](BaseController& sub) { sub.OnStateChanged(GameplayState::End); });
     }
+    if (hud) hud->ShowAutoCombo(false);
     Broadcast([](BaseController& sub) { sub.EndGame(); });
     StartRoutine(EndGameRoutine());
 }

@@ -5,6 +5,7 @@
 #include "data/Datas.h"
 #include "data/MonsterDataDictionary.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
 #include "play/GameplayController.h"
 #include "play/MobType.h"
 #include "play/Monster.h"
@@ -69,6 +70,8 @@ void MonsterController::SpawnMonster(int monsterLevel) {
     monster->SetMaxGoldBag(bags);
     monster->SetSprite(sprite);
     monster->SetHp(hp);
+    const float scale = isBoss ? bossScale : 1.0f;
+    monster->transform().SetLocalScale({scale, scale, 1});
     monster->Spawn();
     currentMonster = monster;
     monster->SetRenderOrder(sprite_order_behind);

@@ -43,6 +43,9 @@ public:
     std::vector<const engine::Sprite*> spr_normal_Monsters;
     std::vector<const engine::Sprite*> spr_Chests;
     std::vector<const engine::Sprite*> spr_Bosses;
+    // A boss's art is larger than the others'; drawn at this scale it stays clear of the
+    // hit-point bar above and the countdown below.
+    float bossScale = 1;
 
     // Creates and shows the monster of `monsterLevel` and makes it the current one.
     void SpawnMonster(int monsterLevel);

@@ -35,6 +35,11 @@ void SetOverlayAlpha(engine::Image* image, float alpha) {
         image->SetAlpha(alpha);
 }
 
+void SetGroupAlpha(engine::Object* object, float alpha) {
+    if (!object) return;
+    if (auto* group = object->GetComponent<engine::CanvasGroup>()) group->SetAlpha(alpha);
+}
+
 }  // namespace
 
 void PopupGameplay::OnPostInit() {
@@ -60,6 +65,9 @@ void PopupGameplay::StartGame() {
     SetActiveSelf(&image_timeBarNotice->gameObject(), false);
     // An overlay of the previous run could have been cut short by leaving early.
     SetActiveSelf(&image_PoisonUI->gameObject(), false);
+    SetActiveSelf(object_stunCaption, false);
+    ShowAutoCombo(false);
+    EndPause();
     SetLaneButtonsInteractable(true);
     if (Analytics* analytics = ThirdPartySystem::Get<Analytics>())
         analytics->LogScreen("Gameplay", "main");
@@ -121,12 +129,70 @@ void PopupGameplay::ShowPoisonedUI(float time) {
     StartRoutine(PoisonedRoutine(time));
 }
 
+void PopupGameplay::ShowAutoCombo(bool running) {
+    SetActiveSelf(object_autoCombo, running);
+}
+
+bool PopupGameplay::IsRunInPlay() const {
+    return isOpened() && gameplay->gameObject().activeInHierarchy() &&
+           gameplay->GameState() != GameplayState::End;
+}
+
+void PopupGameplay::OnApplicationPause(bool pausedNow) {
+    if (pausedNow) {
+        if (paused) {
+            // Away again before the resume delay ran out: stay paused.
+            if (resumeRoutine) StopRoutine(resumeRoutine);
+            resumeRoutine = {};
+            return;
+        }
+        if (!IsRunInPlay()) return;
+        paused = true;
+        timeScaleBeforePause = engine::Time::timeScale();
+        engine::Time::SetTimeScale(0);
+        SetActiveSelf(object_paused, true);
+        if (object_paused) object_paused->SetAsLastSibling();
+        return;
+    }
+    if (!paused || resumeRoutine) return;
+    if (isActiveAndEnabled() && resumeDelay > 0)
+        resumeRoutine = StartRoutine(ResumeRoutine());
+    else
+        EndPause();
+}
+
+engine::Routine PopupGameplay::ResumeRoutine() {
+    co_await engine::Wait::SecondsRealtime(resumeDelay);
+    resumeRoutine = {};
+    EndPause();
+}
+
+void PopupGameplay::EndPause() {
+    if (resumeRoutine) StopRoutine(resumeRoutine);
+    resumeRoutine = {};
+    SetActiveSelf(object_paused, false);
+    if (!paused) return;
+    paused = false;
+    engine::Time::SetTimeScale(timeScaleBeforePause);
+}
+
+void PopupGameplay::OnDisable() {
+    // Hiding the HUD ends its routines, and a pause must not outlive it: the whole game
+    // would stand still. (Its children may be going too, so they are left alone here.)
+    resumeRoutine = {};
+    if (!paused) return;
+    paused = false;
+    engine::Time::SetTimeScale(timeScaleBeforePause);
+}
+
 void PopupGameplay::HowToPlay() {
     if (PopupTutorial* tutorial = UISystem::GetPopup<PopupTutorial>())
         tutorial->ShowTutorialAbsolutely("intro_gameplay");
 }
 
 void PopupGameplay::ForceClose() {
+    EndPause();
+    ShowAutoCombo(false);
     Popup::ForceClose();
     gameplay->gameObject().SetActive(false);
 }
@@ -140,6 +206,10 @@ engine::Routine PopupGameplay::FreezeRoutine(float time) {
     SetLaneButtonsInteractable(false);
     SetActiveSelf(&image_FreezeUI->gameObject(), true);
     SetActiveSelf(&image_timeBarNotice->gameObject(), true);
+    SetActiveSelf(object_stunCaption, true);
+    SetGroupAlpha(object_stunCaption, 1);
+    // The caption stays at full strength, then fades out over the rest of the stun.
+    const float captionFade = time * (1 - stunCaptionHoldShare);
     Color c1 = Color::White();
     Color c2 = Color::White();
     float timer = time;
@@ -156,6 +226,7 @@ engine::Routine PopupGameplay::FreezeRoutine(float time) {
         timer -= dt;
         SetOverlayAlpha(image_FreezeUI, c1.a);
         image_timeBarNotice->SetColor(c2);
+        SetGroupAlpha(object_stunCaption, captionFade > 0 ? timer / captionFade : 0);
         s = PlayMath::MoveTowards(s, targetScale, grow * dt);
         s.x = 1;
         flash.SetLocalScale(s);
@@ -163,6 +234,7 @@ engine::Routine PopupGameplay::FreezeRoutine(float time) {
     }
     SetActiveSelf(&image_FreezeUI->gameObject(), false);
     SetActiveSelf(&image_timeBarNotice->gameObject(), false);
+    SetActiveSelf(object_stunCaption, false);
     SetLaneButtonsInteractable(true);
 }
 

@@ -57,6 +57,17 @@ public:
     engine::Image* image_timeBarNotice = nullptr;
     engine::Image* image_PoisonUI = nullptr;
     engine::Text* text_endCaption = nullptr;  // optional caption of the end overlay
+    // Optional: the stun's caption, shown with the stun overlay but held at full strength
+    // for `stunCaptionHoldShare` of the stun (fading through its CanvasGroup afterwards).
+    engine::Object* object_stunCaption = nullptr;
+    float stunCaptionHoldShare = 0.7f;
+    // Optional: shown on the field while an auto-combo strikes.
+    engine::Object* object_autoCombo = nullptr;
+    // Optional: shown while the application is paused during a run; it takes every touch
+    // and stays `resumeDelay` real seconds after the player returns, so the touch that
+    // brings the window back does not also tap a lane.
+    engine::Object* object_paused = nullptr;
+    float resumeDelay = 0.3f;
     GameplayController* gameplay = nullptr;
     engine::Object* object_buttonHowtoPlay = nullptr;
 
@@ -73,7 +84,12 @@ public:
     void ShowGold(double gold, bool bounce);
     void ShowPercentText(int percent, bool bounce);
     void ShowPoisonedUI(float time);
+    // Shows or hides the auto-combo display; the run controller calls it on every state.
+    void ShowAutoCombo(bool running);
     void HowToPlay();
+
+    // Whether the run stands still because the application was paused.
+    bool IsPaused() const { return paused; }
 
     PopupGameplay_ButtonArrow* BounceEle_LeftButton() const { return buttonArr_LeftButton; }
     PopupGameplay_ButtonArrow* BounceEle_RightButton() const { return buttonArr_RightButton; }
@@ -85,11 +101,22 @@ public:
 
 protected:
     void OnPostInit() override;
+    // A run in play stops (game time stands still) while the application is in the
+    // background or the window has lost focus; nothing is saved by it.
+    void OnApplicationPause(bool pausedNow) override;
+    void OnDisable() override;
 
 private:
     engine::Routine FreezeRoutine(float time);
     engine::Routine PoisonedRoutine(float time);
+    engine::Routine ResumeRoutine();
     void SetLaneButtonsInteractable(bool interactable);
+    bool IsRunInPlay() const;
+    void EndPause();
+
+    bool paused = false;
+    float timeScaleBeforePause = 1;
+    engine::RoutineHandle resumeRoutine;
 };
 
 }  // namespace lanesmith

@@ -28,6 +28,7 @@
 #include "play/PopupGameplay.h"
 #include "play/PopupGameplay_ButtonArrow.h"
 #include "play/PopupGameplay_DoubleBounceElement.h"
+#include "play/PopupGameplay_LoopPulseElement.h"
 #include "scenes/GameplayTemplates.h"
 #include "scenes/LabelShadow.h"
 #include "scenes/UIBuild.h"
@@ -54,6 +55,7 @@ namespace {
 constexpr Color kInk{0.33f, 0.2f, 0.11f, 1};  // dark brown on the cream panels
 constexpr Color kGold{1, 0.84f, 0.25f, 1};
 constexpr Color kShadow{0.08f, 0.06f, 0.1f, 0.55f};
+constexpr Color kCombo{1, 0.64f, 0.2f, 1};  // the auto-combo's warm orange
 
 const engine::Sprite* SpriteOf(const std::string& id) {
     const engine::Sprite* sprite = engine::SpriteLibrary::Find(id);
@@ -165,6 +167,8 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     hud->gameplay = gameplay;
     hud->sprite_wave_unlock = SpriteOf(own.String("sprite_wave_unlock"));
     hud->sprite_wave_lock = SpriteOf(own.String("sprite_wave_lock"));
+    hud->stunCaptionHoldShare = own.Float("stunCaptionHoldShare");
+    hud->resumeDelay = own.Float("resumeDelay");
 
     // Lane buttons first, so every display drawn later sits above them; none of the
     // displays over the lanes takes the pointer.
@@ -178,7 +182,7 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     // Keys follow the lane buttons: no input while it is off, none while a popup (a
     // tutorial page, the curtain) lies over the HUD.
     blocks->keysAccepted = [hud] {
-        if (!engine::EventSystem::IsInputEnabled()) return false;
+        if (!engine::EventSystem::IsInputEnabled() || hud->IsPaused()) return false;
         const Object& self = hud->gameObject();
         const std::vector<Object*>& siblings = self.parent()->children();
         for (std::size_t i = static_cast<std::size_t>(self.GetSiblingIndex()) + 1;
@@ -237,8 +241,12 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
                      TextAnchor::MiddleRight);
     hud->text_percent = AddShadowedLabel(root, "ComboText", 556, 172, 142, 54, "0%", 40,
                                          Color::White(), TextAnchor::MiddleRight);
-    hud->bounceEle_percent = AddBounce<PanelGameplay_SingleBounceElement>(
-        hud->text_percent->gameObject().parent(), single);
+    // The percent pulses about its right edge, which keeps the HUD's side margin.
+    Object* percent = hud->text_percent->gameObject().parent();
+    auto* percentRect = percent->GetComponent<RectTransform>();
+    percentRect->pivot = {1, 0.5f};
+    percentRect->Place(556, 172, 142, 54);
+    hud->bounceEle_percent = AddBounce<PanelGameplay_SingleBounceElement>(percent, single);
 
     // The monster's hit points.
     hud->image_hpbar = MakeBar(root, "HpBar", 110, 244, 500, 40, {1, 0.35f, 0.3f, 1});
@@ -255,6 +263,16 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     Object* notice = CreatePlacedChild(root, "TimeBarNotice", 60, 664, 600, 4);
     hud->image_timeBarNotice = AddImage(notice, "ui_white");
 
+    // The auto-combo at work, between the monster and the lanes it plays by itself.
+    Object* autoCombo = CreatePlacedChild(root, "AutoCombo", 220, 700, 280, 64);
+    autoCombo->SetActive(false);
+    AddImage(autoCombo, "ui_button");
+    AddShadowedLabel(autoCombo, "Caption", 0, 0, 280, 64, "AUTO COMBO", 32, Color::White());
+    auto* pulse = autoCombo->AddComponent<PopupGameplay_LoopPulseElement>();
+    pulse->pulseScale = own.Float("autoComboPulseScale");
+    pulse->pulseRate = own.Float("autoComboPulseRate");
+    hud->object_autoCombo = autoCombo;
+
     // Floating texts above the field and the bars.
     Object* texts = CreateStretchedChild(root, "FloatingTexts");
     Object* spawn = Object::Create("CombatTextSpawnpoint", texts);
@@ -266,6 +284,8 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     combat->combatTextSpawnpoint = &spawn->transform();
     combat->factory->instanceTemplate = MakeCombatText;
     combat->factory->root = texts;
+    combat->combatTextColor = Color::White();
+    combat->combatTextAutoComboColor = kCombo;
     CoinController* coins = gameplay->coinController;
     coins->coinTextFactory->instanceTemplate = MakeCoinText;
     coins->coinTextFactory->root = texts;
@@ -275,7 +295,12 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     hud->image_FreezeUI = AddImage(freeze, nullptr, {0.55f, 0.8f, 1, 0.4f});
     freeze->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     AddImage(CreatePlacedChild(freeze, "Stars", 240, 170, 240, 144), "fx_stun");
-    AddShadowedLabel(freeze, "Caption", 160, 320, 400, 70, "STUNNED", 52, Color::White());
+    // The caption has its own fade: it must stay readable while the tint fades.
+    Object* stunCaption = CreatePlacedChild(root, "StunCaption", 160, 1010, 400, 70);
+    stunCaption->SetActive(false);
+    stunCaption->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+    AddShadowedLabel(stunCaption, "Caption", 0, 0, 400, 70, "STUNNED", 52, Color::White());
+    hud->object_stunCaption = stunCaption;
 
     // The end overlay, over everything.
     Object* poison = CreateStretchedChild(root, "PoisonUI");
@@ -283,6 +308,17 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     poison->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     hud->text_endCaption =
         AddShadowedLabel(poison, "Caption", 60, 520, 600, 120, "TIME'S UP!", 84, Color::White());
+
+    // The pause overlay, over everything and taking every touch while it shows.
+    Object* paused = CreateStretchedChild(root, "Paused");
+    paused->SetActive(false);
+    AddImage(paused, nullptr, {0.05f, 0.04f, 0.1f, 0.55f}, true);
+    Object* pausedPanel = CreatePlacedChild(paused, "Panel", 170, 530, 380, 200);
+    AddImage(pausedPanel, "ui_panel");
+    AddLabel(CreatePlacedChild(pausedPanel, "Title", 0, 34, 380, 80), "PAUSED", 56, kInk);
+    AddLabel(CreatePlacedChild(pausedPanel, "Hint", 0, 116, 380, 44), "The run waits for you", 24,
+             {0.45f, 0.4f, 0.35f, 1}, TextAnchor::MiddleCenter, false);
+    hud->object_paused = paused;
     return root;
 }
 
@@ -315,7 +351,15 @@ void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
                         kInk, TextAnchor::MiddleRight);
     };
     result->text_highestLevel = row("HighestLevel", 150, "HIGHEST LEVEL", nullptr, nullptr);
-    result->text_bestCombo = row("BestCombo", 242, "BEST COMBO", nullptr, nullptr);
+    Text* bestComboCaption = nullptr;
+    result->text_bestCombo = row("BestCombo", 242, "BEST COMBO", &bestComboCaption, nullptr);
+    // Only a streak that a trap or poison ended counts: said here, so that a flawless run's
+    // 0 does not read as a fault.
+    bestComboCaption->gameObject().GetComponent<RectTransform>()->Place(24, 2, 320, 46);
+    AddLabel(
+        CreatePlacedChild(result->text_bestCombo->gameObject().parent(), "Note", 24, 44, 320, 26),
+        "counts streaks ended by a trap or poison", 19, {0.45f, 0.4f, 0.35f, 1},
+        TextAnchor::MiddleLeft, false);
     result->text_goldEarn =
         row("GoldEarn", 334, "GOLD EARN", &result->text_goldEarnLabel, "gold_icon");
 

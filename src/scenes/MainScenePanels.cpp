@@ -1,18 +1,23 @@
 #include <string>
+#include <vector>
 
 #include "forge/PanelAlchemy.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Image.h"
+#include "platform/gui/ScrollView.h"
 #include "platform/gui/Text.h"
 #include "scenes/UIBuild.h"
 #include "scenes/UITemplates.h"
 #include "screens/PanelAchievement.h"
+#include "screens/PanelAchievement_AchievementUnit.h"
+#include "screens/PanelAchievement_AchievementUnitFactory.h"
 #include "screens/PanelIntro.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelMainMenu_DeleteData.h"
 #include "screens/PanelShop.h"
+#include "screens/PanelShop_OfferUnit.h"
 #include "ui/OrderedPanel.h"
 
 namespace lanesmith {
@@ -21,10 +26,18 @@ using namespace uibuild::shorthand;
 
 namespace {
 
+// Where a panel's title sits: by default centred under the header. A panel whose title is
+// long enough to meet the header's bonus badge (on the left, down to y 244) sets it lower.
+struct TitleBox {
+    float y = 176, height = 110;
+    int size = 72;
+};
+
 // The panel's object: full screen, its backdrop, a soft shade at top and bottom where the
 // header and the navigation bar sit, and its title. `T` is the panel's class.
 template <class T>
-T* PanelFrame(Object* panelRoot, const engine::Config& tuning, const char* name) {
+T* PanelFrame(Object* panelRoot, const engine::Config& tuning, const char* name,
+              TitleBox title = {}) {
     const engine::Config own = tuning.Child(name);
     Object* object = uibuild::Fill(panelRoot, name);
     auto* panel = object->AddComponent<T>();
@@ -34,8 +47,8 @@ T* PanelFrame(Object* panelRoot, const engine::Config& tuning, const char* name)
     uibuild::AddImage(uibuild::Fill(object, "Backdrop"), own.String("background"));
     ImageBox(object, "ShadeTop", "ui_white", 0, 0, 720, 320, {0.05f, 0.03f, 0.02f, 0.35f});
     ImageBox(object, "ShadeBottom", "ui_white", 0, 1000, 720, 280, {0.05f, 0.03f, 0.02f, 0.3f});
-    Label(object, "Title", 0, 176, 720, 110, own.String("title"),
-          {72, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
+    Label(object, "Title", 0, title.y, 720, title.height, own.String("title"),
+          {title.size, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
     return panel;
 }
 
@@ -95,14 +108,111 @@ void BuildPanelAlchemy(Object* panelRoot, const engine::Config& tuning) {
     BuildForge(PanelFrame<PanelAlchemy>(panelRoot, tuning, "PanelAlchemy"), tuning);
 }
 
-void BuildPanelAchievement(Object* panelRoot, const engine::Config& tuning) {
-    auto* achievements = PanelFrame<PanelAchievement>(panelRoot, tuning, "PanelAchievement");
-    PlaceholderCard(&achievements->gameObject(), "icon_achievement", "Deeds worth a trophy.");
+namespace {
+
+// The achievements list's row: its plate, trophy, label, goal, progress bar with its
+// figures, and the check mark of a finished achievement. Built hidden, as pooled rows are.
+Object* AchievementRow(Object* parent, float width, float height) {
+    Object* row = Box(parent, "AchievementUnit", 0, 0, width, height);
+    row->SetActive(false);
+    auto* unit = row->AddComponent<PanelAchievement_AchievementUnit>();
+    uibuild::AddImage(row, "ui_row");  // takes the touch, so a drag can start anywhere on it
+    ImageBox(row, "Trophy", "icon_achievement", 22, 33, 84, 84);
+    unit->text_acLabel = Label(row, "Label", 132, 14, width - 150, 48, "",
+                               {30, TextAnchor::MiddleLeft, uibuild::kInk, true});
+    unit->text_acDescription = Label(row, "Description", 132, 60, width - 160, 38, "",
+                                     {24, TextAnchor::MiddleLeft, {0.42f, 0.3f, 0.2f, 1}});
+    // The figures share the description's line, on the right: on the bar they would stand
+    // on its gold fill and its dark back by turns.
+    unit->text_progress = Label(row, "Progress", width - 250, 60, 230, 38, "",
+                                {24, TextAnchor::MiddleRight, uibuild::kInk, true});
+    const float barWidth = width - 152;
+    ImageBox(row, "BarBack", "ui_bar_bg", 130, 104, barWidth, 28);
+    unit->image_progress = ImageBox(row, "BarFill", "ui_bar_fill", 134, 108, barWidth - 8, 20);
+    // A finished achievement: a check on the corner of its trophy.
+    unit->obj_complete = Box(row, "Complete", 78, 82, 56, 56);
+    ImageBox(unit->obj_complete, "Check", "icon_check", 0, 0, 56, 56);
+    unit->obj_complete->SetActive(false);
+    return row;
 }
+
+}  // namespace
+
+void BuildPanelAchievement(Object* panelRoot, const engine::Config& tuning) {
+    auto* achievements =
+        PanelFrame<PanelAchievement>(panelRoot, tuning, "PanelAchievement", {238, 84, 60});
+    const engine::Config own = tuning.Child("PanelAchievement");
+    const std::vector<float> area = own.Floats("listArea");
+    if (area.size() != 4)
+        throw engine::ConfigError(own.path() + ".listArea must hold x, y, width and height");
+    engine::ScrollView* list = engine::ScrollView::Create(&achievements->gameObject(), "List",
+                                                          area[0], area[1], area[2], area[3]);
+    list->deceleration = own.Float("deceleration");
+    list->wheelStep = own.Float("wheelStep");
+    achievements->scrollView = list;
+    achievements->rowPitch = own.Float("rowPitch");
+    achievements->listPadding = own.Float("listPadding");
+
+    auto* factory =
+        achievements->gameObject().AddComponent<PanelAchievement_AchievementUnitFactory>();
+    factory->root = list->content();
+    factory->preloadInstance = own.Int("preloadInstance");
+    const float rowWidth = area[2], rowHeight = own.Float("rowHeight");
+    factory->instanceTemplate = [rowWidth, rowHeight](Object* parent) {
+        return AchievementRow(parent, rowWidth, rowHeight);
+    };
+    achievements->factory = factory;
+}
+
+namespace {
+
+// The offer's card: what the video gives, its two looks (the watch button, or the closed
+// button with the reason and the time left) and the bonus in force.
+void ShopOfferCard(PanelShop* shop) {
+    Object* card = Box(&shop->gameObject(), "OfferCard", 80, 320, 560, 700);
+    uibuild::AddImage(card, "ui_panel");
+    Label(card, "Heading", 40, 44, 480, 60, "Gold Bonus",
+          {44, TextAnchor::MiddleCenter, uibuild::kInk, true});
+    ImageBox(card, "Glow", "fx_glow", 110, 90, 340, 260, {1, 0.86f, 0.5f, 0.9f});
+    ImageBox(card, "Emblem", "icon_buff", 190, 110, 180, 180);
+    shop->text_offer = Label(card, "Offer", 40, 300, 480, 130, "",
+                             {38, TextAnchor::MiddleCenter, uibuild::kInk, true});
+    shop->text_offer->SetLineSpacing(1.1f);
+
+    auto* offer = card->AddComponent<PanelShop_OfferUnit>();
+    Object* enable = uibuild::Fill(card, "Enable");
+    engine::Button* watch = uibuild::ButtonBox(enable, "ButtonWatch", "ui_button_green", 90, 450,
+                                               380, 110, "", [offer] { offer->OnClick(); });
+    ImageBox(&watch->gameObject(), "Icon", "icon_video", 40, 17, 76, 76);
+    Label(&watch->gameObject(), "Label", 120, 0, 230, 102, "WATCH",
+          {46, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    Label(enable, "Hint", 40, 566, 480, 40, "A short video earns the bonus",
+          {24, TextAnchor::MiddleCenter, {0.42f, 0.3f, 0.2f, 1}});
+    offer->object_enable = enable;
+
+    Object* disable = uibuild::Fill(card, "Disable");
+    ImageBox(disable, "Closed", "ui_button_gray", 70, 450, 420, 110);
+    ImageBox(disable, "Lock", "icon_lock", 94, 469, 64, 64);
+    shop->text_cooldown = Label(disable, "Cooldown", 164, 452, 310, 98, "",
+                                {27, TextAnchor::MiddleCenter, {0.3f, 0.3f, 0.34f, 1}, true});
+    disable->SetActive(false);
+    offer->object_disable = disable;
+    shop->videoAds = offer;
+
+    shop->text_current =
+        Label(card, "Current", 40, 612, 480, 50, "", {26, TextAnchor::MiddleCenter, uibuild::kInk});
+}
+
+}  // namespace
 
 void BuildPanelShop(Object* panelRoot, const engine::Config& tuning) {
     auto* shop = PanelFrame<PanelShop>(panelRoot, tuning, "PanelShop");
-    PlaceholderCard(&shop->gameObject(), "icon_shop", "Bonuses for the bold.");
+    const engine::Config own = tuning.Child("PanelShop");
+    shop->totalPlayedTimeKey = own.String("totalPlayedTimeKey");
+    shop->videoAdsMultiply = own.Int("videoAdsMultiply");
+    shop->videoAdsTimes = own.Int("videoAdsTimes");
+    shop->videoAdsCooldownTime = own.Float("videoAdsCooldownTime");
+    ShopOfferCard(shop);
 }
 
 }  // namespace lanesmith

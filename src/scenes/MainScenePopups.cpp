@@ -179,7 +179,7 @@ void SwitchRow(Object* window, const char* name, float y, const char* caption, c
 void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
     auto* settings = PopupFrame<PopupSettings>(popupRoot, "PopupSettings");
     engine::Text* title = nullptr;
-    Object* window = Window(&settings->gameObject(), "Window", 600, 700, &title);
+    Object* window = Window(&settings->gameObject(), "Window", 600, 790, &title);
     title->SetText("Settings");
     SwitchRow(
         window, "Music", 160, "Music", "icon_music_on", "icon_music_off",
@@ -191,13 +191,20 @@ void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
         &settings->object_sound_off);
 
     engine::Button* howTo =
-        uibuild::ButtonBox(window, "HowToPlay", "ui_button", 130, 480, 340, 100, "", [] {
+        uibuild::ButtonBox(window, "HowToPlay", "ui_button", 90, 480, 420, 100, "", [] {
             if (auto* tutorial = UISystem::GetPopup<PopupTutorial>())
                 tutorial->ShowTutorialAbsolutely("intro_gameplay");
         });
     ImageBox(&howTo->gameObject(), "Icon", "icon_tutorial", 22, 14, 68, 68);
-    Label(&howTo->gameObject(), "Label", 90, 0, 240, 92, "How to play",
+    Label(&howTo->gameObject(), "Label", 96, 0, 310, 92, "How to play",
           {34, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+
+    engine::Button* update =
+        uibuild::ButtonBox(window, "UpdateGameData", "ui_button", 90, 610, 420, 100, "",
+                           [settings] { settings->UpdateGameData(); });
+    ImageBox(&update->gameObject(), "Icon", "icon_update", 22, 14, 68, 68);
+    Label(&update->gameObject(), "Label", 96, 0, 310, 92, "Update game data",
+          {28, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
 
     uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
                        [settings] { settings->Close(); });

@@ -46,6 +46,7 @@ void BuildMainSceneUI(Object* scene) {
     WireTemporaryPlayButton(panelRoot);
     Object* popupRoot = uibuild::Fill(ui, "PopupRoot");
     for (ScreenBuilder build : kPopupBuilders) build(popupRoot, tuning);
+    BuildFetchData(ui, panelRoot, popupRoot);
 
     invoker->panelRoot = panelRoot;
     invoker->popupRoot = popupRoot;

@@ -251,6 +251,11 @@ CombatController* MakeCombat(Object* field, const Config& tuning) {
     combat->combatTextFlySpeed = tuning.Float("combatTextFlySpeed");
     combat->combatTextLifetime = tuning.Float("combatTextLifetime");
     combat->combatTextScaleSpeed = tuning.Float("combatTextScaleSpeed");
+    combat->combatTextStackGap = tuning.Float("combatTextStackGap");
+    combat->combatTextStackTime = tuning.Float("combatTextStackTime");
+    combat->combatTextStackOffsets = tuning.Floats("combatTextStackOffsets");
+    if (combat->combatTextStackOffsets.empty())
+        throw engine::ConfigError(tuning.path() + ".combatTextStackOffsets needs an offset");
     combat->soundFxAtks = tuning.Strings("soundFxAtks");
     combat->soundFxKill = tuning.String("soundFxKill");
     return combat;
@@ -287,6 +292,7 @@ MonsterController* MakeMonsters(Object* field, const Config& tuning) {
     monsters->spr_normal_Monsters = SpritesOf(tuning, "spr_normal_Monsters");
     monsters->spr_Chests = SpritesOf(tuning, "spr_Chests");
     monsters->spr_Bosses = SpritesOf(tuning, "spr_Bosses");
+    monsters->bossScale = tuning.Float("bossScale");
     return monsters;
 }
 

@@ -5,6 +5,7 @@
 #include "services/Analytics.h"
 #include "services/CloudMessaging.h"
 #include "services/DisplayAds.h"
+#include "services/LocalNotification.h"
 #include "services/ThirdPartySystem.h"
 #include "services/VideoAds.h"
 
@@ -22,8 +23,10 @@ Object* MakeThirdPartySystem(Object* parent) {
     videoAds->displayAds = displayAds;
     auto* analytics = object->AddComponent<Analytics>();
     auto* messaging = object->AddComponent<CloudMessaging>();
+    auto* notifications = object->AddComponent<LocalNotification>();
+    notifications->ApplySettings(settings.Child("LocalNotification"));
     auto* system = object->AddComponent<ThirdPartySystem>();
-    system->parties = {displayAds, videoAds, analytics, messaging};
+    system->parties = {displayAds, videoAds, analytics, messaging, notifications};
     return object;
 }
 

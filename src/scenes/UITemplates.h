@@ -44,4 +44,8 @@ void BuildPopupSettings(engine::Object* popupRoot, const engine::Config& tuning)
 void BuildPopupTutorial(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupLoading(engine::Object* popupRoot, const engine::Config& tuning);
 
+// The balance-table download under `ui`, wired to the main menu and the settings popup
+// (MainSceneFetchData.cpp).
+void BuildFetchData(engine::Object* ui, engine::Object* panelRoot, engine::Object* popupRoot);
+
 }  // namespace lanesmith

@@ -4,6 +4,7 @@
 #include "frame/GameSystem.h"
 #include "platform/engine/Log.h"
 #include "player/UserManager.h"
+#include "screens/PanelMainMenu_FetchData.h"
 #include "services/Analytics.h"
 #include "services/ThirdPartySystem.h"
 #include "sound/SoundSystem.h"
@@ -42,6 +43,10 @@ void PopupSettings::ToggleSound() {
     if (!extra) return;
     extra->SetSound(!extra->Sound());
     SetSound(extra->Sound());
+}
+
+void PopupSettings::UpdateGameData() {
+    if (fetchData) fetchData->FetchData();
 }
 
 void PopupSettings::SetMusic(bool isOn) {

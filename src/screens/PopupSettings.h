@@ -2,7 +2,8 @@
 // Music and sound switches. The record's Music and Sound flags are the truth: each showing
 // applies them to the sound channels, each toggle flips one and applies it, and closing the
 // popup writes the local store (which also flushes the channels' mute states). Closing the
-// window while the popup is open closes it the same way.
+// window while the popup is open closes it the same way. "Update game data" starts the
+// balance-table download.
 #include "ui/Popup.h"
 
 namespace lanesmith {
@@ -10,6 +11,7 @@ namespace lanesmith {
 namespace engine {
 class Object;
 }
+class PanelMainMenu_FetchData;
 
 class PopupSettings : public Popup {
 public:
@@ -18,8 +20,11 @@ public:
     engine::Object* object_music_on = nullptr;   // authored
     engine::Object* object_music_off = nullptr;  // authored
 
+    PanelMainMenu_FetchData* fetchData = nullptr;  // authored
+
     void ToggleMusic();
     void ToggleSound();
+    void UpdateGameData();
     // The switch's look and the channel's mute state.
     void SetMusic(bool isOn);
     void SetSound(bool isOn);

@@ -26,13 +26,17 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         "at 3 move 3 4\n"
         "at 4 up 5 6\n"
         "at 6 keydown A\n"
-        "at 7 keyup D\n");
+        "at 7 keyup D\n"
+        "at 7 wheel 300 700 -2.5\n"
+        "at 8 pause\n"
+        "at 9 resume\n");
     struct Expected {
         int frame;
         InputEventType type;
         Key key;
         Vector2 position;
         int line;
+        float wheel = 0;
     };
     const std::vector<Expected> expected{
         {2, InputEventType::PointerDown, Key::Unknown, {360, 640.5f}, 4},
@@ -44,6 +48,9 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         {5, InputEventType::KeyUp, Key::Escape, {}, 2},
         {6, InputEventType::KeyDown, Key::A, {}, 8},
         {7, InputEventType::KeyUp, Key::D, {}, 9},
+        {7, InputEventType::Wheel, Key::Unknown, {300, 700}, 10, -2.5f},
+        {8, InputEventType::Pause, Key::Unknown, {}, 11},
+        {9, InputEventType::Resume, Key::Unknown, {}, 12},
     };
     ASSERT_EQ(script.events().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -54,8 +61,9 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         EXPECT_EQ(e.event.key, expected[i].key);
         EXPECT_EQ(e.event.position, expected[i].position);
         EXPECT_EQ(e.line, expected[i].line);
+        EXPECT_EQ(e.event.wheel, expected[i].wheel);
     }
-    EXPECT_EQ(script.lastFrame(), 7);
+    EXPECT_EQ(script.lastFrame(), 9);
 }
 
 struct BadLine {
@@ -91,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, InputScriptErrors,
                                            BadLine{"at 1 down one 2", 1, "two numbers"},
                                            BadLine{"at 1 up 1 nan", 1, "two numbers"},
                                            BadLine{"at 1 key Q", 1, "unknown key \"Q\""},
+                                           BadLine{"at 1 wheel 1 2", 1, "wheel X Y NOTCHES"},
+                                           BadLine{"at 1 wheel 1 2 0", 1, "other than 0"},
                                            BadLine{"at 1 key", 1, "at FRAME key NAME"},
+                                           BadLine{"at 1 pause now", 1, "at FRAME pause"},
                                            BadLine{"at 3", 1, "at FRAME EVENT"}));
 
 // Only a regular file up to 16 MiB is a script: a folder, a device or a huge file is refused

@@ -11,6 +11,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Image.h"
+#include "platform/gui/RectMask.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Camera.h"
@@ -175,6 +176,30 @@ TEST_F(SdlRenderTest, AGuiEmitterDrawsItsParticlesInGuiOrderAndAnImageCanGlow) {
     EXPECT_EQ(glowing->GetFloat("_FillAlpha"), 1);
     Step();
     EXPECT_EQ(backend->ReadPixel(250, 250), 0xFFFFFFu) << "a white silhouette over the sprite";
+}
+
+TEST_F(SdlRenderTest, AMaskClipsEverythingUnderItToItsRectangle) {
+    Object* viewport = Object::Create("viewport");
+    viewport->AddComponent<RectTransform>()->Place(100, 100, 200, 200);
+    viewport->AddComponent<RectMask>();
+    Object* row = Object::Create("row", viewport);
+    row->AddComponent<RectTransform>()->Place(-100, 150, 400, 200);  // sticks out on 3 sides
+    row->AddComponent<Image>()->SetColor({1, 0, 0, 1});
+    Object* inner = Object::Create("inner", row);
+    inner->AddComponent<RectTransform>()->Place(0, 0, 400, 200);
+    inner->AddComponent<RectMask>();
+    Object* dot = Object::Create("dot", inner);
+    dot->AddComponent<RectTransform>()->Place(180, -40, 40, 80);  // half above the row
+    dot->AddComponent<Image>()->SetColor({0, 0, 1, 1});
+    MakeRect({0, 600, 100, 100}, {0, 1, 0, 1});  // outside every mask: drawn in full
+    Step();
+    // Output pixels are half layout units.
+    EXPECT_EQ(backend->ReadPixel(75, 140), 0xFF0000u);  // inside the viewport
+    EXPECT_EQ(backend->ReadPixel(45, 140), 0x1A1F29u);  // left of it
+    EXPECT_EQ(backend->ReadPixel(75, 155), 0x1A1F29u);  // below it
+    EXPECT_EQ(backend->ReadPixel(99, 140), 0x0000FFu);  // the dot, inside both masks
+    EXPECT_EQ(backend->ReadPixel(99, 120), 0x1A1F29u);  // the dot above its row: clipped
+    EXPECT_EQ(backend->ReadPixel(25, 325), 0x00FF00u);
 }
 
 TEST_F(SdlRenderTest, TheLayoutIsLetterboxedIntoAWideOutput) {

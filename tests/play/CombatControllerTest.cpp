@@ -137,6 +137,52 @@ TEST(Combat, TheHudAtLevel23ShowsWaveThreeOfMapThree) {
     EXPECT_EQ(f.combat->CurrentMapLevel(), 3);
 }
 
+// The shipped maps span two map levels each: Meadow 1-2, Forest 3-4, Desert 5-6 ...
+struct PreviewCase {
+    int level;
+    const char* current;
+    const char* currentIcon;
+    const char* next;
+    const char* nextIcon;
+};
+
+std::string IconOf(const engine::Image* image) {
+    return image->sprite() ? image->sprite()->id : std::string();
+}
+
+void ExpectPreview(const testing::PlayWorld& f, const PreviewCase& c, const char* how) {
+    EXPECT_EQ(f.hud->text_previousMap->text(), c.current) << how << " level " << c.level;
+    EXPECT_EQ(IconOf(f.hud->image_previousMap), c.currentIcon) << how << " level " << c.level;
+    EXPECT_EQ(f.hud->text_nextMap->text(), c.next) << how << " level " << c.level;
+    EXPECT_EQ(IconOf(f.hud->image_nextMap), c.nextIcon) << how << " level " << c.level;
+}
+
+TEST(MapPreview, NamesTheNextMapLevelWithTheIconOfItsOwnMap) {
+    const PreviewCase cases[] = {
+        {1, "1", "map_icon_01", "2", "map_icon_01"},   // the next level is still Meadow
+        {10, "1", "map_icon_01", "2", "map_icon_01"},  // the boss before it
+        {11, "2", "map_icon_01", "3", "map_icon_02"},  // across a map level, same map
+        {20, "2", "map_icon_01", "3", "map_icon_02"},
+        {21, "3", "map_icon_02", "4", "map_icon_02"},  // across a map row
+        {31, "4", "map_icon_02", "5", "map_icon_03"},
+        {991, "100", "map_icon_05", "101", "map_icon_05"},  // past the table: its last map
+    };
+    for (const PreviewCase& c : cases) {
+        {
+            StrongFixture started;
+            started.StartRun(c.level);
+            ExpectPreview(started, c, "started at");
+        }
+        // The kill before it brings the level in (one hit kills only on the first maps).
+        if (c.level == 1 || c.level > 100) continue;
+        StrongFixture reached;
+        reached.StartRun(c.level - 1);
+        reached.TapSword();
+        ASSERT_EQ(reached.combat->MonsterLevel(), c.level);
+        ExpectPreview(reached, c, "reached");
+    }
+}
+
 TEST(Combat, AKillAdvancesTheMonsterAndHitsCountInFull) {
     StrongFixture f;
     f.StartRun(1);

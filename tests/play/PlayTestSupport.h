@@ -40,6 +40,13 @@
 
 namespace lanesmith::testing {
 
+// A click on a lane, as a finger would give it (seen in the next frame).
+inline void ClickLane(bool left) {
+    const engine::Vector2 at{left ? 180.0f : 540.0f, 1000};
+    engine::Input::Inject({engine::InputEventType::PointerDown, engine::Key::Unknown, at});
+    engine::Input::Inject({engine::InputEventType::PointerUp, engine::Key::Unknown, at});
+}
+
 // The play scene in the current engine (which the caller made).
 class PlayWorld {
 public:

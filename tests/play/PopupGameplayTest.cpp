@@ -40,6 +40,7 @@ TEST(Hud, ARunStartsWithAFullBarNoGoldAndTheHowToPlayButton) {
 }
 
 TEST(Hud, AOneSecondStunFlashesForFortyPercentAndFreezesTheLanesForAll) {
+    // ... while its caption holds at full strength for most of it.
     PlayFixture f;
     f.timer->timeFreezePerFailHit = 1;
     f.StartRun();
@@ -49,12 +50,22 @@ TEST(Hud, AOneSecondStunFlashesForFortyPercentAndFreezesTheLanesForAll) {
     EXPECT_TRUE(Shown(f.hud->image_timeBarNotice));
     EXPECT_FALSE(f.hud->button_Left->interactable());
     EXPECT_FALSE(f.hud->button_Right->interactable());
+    const auto* caption = f.hud->object_stunCaption->GetComponent<engine::CanvasGroup>();
+    EXPECT_TRUE(f.hud->object_stunCaption->activeSelf());
     f.harness.AdvanceSeconds(0.42);
     EXPECT_LE(f.hud->image_timeBarNotice->color().a, 0);  // the flash is gone
-    EXPECT_GT(f.hud->image_FreezeUI->gameObject().GetComponent<engine::CanvasGroup>()->alpha(), 0);
+    const float tint =
+        f.hud->image_FreezeUI->gameObject().GetComponent<engine::CanvasGroup>()->alpha();
+    EXPECT_GT(tint, 0);
+    EXPECT_LT(tint, 0.6f);
+    EXPECT_FLOAT_EQ(caption->alpha(), 1);
     EXPECT_FALSE(f.hud->button_Left->interactable());
-    f.harness.AdvanceSeconds(0.6);
+    f.harness.AdvanceSeconds(0.43);
+    EXPECT_GT(caption->alpha(), 0);  // fading out over the stun's last part
+    EXPECT_LT(caption->alpha(), 1);
+    f.harness.AdvanceSeconds(0.17);
     EXPECT_FALSE(Shown(f.hud->image_FreezeUI));
+    EXPECT_FALSE(f.hud->object_stunCaption->activeSelf());
     EXPECT_FALSE(Shown(f.hud->image_timeBarNotice));
     EXPECT_TRUE(f.hud->button_Left->interactable());
     EXPECT_TRUE(f.hud->button_Right->interactable());

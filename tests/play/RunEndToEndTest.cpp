@@ -15,16 +15,10 @@ namespace {
 using engine::InputEvent;
 using engine::InputEventType;
 using engine::Key;
+using testing::ClickLane;
 using testing::EngineHarness;
 using testing::PlayFixture;
 using testing::TempDir;
-
-// A click on a lane, as a finger would give it.
-void ClickLane(bool left) {
-    const engine::Vector2 at{left ? 180.0f : 540.0f, 1000};
-    engine::Input::Inject({InputEventType::PointerDown, Key::Unknown, at});
-    engine::Input::Inject({InputEventType::PointerUp, Key::Unknown, at});
-}
 
 constexpr std::string_view kCounters[] = {
     TrackingKeys::MapUnlock,      TrackingKeys::MaxCombo,       TrackingKeys::MaxDps,

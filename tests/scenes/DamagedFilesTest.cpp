@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "MainSceneGame.h"
 #include "frame/Base64.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/gui/Text.h"
 #include "play/AutoPlayer.h"
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
-#include "screens/PopupLoading.h"
 #include "support/EngineHarness.h"
 #include "ui/PopupDialog.h"
 #include "ui/PopupDialog_Confirmation.h"
@@ -32,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EngineHarness;
+using testing::Game;
 using testing::TempDir;
 
 std::string ReadBytes(const fs::path& path) {
@@ -65,32 +65,14 @@ std::string StoreText(const std::string& json) {
     return "{\n  \"##rivet_ore##\": " + json + "\n}\n";
 }
 
-// The game booted as main boots it, until the menus are up and the curtain has gone.
-struct Session {
-    explicit Session(const fs::path& dir) : harness(Settings(dir)) {
-        RegisterScenes(harness.engine());
-        harness.engine().Boot(kStartupScene);
-        harness.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMainScene; },
-                          600);
-        harness.Step(2);
-        harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
-    }
-    static EngineHarness::Settings Settings(const fs::path& dir) {
-        EngineHarness::Settings s;
-        s.dataDir = dir;
-        return s;
-    }
-    // Title and text of the dialog on screen; empty when none is.
-    std::pair<std::string, std::string> Told() {
-        auto* dialog = UISystem::GetPopup<PopupDialog>();
-        if (!dialog->isOpened()) return {};
-        if (dialog->options->gameObject().activeSelf())
-            return {dialog->options->text_title->text(), dialog->options->text_content->text()};
-        return {dialog->confirm->text_title->text(), dialog->confirm->text_content->text()};
-    }
-    double Gold() { return GameSystem::Manager()->Get<UserManager>()->Stats().Wallet().Gold(); }
-    EngineHarness harness;
-};
+// Title and text of the dialog on screen; empty when none is.
+std::pair<std::string, std::string> Told() {
+    auto* dialog = UISystem::GetPopup<PopupDialog>();
+    if (!dialog->isOpened()) return {};
+    if (dialog->options->gameObject().activeSelf())
+        return {dialog->options->text_title->text(), dialog->options->text_content->text()};
+    return {dialog->confirm->text_title->text(), dialog->confirm->text_content->text()};
+}
 
 // A folder the game cannot list, played as root (who lists any folder) would not see it.
 std::error_code RefuseToList(const fs::path&, std::vector<fs::path>&) {
@@ -197,11 +179,11 @@ TEST(DamagedFiles, ThePlayerIsToldAndNoSaveIsLost) {
         std::optional<UnlistableFolders> refuse;
         if (unlistable) refuse.emplace();
 
-        Session game(dir.path());
-        const auto [title, text] = game.Told();
+        Game game(dir.path());
+        const auto [title, text] = Told();
         EXPECT_EQ(title, c.title);
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
-        EXPECT_EQ(game.Gold(), c.gold);
+        EXPECT_EQ(game.Stats().Wallet().Gold(), c.gold);
 
         EXPECT_EQ(GameSystem::Manager()->SaveDataToLocal(), c.saves);
         for (const Kept& k : kept) {
@@ -220,17 +202,17 @@ TEST(DamagedFiles, ThePlayerIsToldAndNoSaveIsLost) {
 TEST(DamagedFiles, ASaveThatFailsIsToldOnceAndTheNextOneTriesAgain) {
     TempDir dir;
     WriteGoodSaves(dir.path());
-    Session game(dir.path());
-    ASSERT_EQ(game.Told().first, "");
+    Game game(dir.path());
+    ASSERT_EQ(Told().first, "");
     Managers* managers = GameSystem::Manager();
     fs::remove_all(dir.path());
     EXPECT_FALSE(managers->SaveDataToLocal());
-    const auto [title, text] = game.Told();
+    const auto [title, text] = Told();
     EXPECT_EQ(title, "Not Saved");
     EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
     UISystem::GetPopup<PopupDialog>()->confirm->OnClick_Confirm();
     EXPECT_FALSE(managers->SaveDataToLocal());
-    EXPECT_EQ(game.Told().first, "") << "told once";
+    EXPECT_EQ(Told().first, "") << "told once";
 
     fs::create_directories(dir.path());
     EXPECT_TRUE(managers->SaveDataToLocal());
@@ -259,7 +241,7 @@ TEST(DamagedFiles, AFolderTheGameCannotListIsLeftUntouchedAfterAWholeGame) {
     UnlistableFolders refuse;
     for (int session = 1; session <= 3; ++session) {
         SCOPED_TRACE(session);
-        EngineHarness harness(Session::Settings(dir.path()));
+        EngineHarness harness(Game::Settings(dir.path()));
         RegisterScenes(harness.engine());
         harness.engine().Boot(kStartupScene);
         AutoPlayer* bot = AutoPlayer::Spawn(2, session);

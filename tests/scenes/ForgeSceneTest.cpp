@@ -9,7 +9,7 @@
 #include "platform/gui/Button.h"
 #include "platform/gui/GuiLayout.h"
 #include "platform/gui/Text.h"
-#include "scenes/MainSceneTestSupport.h"
+#include "MainSceneGame.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PopupTutorial.h"
 
@@ -20,9 +20,10 @@ using engine::Vector2;
 using testing::Game;
 using testing::TempDir;
 
+using testing::kNavForge;
+using testing::kNavHome;
+
 // The layout positions the loop bot relies on (README "The forge").
-constexpr Vector2 kNavHome{93, 1207};
-constexpr Vector2 kNavForge{271, 1207};
 constexpr Vector2 kForgeButton{360, 956};
 constexpr Vector2 kResultOk{360, 948};
 

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 
+#include "MainSceneGame.h"
 #include "forge/PanelAlchemy.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/EventSystem.h"
 #include "platform/gui/Text.h"
@@ -13,10 +15,10 @@
 #include "play/GameplayController.h"
 #include "play/PopupGameplay.h"
 #include "player/UserManager.h"
-#include "scenes/MainSceneTestSupport.h"
 #include "scenes/Scenes.h"
 #include "screens/PanelAchievement.h"
 #include "screens/PanelMainMenu.h"
+#include "screens/PanelMainMenu_FetchData.h"
 #include "screens/PanelShop.h"
 #include "screens/PopupLoading.h"
 #include "screens/PopupSettings.h"
@@ -32,20 +34,7 @@
 namespace lanesmith {
 namespace {
 
-using engine::Vector2;
-using testing::EngineHarness;
-using testing::TempDir;
-
-// Where the main scene's controls are, in layout units.
-constexpr Vector2 kNavForge{271, 1207};
-constexpr Vector2 kNavShop{627, 1207};
-constexpr Vector2 kSettingsButton{654, 76};
-constexpr Vector2 kMusicRow{360, 515};
-constexpr Vector2 kStartOver{619, 1070};
-constexpr Vector2 kOptionsConfirm{230, 848};
-constexpr Vector2 kOptionsCancel{490, 848};
-
-using testing::Game;
+using namespace testing;
 
 TEST(MainSceneUI, HoldsTheHeaderThePanelsAndThePopups) {
     TempDir dir;
@@ -101,6 +90,29 @@ TEST(MainSceneUI, TheBackKeyClosesTheMostRecentlyShownPopup) {
     game.Back();
     EXPECT_FALSE(UISystem::GetPopup<PopupDialog>()->isOpened());
     EXPECT_TRUE(settings->isOpened()) << "the back key goes to the popup shown last";
+}
+
+TEST(MainSceneUI, UpdateGameDataInTheSettingsDownloadsTheTablesOverAnyPanel) {
+    TempDir dir;
+    Game game(dir.path());
+    game.Click(kNavShop);
+    game.harness.AdvanceSeconds(1);
+    ASSERT_FALSE(UISystem::GetPanel<PanelMainMenu>()->gameObject().activeSelf());
+    auto* fetch = engine::Scene::FindObjectOfType<PanelMainMenu_FetchData>();
+    ASSERT_NE(fetch, nullptr);
+    EXPECT_EQ(fetch->ip, "http://127.0.0.1:8787/tables/");
+    fetch->ip = "http://127.0.0.1:1/tables/";  // nothing listens there
+
+    game.Click(kSettingsButton);
+    game.Click(kUpdateGameData);
+    EXPECT_TRUE(fetch->IsFetching());
+    EXPECT_FALSE(engine::EventSystem::IsInputEnabled());
+    EXPECT_EQ(fetch->text_caption->text(), "Updating...");
+    ASSERT_TRUE(game.harness.StepUntil([fetch] { return !fetch->IsFetching(); }, 600));
+    EXPECT_EQ(fetch->text_caption->text(), "Update game data");
+    EXPECT_TRUE(engine::EventSystem::IsInputEnabled());
+    EXPECT_TRUE(UISystem::GetPopup<PopupDialog>()->isOpened());
+    EXPECT_EQ(fetch->lastOutcome().file, "monsters.csv");
 }
 
 // Closing the popup writes the store, and closing the window while it is open closes it.

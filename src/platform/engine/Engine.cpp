@@ -77,6 +77,7 @@ void Engine::ReadInput() {
     in.down.fill(false);
     in.up.fill(false);
     in.pointerDown = in.pointerUp = in.back = false;
+    in.wheel = 0;
     in.frameEvents.clear();
     backend_->PollEvents(in.frameEvents);
     in.frameEvents.insert(in.frameEvents.end(), in.injected.begin(), in.injected.end());
@@ -104,6 +105,10 @@ void Engine::ReadInput() {
                 break;
             case InputEventType::PointerMove:
                 in.pointer = e.position;
+                break;
+            case InputEventType::Wheel:
+                in.pointer = e.position;
+                in.wheel += e.wheel;
                 break;
             case InputEventType::Back:
                 in.back = true;
@@ -227,6 +232,9 @@ bool Input::GetMouseButtonUp(int b) {
 }
 Vector2 Input::mousePosition() {
     return Engine::Current().input().pointer;
+}
+float Input::mouseScrollDelta() {
+    return Engine::Current().input().wheel;
 }
 bool Input::GetBackPressed() {
     return Engine::Current().input().back;

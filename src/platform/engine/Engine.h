@@ -46,6 +46,7 @@ struct InputState {
     std::array<bool, kKeys> held{}, down{}, up{};
     bool pointerHeld = false, pointerDown = false, pointerUp = false, back = false;
     Vector2 pointer{};
+    float wheel = 0;  // notches this frame
     std::vector<InputEvent> injected;
     std::vector<InputEvent> frameEvents;  // this frame's events, in order
 };

@@ -25,13 +25,16 @@ enum class InputEventType : std::uint8_t {
     Back,
     Pause,
     Resume,
-    Quit
+    Quit,
+    Wheel  // a turn of the mouse wheel over `position`, `wheel` notches
 };
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerMove;
     Key key = Key::Unknown;
     Vector2 position{};
+    // Wheel notches: positive turns away from the player (the list moves back to its top).
+    float wheel = 0;
 };
 
 class Input {
@@ -44,6 +47,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
+    // The wheel notches turned this frame (positive away from the player).
+    static float mouseScrollDelta();
     // The platform's back action this frame (Escape, or the window's own back control).
     static bool GetBackPressed();
 

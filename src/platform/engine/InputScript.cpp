@@ -90,8 +90,9 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
         auto push = [&](InputEventType type, Key key, Vector2 p) {
             script.events_.push_back({frame, {type, key, p}, lineNumber});
         };
-        auto position = [&](const char* usage) {
-            expectArgs(5, usage);
+        // X Y at words 3 and 4 of a line of `count` words.
+        auto position = [&](const char* usage, std::size_t count = 5) {
+            expectArgs(count, usage);
             Vector2 p;
             if (!ParseFloat(w[3], p.x) || !ParseFloat(w[4], p.y))
                 fail("the position must be two numbers, not \"" + std::string(w[3]) + " " +
@@ -115,6 +116,14 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
             push(InputEventType::PointerUp, Key::Unknown, position("at FRAME up X Y"));
         } else if (verb == "move") {
             push(InputEventType::PointerMove, Key::Unknown, position("at FRAME move X Y"));
+        } else if (verb == "wheel") {
+            const Vector2 p = position("at FRAME wheel X Y NOTCHES", 6);
+            float notches = 0;
+            if (!ParseFloat(w[5], notches) || notches == 0)
+                fail("the notches must be a number other than 0, not \"" + std::string(w[5]) +
+                     "\"");
+            script.events_.push_back(
+                {frame, {InputEventType::Wheel, Key::Unknown, p, notches}, lineNumber});
         } else if (verb == "key") {
             const Key k = key("at FRAME key NAME");
             push(InputEventType::KeyDown, k, {});
@@ -123,9 +132,15 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
             push(InputEventType::KeyDown, key("at FRAME keydown NAME"), {});
         } else if (verb == "keyup") {
             push(InputEventType::KeyUp, key("at FRAME keyup NAME"), {});
+        } else if (verb == "pause") {
+            expectArgs(3, "at FRAME pause");
+            push(InputEventType::Pause, Key::Unknown, {});
+        } else if (verb == "resume") {
+            expectArgs(3, "at FRAME resume");
+            push(InputEventType::Resume, Key::Unknown, {});
         } else {
             fail("unknown event \"" + std::string(verb) +
-                 "\" (events: click, down, up, move, key, keydown, keyup)");
+                 "\" (events: click, down, up, move, wheel, key, keydown, keyup, pause, resume)");
         }
     }
     std::stable_sort(

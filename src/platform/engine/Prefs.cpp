@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
 
 namespace lanesmith::engine {
@@ -40,18 +41,6 @@ std::string UniqueTempName(std::string_view suffix = {}) {
     static std::atomic<unsigned> counter{0};
     return std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
            std::to_string(counter.fetch_add(1)) + std::string(suffix);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 bool SyncFd(int fd) {
@@ -491,7 +480,7 @@ bool PrefsStore::KeepBackup(const std::filesystem::path& tempName) const {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) err = errno;
             if (n <= 0) break;
-            if (!WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)))) {
+            if (!FileWriter::WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)))) {
                 err = errno;
                 break;
             }
@@ -539,7 +528,7 @@ bool PrefsStore::Flush() {
         return FlushFailed(std::string(what), main, err);
     };
     // The umask may have taken bits from the mode given to open().
-    if (::fchmod(fd, 0600) != 0 || !WriteAll(fd, *text) || !SyncFd(fd)) {
+    if (::fchmod(fd, 0600) != 0 || !FileWriter::WriteAll(fd, *text) || !SyncFd(fd)) {
         const int err = errno;
         ::close(fd);
         return fail("cannot write", err);

@@ -49,6 +49,16 @@ Handler FindHandler(const GuiLayout& layout, int hit) {
     return {};
 }
 
+// The nearest object at or above the hit node's object that hears the wheel.
+PointerListener* FindWheelListener(const GuiLayout& layout, int hit) {
+    for (const Object* o = layout.nodes()[static_cast<std::size_t>(hit)].object; o; o = o->parent())
+        for (const auto& owned : o->components())
+            if (auto* pointer = dynamic_cast<PointerListener*>(owned.get());
+                pointer && pointer->enabled() && pointer->HearsWheel())
+                return pointer;
+    return nullptr;
+}
+
 void ReleasePress(State& state) {
     if (state.pressed) state.pressed->SetPressed(false);
     state.pressed = nullptr;
@@ -71,7 +81,8 @@ void GuiInput::Dispatch() {
     State& state = Shared();
     bool any = false;
     for (const InputEvent& e : events)
-        any = any || e.type == InputEventType::PointerDown || e.type == InputEventType::PointerUp;
+        any = any || e.type == InputEventType::PointerDown || e.type == InputEventType::PointerUp ||
+              e.type == InputEventType::Wheel;
     if (!any) return;
     if (!EventSystem::IsInputEnabled()) {
         ReleasePress(state);
@@ -83,7 +94,8 @@ void GuiInput::Dispatch() {
     for (std::size_t e = 0; e < events.size(); ++e) {
         const InputEvent event = events[e];
         const bool down = event.type == InputEventType::PointerDown;
-        if (!down && event.type != InputEventType::PointerUp) continue;
+        const bool wheel = event.type == InputEventType::Wheel;
+        if (!down && !wheel && event.type != InputEventType::PointerUp) continue;
         // A listener of an earlier event may have switched input off.
         if (!EventSystem::IsInputEnabled()) {
             ReleasePress(state);
@@ -92,6 +104,16 @@ void GuiInput::Dispatch() {
         // Listeners may show, hide or move anything: lay the GUI out again after them.
         if (stale) state.layout.Collect(engine.world());
         stale = false;
+        if (wheel) {
+            const int hit =
+                state.layout.HitTest(event.position, static_cast<int>(state.layout.nodes().size()));
+            if (PointerListener* listener =
+                    hit < 0 ? nullptr : FindWheelListener(state.layout, hit)) {
+                listener->NotifyWheel(event.position, event.wheel);
+                stale = true;
+            }
+            continue;
+        }
         Button* clicked = nullptr;
         int below = static_cast<int>(state.layout.nodes().size());
         for (;;) {

@@ -3,7 +3,9 @@
 // pointer-up of the frame, in order, goes to the topmost raycast target under it and from
 // there to the nearest Button or PointerListener on it or above it. A button is pressed by
 // a pointer-down and clicked by the next pointer-up over the same button while it is still
-// interactable; nothing reaches the GUI while the EventSystem is disabled.
+// interactable. A turn of the mouse wheel goes to the nearest wheel listener at or above
+// the topmost target under the pointer. Nothing reaches the GUI while the EventSystem is
+// disabled.
 //
 // Buttons, touch listeners and event systems install the dispatcher on the current
 // engine when they are created, so nothing else has to remember to.

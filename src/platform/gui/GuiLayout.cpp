@@ -10,6 +10,7 @@
 #include "platform/gui/CanvasGroup.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/PointerListener.h"
+#include "platform/gui/RectMask.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Animator.h"
@@ -23,6 +24,14 @@ constexpr Rect kLayoutRect{0, 0, Letterbox::kLayoutWidth, Letterbox::kLayoutHeig
 
 Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The part both rectangles cover; width and height 0 when they do not meet.
+Rect Overlap(const Rect& a, const Rect& b) {
+    const float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    const float xMax = std::min(a.xMax(), b.xMax()), yMax = std::min(a.yMax(), b.yMax());
+    if (xMax <= x || yMax <= y) return {x, y, 0, 0};
+    return {x, y, xMax - x, yMax - y};
 }
 
 template <class T>
@@ -41,6 +50,7 @@ struct Parts {
     Button* button = nullptr;
     PointerListener* pointer = nullptr;
     ParticleEmitter* emitter = nullptr;
+    RectMask* mask = nullptr;
 
     explicit Parts(const Object& object) {
         for (const auto& owned : object.components()) {
@@ -58,6 +68,7 @@ struct Parts {
                 emitter = dynamic_cast<ParticleEmitter*>(c);
                 if (emitter && !emitter->drawInGui) emitter = nullptr;
             }
+            if (!mask) mask = dynamic_cast<RectMask*>(c);
         }
     }
 };
@@ -72,7 +83,7 @@ bool GuiNode::IsRaycastTarget() const {
 void GuiLayout::Collect(const World& world) {
     nodes_.clear();
     layers_ = 0;
-    const Context root{kLayoutRect, {}, Color::White(), true, true, 0, 0};
+    const Context root{kLayoutRect, {}, Color::White(), true, true, false, {}, 0, 0};
     for (const Object* object : world.roots()) Visit(*object, root);
     std::sort(nodes_.begin(), nodes_.end(), [](const GuiNode& a, const GuiNode& b) {
         if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;
@@ -112,6 +123,8 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
         node.tint = here.tint;
         node.interactable = here.interactable;
         node.raycastable = here.raycastable;
+        node.clipped = here.clipped;
+        node.clip = here.clip;
         node.image = parts.image;
         node.text = parts.text;
         node.button = parts.button;
@@ -120,7 +133,13 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
         node.layerOrder = here.layerOrder;
         node.layer = here.layer;
         node.sequence = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.push_back(node);
+        // Wholly outside its mask: nothing of it can be seen or touched.
+        if (!node.clipped || Overlap(node.rect, node.clip).width > 0) nodes_.push_back(node);
+    }
+    if (parts.mask) {
+        const Rect own = ToLayout(rect, here.space);
+        here.clip = here.clipped ? Overlap(here.clip, own) : own;
+        here.clipped = true;
     }
     for (const Object* child : object.children()) Visit(*child, here);
 }
@@ -128,7 +147,7 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
 int GuiLayout::HitTest(Vector2 point, int below) const {
     for (int i = std::min(below, static_cast<int>(nodes_.size())) - 1; i >= 0; --i) {
         const GuiNode& node = nodes_[static_cast<std::size_t>(i)];
-        if (node.IsRaycastTarget() && node.rect.Contains(point)) return i;
+        if (node.IsRaycastTarget() && node.Hits(point)) return i;
     }
     return -1;
 }

@@ -29,6 +29,8 @@ struct GuiNode {
     Color tint;                // animator tints; alpha includes groups and animators
     bool interactable = true;  // every CanvasGroup above allows interaction
     bool raycastable = true;   // every CanvasGroup above blocks raycasts
+    bool clipped = false;      // a RectMask above limits it to `clip`
+    Rect clip;                 // on the layout; drawing and hits stay inside it
     Image* image = nullptr;
     Text* text = nullptr;
     Button* button = nullptr;
@@ -40,6 +42,10 @@ struct GuiNode {
 
     // Whether a pointer at this node's rectangle stops here.
     bool IsRaycastTarget() const;
+    // Whether `point` hits this node: inside its rectangle and its clip.
+    bool Hits(Vector2 point) const {
+        return rect.Contains(point) && (!clipped || clip.Contains(point));
+    }
 };
 
 class GuiLayout {
@@ -76,6 +82,8 @@ private:
         Color tint;
         bool interactable;
         bool raycastable;
+        bool clipped;
+        Rect clip;
         int layerOrder;
         std::uint32_t layer;
     };

@@ -5,6 +5,10 @@
 // lets the touch go on to what lies beneath, which suits an invisible area over the screen.
 // Listeners run in the order they were added, during step 1 of the frame; they may add or
 // remove listeners (the change applies from the next touch).
+//
+// Wheel listeners hear the mouse wheel turned over the object or anything under it (a
+// button in between does not stop the wheel, as it stops a touch); the nearest object with
+// a wheel listener takes it.
 #include <functional>
 #include <vector>
 
@@ -16,18 +20,26 @@ namespace lanesmith::engine {
 class PointerListener : public Component {
 public:
     using Listener = std::function<void(Vector2 layoutPoint)>;
+    using WheelListener = std::function<void(Vector2 layoutPoint, float notches)>;
 
     bool blocksPointer = true;
 
     void AddPointerDownListener(Listener listener) { down_.push_back(std::move(listener)); }
     void AddPointerUpListener(Listener listener) { up_.push_back(std::move(listener)); }
+    void AddWheelListener(WheelListener listener) { wheel_.push_back(std::move(listener)); }
     void RemoveAllListeners() {
         down_.clear();
         up_.clear();
+        wheel_.clear();
     }
+    bool HearsWheel() const { return !wheel_.empty(); }
 
     void NotifyPointerDown(Vector2 point) { Notify(down_, point); }
     void NotifyPointerUp(Vector2 point) { Notify(up_, point); }
+    void NotifyWheel(Vector2 point, float notches) {
+        const std::vector<WheelListener> snapshot = wheel_;
+        for (const WheelListener& listener : snapshot) listener(point, notches);
+    }
 
 protected:
     void Awake() override;
@@ -41,6 +53,7 @@ private:
 
     std::vector<Listener> down_;
     std::vector<Listener> up_;
+    std::vector<WheelListener> wheel_;
 };
 
 }  // namespace lanesmith::engine

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
 #include "platform/sdk/DeviceClock.h"
 
@@ -30,17 +31,6 @@ Line Event(std::string_view name, std::string_view parameter) {
     line["name"] = std::string(name);
     line["param"] = std::string(parameter);
     return line;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // A full file becomes the one earlier file (replacing the one before), so the events
@@ -67,7 +57,7 @@ void Append(const Line& line) {
     bool ok = fd >= 0;
     const int openError = errno;
     if (ok) {
-        ok = WriteAll(fd, text);
+        ok = FileWriter::WriteAll(fd, text);
         ok = (::close(fd) == 0) && ok;
     }
     static bool reported = false;

@@ -212,6 +212,9 @@ double SdlBackend::BeginFrame(int targetFrameRate) {
 void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
     Impl& s = *impl_;
     if (!s.window) return;
+    const auto report = [&](ForegroundState::Reason reason, bool holds) {
+        if (const auto type = s.foreground.Set(reason, holds)) events.push_back({*type});
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -243,26 +246,45 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                                                                 : InputEventType::PointerUp,
                                   Key::Unknown, s.WindowToLayout(e.button.x, e.button.y)});
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.y == 0) break;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const float notches = static_cast<float>(
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                events.push_back(
+                    {InputEventType::Wheel, Key::Unknown, s.WindowToLayout(x, y), notches});
+                break;
+            }
             case SDL_MOUSEMOTION:
                 events.push_back({InputEventType::PointerMove, Key::Unknown,
                                   s.WindowToLayout(e.motion.x, e.motion.y)});
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !s.paused) {
-                    s.paused = true;
-                    events.push_back({InputEventType::Pause});
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && s.paused) {
-                    s.paused = false;
-                    events.push_back({InputEventType::Resume});
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        report(ForegroundState::Reason::Minimised, true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        report(ForegroundState::Reason::Minimised, false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        report(ForegroundState::Reason::Unfocused, true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        report(ForegroundState::Reason::Unfocused, false);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                if (!s.paused) events.push_back({InputEventType::Pause});
-                s.paused = true;
+                report(ForegroundState::Reason::Background, true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                if (s.paused) events.push_back({InputEventType::Resume});
-                s.paused = false;
+                report(ForegroundState::Reason::Background, false);
                 break;
             default:
                 break;

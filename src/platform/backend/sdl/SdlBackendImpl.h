@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend/sdl/ForegroundState.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlSpriteCache.h"
@@ -33,7 +34,7 @@ struct SdlBackend::Impl {
     int refreshRate = 60;
     int shortFrames = 0;  // frames in a row that vsync did not hold back
     bool fullscreen = false;
-    bool paused = false;
+    ForegroundState foreground;
 
     std::unique_ptr<SdlSpriteCache> sprites;
     std::unique_ptr<SdlTextCache> texts;
@@ -44,7 +45,7 @@ struct SdlBackend::Impl {
     GuiLayout gui;
     RenderStats stats;
     int frame = 0;
-    SDL_Rect clip{};
+    SDL_Rect clip{};  // the layout's area, or the current mask's part of it
     // Images tinted by the buttons that show their state through them, for this frame.
     struct Tint {
         const Image* image;
@@ -62,6 +63,7 @@ struct SdlBackend::Impl {
     void Render(World& world);
     void DrawSprite(const SpriteDraw& draw);
     void DrawNode(const GuiNode& node);
+    void DrawNodeContent(const GuiNode& node);
     // Copies a sprite raster to `dst` (output pixels), `fill` of it from the left.
     void CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill, float glow);
     void FillRect(SDL_Rect dst, Color color);

@@ -120,6 +120,23 @@ void SdlBackend::Impl::DrawSprite(const SpriteDraw& draw) {
 }
 
 void SdlBackend::Impl::DrawNode(const GuiNode& node) {
+    if (!node.clipped) {
+        DrawNodeContent(node);
+        return;
+    }
+    // A node under a RectMask: draw inside the overlap of the mask and the layout's area.
+    const SDL_Rect layoutArea = clip;
+    const SDL_Rect mask = ToPixels(node.clip);
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&layoutArea, &mask, &inside)) return;
+    clip = inside;
+    SDL_RenderSetClipRect(renderer, &clip);
+    DrawNodeContent(node);
+    clip = layoutArea;
+    SDL_RenderSetClipRect(renderer, &clip);
+}
+
+void SdlBackend::Impl::DrawNodeContent(const GuiNode& node) {
     if (const Image* image = node.image) {
         Color color = Multiply(image->color(), node.tint);
         for (const Tint& tint : buttonTints)

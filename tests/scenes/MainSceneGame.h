@@ -1,10 +1,11 @@
 #pragma once
-// The whole game on the headless backend, run until the main scene is up and its first
-// curtain has gone; clicks and keys go through the real input path, in layout units.
+// The whole game on the headless backend, for tests that play it through its screens, and
+// where the main scene's controls are.
 #include <filesystem>
 
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/SceneManager.h"
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
@@ -15,7 +16,23 @@
 
 namespace lanesmith::testing {
 
-// Game(dir) boots the game on that data dir; Click and Back act through the input path.
+using engine::Vector2;
+
+// Where the main scene's controls are, in layout units.
+constexpr Vector2 kNavHome{93, 1207};
+constexpr Vector2 kNavForge{271, 1207};
+constexpr Vector2 kNavTrophies{449, 1207};
+constexpr Vector2 kNavShop{627, 1207};
+constexpr Vector2 kShopWatch{360, 825};  // the video offer's button (its active look)
+constexpr Vector2 kSettingsButton{654, 76};
+constexpr Vector2 kMusicRow{360, 515};
+constexpr Vector2 kStartOver{619, 1070};
+constexpr Vector2 kOptionsConfirm{230, 848};
+constexpr Vector2 kOptionsCancel{490, 848};
+constexpr Vector2 kConfirmOk{360, 838};
+constexpr Vector2 kUpdateGameData{360, 905};  // in the settings popup  // the one button of a confirmation dialog
+
+// The whole game on a data dir, run until the main scene is up and its curtain has gone.
 struct Game {
     explicit Game(const std::filesystem::path& dataDir) : harness(Settings(dataDir)) {
         RegisterScenes(harness.engine());
@@ -30,7 +47,7 @@ struct Game {
         s.dataDir = dir;
         return s;
     }
-    void Click(engine::Vector2 at) {
+    void Click(Vector2 at) {
         engine::Input::Inject({engine::InputEventType::PointerDown, engine::Key::Unknown, at});
         engine::Input::Inject({engine::InputEventType::PointerUp, engine::Key::Unknown, at});
         harness.Step();
