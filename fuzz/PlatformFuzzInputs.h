@@ -1,6 +1,7 @@
 #pragma once
 // What the engine layer reads from outside, one feeder per text: the input script, a JSON
-// configuration file, the preference file, rich-text markup and WAV headers. Shared by the
+// configuration file, the preference file, the recorded notification schedule, rich-text
+// markup and WAV headers. Shared by the
 // fuzz targets and the corpus replay test. Each feeder lets out only the text's own error
 // type and stops the process (a fault for the fuzzer) when a reader breaks its contract.
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/gui/RichText.h"
+#include "platform/sdk/RecordingNotification.h"
 
 namespace lanesmith::fuzz {
 
@@ -82,6 +84,11 @@ inline void FeedPrefsText(std::string_view text) {
     engine::PrefsStore again("");
     Require(again.LoadText(*written));
     Require(again.ToText() == written);
+}
+
+inline void FeedNotificationSchedule(std::string_view text) {
+    engine::RecordingNotification schedule("");
+    if (!schedule.LoadText(text)) Require(schedule.entries().empty());
 }
 
 inline void FeedRichText(std::string_view text) {

@@ -15,6 +15,7 @@ TEST(OutsideTextCorpusReplayTest, EveryCorpusReadsOrIsRefusedCleanly) {
                                {"tuning_config_fuzz", fuzz::FeedTuningConfig},
                                {"prefs_text_fuzz", fuzz::FeedPrefsText},
                                {"rich_text_fuzz", fuzz::FeedRichText},
+                               {"notification_schedule_fuzz", fuzz::FeedNotificationSchedule},
                                {"wav_header_fuzz", fuzz::FeedWavHeader},
                            });
 }
