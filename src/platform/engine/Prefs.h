@@ -8,7 +8,7 @@
 // over `prefs.json` and the folder is fsynced. A kill at any moment leaves either the old
 // or the new complete file. The files are readable by their owner only (mode 0600).
 //
-// Open(): leftover temporary files are removed; an empty or damaged main file falls back
+// Open() (PrefsOpen.cpp): leftover temporary files are removed; an empty or damaged main file falls back
 // to the `.bak` copy; a damaged file (main or backup; beyond 1 MiB counts as damaged) is
 // moved aside to `prefs.json.corrupt-<UTC time>` before anything is written, and the store
 // starts empty only when neither file reads. `openNotice()` and `openReport()` say so.
