@@ -78,13 +78,15 @@ std::vector<SaveProblemNotice::Notice> SaveProblemNotice::StartupNotices() {
     }
     Managers* managers = GameSystem::Manager();
     if (managers && managers->saveWasUnreadable())
-        notices.push_back({"Save Problem",
-                           std::string("Your old save ") + kRed +
-                               "could not be read</color>, so a new game has started.\n"
-                               "Nothing was deleted: the old save was kept.",
-                           "Where?", "Old Save",
-                           std::string("It is kept, untouched, in\n") + kBlue +
-                               Where(managers->unreadableSaveCopy()) + "</color>"});
+        notices.push_back(
+            {"Save Problem",
+             std::string("Your old save ") + kRed + "could not be read</color>, " +
+                 (managers->loadedOlderSave() ? "so the copy from the save before was loaded.\n"
+                                              : "so a new game has started.\n") +
+                 "Nothing was deleted: the old save was kept.",
+             "Where?", "Old Save",
+             std::string("It is kept, untouched, in\n") + kBlue +
+                 Where(managers->unreadableSaveCopy()) + "</color>"});
     return notices;
 }
 

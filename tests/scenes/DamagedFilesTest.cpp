@@ -141,25 +141,40 @@ const DamagedCase kCases[] = {
          return std::vector<Kept>{{"prefs.json.bak.corrupt-", "\xFF\xFE garbage"}};
      },
      "Save Problem", "The backup of your save", 500, true},
-    {"save container of the wrong type",
+    {"save container of the wrong type, backup good",
      [](const fs::path& d) {
          WriteBytes(d / "prefs.json", StoreText("12345"));
          return std::vector<Kept>{{"unreadable-save-", "12345"}};
      },
-     "Save Problem", "Your old save", 0, true},
-    {"save container not Base64",
+     "Save Problem", "so the copy from the save before was loaded", 400, true},
+    {"save container not Base64, backup good",
      [](const fs::path& d) {
          WriteBytes(d / "prefs.json", StoreText("\"not base64!\""));
          return std::vector<Kept>{{"unreadable-save-", "not base64!"}};
      },
-     "Save Problem", "Your old save", 0, true},
-    {"record that cannot be read",
+     "Save Problem", "so the copy from the save before was loaded", 400, true},
+    {"record that cannot be read, backup good",
      [](const fs::path& d) {
          const std::string stored = Base64Encode("user_stats####key####damaged;record");
          WriteBytes(d / "prefs.json", StoreText("\"" + stored + "\""));
          return std::vector<Kept>{{"unreadable-save-", stored}};
      },
-     "Save Problem", "Your old save", 0, true},
+     "Save Problem", "so the copy from the save before was loaded", 400, true},
+    {"record that cannot be read, no backup",
+     [](const fs::path& d) {
+         const std::string stored = Base64Encode("user_stats####key####damaged;record");
+         WriteBytes(d / "prefs.json", StoreText("\"" + stored + "\""));
+         fs::remove(d / "prefs.json.bak");
+         return std::vector<Kept>{{"unreadable-save-", stored}};
+     },
+     "Save Problem", "so a new game has started", 0, true},
+    {"record and its backup both unreadable",
+     [](const fs::path& d) {
+         WriteBytes(d / "prefs.json", StoreText("\"%%\""));
+         WriteBytes(d / "prefs.json.bak", StoreText("7"));
+         return std::vector<Kept>{{"unreadable-save-", "%%"}};
+     },
+     "Save Problem", "so a new game has started", 0, true},
     {"folder that cannot be listed",
      [](const fs::path& d) {
          return std::vector<Kept>{{"prefs.json", ReadBytes(d / "prefs.json")},

@@ -156,6 +156,14 @@ bool PrefsStore::HasString(const std::string& key) const {
     return it != values_.end() && std::holds_alternative<std::string>(it->second);
 }
 
+std::optional<std::string> PrefsStore::BackupString(const std::string& key) const {
+    if (!backupValues_) return std::nullopt;
+    const auto it = backupValues_->find(key);
+    if (it == backupValues_->end()) return std::nullopt;
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 void PrefsStore::DeleteKey(const std::string& key) {
     values_.erase(key);
 }

@@ -8,10 +8,10 @@
 // over `prefs.json` and the folder is fsynced. A kill at any moment leaves either the old
 // or the new complete file. The files are readable by their owner only (mode 0600).
 //
-// Open() (PrefsOpen.cpp): leftover temporary files are removed; an empty or damaged main file falls back
-// to the `.bak` copy; a damaged file (main or backup; beyond 1 MiB counts as damaged) is
-// moved aside to `prefs.json.corrupt-<UTC time>` before anything is written, and the store
-// starts empty only when neither file reads. `openNotice()` and `openReport()` say so.
+// Open() (PrefsOpen.cpp): leftover temporary files are removed; an empty or damaged main file falls
+// back to the `.bak` copy; a damaged file (main or backup; beyond 1 MiB counts as damaged) is moved
+// aside to `prefs.json.corrupt-<UTC time>` before anything is written, and the store starts empty
+// only when neither file reads. `openNotice()` and `openReport()` say so.
 //
 // The store never writes over a save it could not read: when the folder cannot be created
 // or listed, a file cannot be opened or read (permissions, I/O), or a damaged file cannot be
@@ -78,6 +78,9 @@ public:
     bool HasKey(const std::string& key) const;
     // Whether `key` holds a string (not an integer).
     bool HasString(const std::string& key) const;
+    // The string under `key` in the backup, when Open() loaded the main file and the backup
+    // read too: the save before, for a caller that cannot use the current one.
+    std::optional<std::string> BackupString(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
@@ -116,6 +119,7 @@ private:
     PrefsOpenReport report_;
     std::string lastFlushError_;
     std::string lastFlushCause_;
+    std::optional<Values> backupValues_;  // see BackupString
     // True while `prefs.json` is known to hold a complete, readable store (read by Open or
     // written by Flush). Only such a file may replace the backup: a broken main file must
     // never push out the one good copy.

@@ -201,6 +201,7 @@ bool PrefsStore::Open() {
     values_.clear();
     openNotice_.clear();
     report_ = {};
+    backupValues_.reset();
     lastFlushError_.clear();
     lastFlushCause_.clear();
     mainIsGood_ = false;
@@ -276,6 +277,7 @@ bool PrefsStore::Open() {
     std::vector<std::string> clauses;
     if (mainRead.result == ReadResult::Ok) {
         report_.loaded = PrefsOpenReport::Loaded::Main;
+        if (backupRead.result == ReadResult::Ok) backupValues_ = std::move(backupValues);
     } else if (mainRead.result == ReadResult::Missing && backupRead.result == ReadResult::Missing) {
         report_.loaded = PrefsOpenReport::Loaded::Nothing;  // the first run
     } else {
