@@ -39,9 +39,10 @@ std::string HelpText() {
            "                     from 0; NAME is A, D, Escape, Space, Enter, Left, Right, F11)\n"
            "  --gallery          show every sprite of the art set instead of the game\n"
            "  --size WxH         the window's size, or the screenshot's size in pixels\n"
-           "  --autoplay RUNS    a bot plays RUNS runs through the real screens (it taps the\n"
-           "                     sword's lane and misses now and then), prints one line per\n"
-           "                     run and quits; works headless and with the window\n"
+           "  --autoplay RUNS    a bot plays RUNS loops through the real screens (menu, level\n"
+           "                     choice, run, result, forge, shop), prints one line per run\n"
+           "                     and a summary, and quits; works headless and with the window\n"
+           "  --report FILE.csv  with --autoplay: write one row per run to FILE.csv\n"
            "\n"
            "Without --headless or --screenshot the game opens a window; F11 toggles full\n"
            "screen, Escape is the back key, A and D tap the lanes.\n";
@@ -97,6 +98,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 parsed.error = "--autoplay needs a positive number of runs, not \"" + v + "\"";
                 break;
             }
+        } else if (arg == "--report") {
+            if (!value(v)) break;
+            o.report = v;
         } else if (arg == "--gallery") {
             o.gallery = true;
         } else if (arg == "--size") {
@@ -112,6 +116,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             break;
         }
     }
+    if (parsed.error.empty() && !o.report.empty() && o.autoplay <= 0)
+        parsed.error = "--report writes the bot's runs, so it needs --autoplay RUNS";
     if (parsed.error.empty() && o.autoplay > 0 && o.gallery)
         parsed.error = "--autoplay plays the game, so it cannot go with --gallery";
     if (parsed.error.empty() && !o.screenshot.empty()) {

@@ -21,6 +21,7 @@ struct Options {
     bool gallery = false;               // boot into the art gallery
     int width = 0, height = 0;          // --size: window size, or the screenshot's pixels
     int autoplay = 0;                   // runs the bot plays before quitting; 0: no bot
+    std::filesystem::path report;       // with --autoplay: one CSV row per run goes here
 };
 
 struct ParsedOptions {

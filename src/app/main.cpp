@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, picks the backend and runs the frames.
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "play/AutoPlayer.h"
 #include "scenes/Scenes.h"
 #include "services/OrvoGameConfiguration.h"
+#include "services/UtilsTimer.h"
 
 using namespace lanesmith;
 
@@ -85,9 +87,18 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::ofstream report;
+    if (!options.report.empty()) {
+        report.open(options.report, std::ios::out | std::ios::trunc);
+        if (!report) return Fail(2, "cannot write the report " + options.report.string());
+        report << AutoPlayer::CsvHeader() << '\n';
+    }
+
     std::unique_ptr<engine::Backend> backend;
     engine::SdlBackend* drawing = nullptr;
     if (options.headless) {
+        // A simulation: rests pass on the game's fixed steps, not on the server's clock.
+        UtilsTimer::SetFollowGameStep(true);
         backend = std::make_unique<engine::HeadlessBackend>();
     } else {
         engine::SdlBackendOptions sdl;
@@ -118,7 +129,13 @@ int main(int argc, char** argv) {
                                      std::to_string(options.frames - 1) + "); they never happen");
             script->Attach(engine);
         }
-        if (options.autoplay > 0) AutoPlayer::Spawn(options.autoplay, options.seed);
+        if (options.autoplay > 0) {
+            AutoPlayer* bot = AutoPlayer::Spawn(options.autoplay, options.seed);
+            if (report.is_open())
+                bot->csvRow = [&report](const std::string& row) {
+                    report << row << '\n' << std::flush;
+                };
+        }
         engine.Run(options.frames);
         if (!options.screenshot.empty() && drawing) {
             drawing->SaveScreenshot(options.screenshot);
@@ -131,5 +148,7 @@ int main(int argc, char** argv) {
     } catch (const engine::BackendError& e) {
         return Fail(1, e.what());
     }
+    if (report.is_open() && !report)
+        return Fail(1, "the report " + options.report.string() + " could not be written in full");
     return 0;
 }

@@ -35,7 +35,7 @@ public:
     void LoadDataFromLocal();
     void LoadSaveData(const std::string& str, bool forceSave);
     std::string CollectSaveData() const;
-    // Returns whether the container reached the disk.
+    // Writes every manager's data to the store and flushes it; whether it reached the disk.
     bool SaveDataToLocal();
     void ClearAllData();
 

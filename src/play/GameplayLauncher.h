@@ -1,7 +1,7 @@
 #pragma once
-// Starts a run from the menus the way the level choice does: the loading curtain closes,
-// behind it the HUD is shown and its PlayGame runs, then the gameplay tutorial is asked
-// for (shown once per player record). The level choice of the main menu supersedes it.
+// Starts a run from the menus, the start action the scene gives the level choice: the
+// loading curtain closes, behind it the HUD is shown and its PlayGame runs, then the
+// gameplay tutorial is asked for (shown once per player record).
 namespace lanesmith {
 
 class GameplayLauncher {

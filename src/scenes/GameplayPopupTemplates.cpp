@@ -22,7 +22,6 @@
 #include "play/CombatText.h"
 #include "play/CombatTextFactory.h"
 #include "play/GameplayController.h"
-#include "play/GameplayLauncher.h"
 #include "play/PanelGameplay_SingleBounceElement.h"
 #include "play/PopupGameResult.h"
 #include "play/PopupGameplay.h"
@@ -32,7 +31,6 @@
 #include "scenes/GameplayTemplates.h"
 #include "scenes/LabelShadow.h"
 #include "scenes/UIBuild.h"
-#include "screens/PanelMainMenu.h"
 #include "ui/Popup.h"
 #include "ui/UISystem.h"
 
@@ -389,18 +387,6 @@ void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
 
 void BuildPopupGameplay(Object* popupRoot, const Config& tuning) {
     MakePopupGameplay(popupRoot, MakePlayField(nullptr, tuning), tuning);
-}
-
-void WireTemporaryPlayButton(Object* panelRoot) {
-    for (Object* child : panelRoot->children()) {
-        auto* menu = child->GetComponent<PanelMainMenu>();
-        if (!menu || !menu->object_buttonPlay) continue;
-        auto* button = menu->object_buttonPlay->GetComponent<Button>();
-        if (!button) continue;
-        button->RemoveAllClickListeners();
-        uibuild::AddClickSound(button);
-        button->AddClickListener([] { GameplayLauncher::StartRun(1); });
-    }
 }
 
 }  // namespace lanesmith

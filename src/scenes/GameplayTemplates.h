@@ -23,8 +23,4 @@ engine::Object* MakePopupGameplay(engine::Object* popupRoot, GameplayController*
 void BuildPopupGameplay(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupGameResult(engine::Object* popupRoot, const engine::Config& tuning);
 
-// Until the main menu has its level choice: the main menu's play button starts a run at
-// monster level 1 through the loading curtain. Call after the panels are built.
-void WireTemporaryPlayButton(engine::Object* panelRoot);
-
 }  // namespace lanesmith

@@ -18,6 +18,7 @@ void BuildMainScene() {
     // First, so that the tables are loaded before any screen starts and reads them.
     scene->AddComponent<DataLoader>();
     scene->AddComponent<GameTimer>();
+    BuildGameLeaderboard(scene);
     BuildMainSceneUI(scene);
     std::printf("scene 1 loaded at frame %d, t=%.2f s\n", engine::Time::frameCount(),
                 engine::Time::time());

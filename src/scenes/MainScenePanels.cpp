@@ -18,7 +18,9 @@
 #include "screens/PanelMainMenu_DeleteData.h"
 #include "screens/PanelShop.h"
 #include "screens/PanelShop_OfferUnit.h"
+#include "screens/PopupLeaderboard.h"
 #include "ui/OrderedPanel.h"
+#include "ui/UISystem.h"
 
 namespace lanesmith {
 
@@ -89,6 +91,17 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
     menu->text_highestLevel = Label(best, "HighestLevel", 210, 0, 80, 70, "0",
                                     {34, TextAnchor::MiddleCenter, uibuild::kGold, true});
 
+    const engine::Config own = tuning.Child("PanelMainMenu");
+    menu->minPlayedTimeToShowRate = own.Double("minPlayedTimeToShowRate");
+    menu->androidURL = own.String("androidURL");
+    // The forge panel is built after the menu: look it up when asked.
+    menu->canDoAlchemyAction = [] {
+        auto* forge = UISystem::GetPanel<PanelAlchemy>();
+        return forge && forge->CanDoAlchemyAction();
+    };
+    // The leaderboard popup is built after the panels, and always with them.
+    menu->showLeaderboard = [] { UISystem::ShowPopup<PopupLeaderboard>(); };
+
     engine::Button* play = uibuild::ButtonBox(panel, "ButtonPlay", "ui_button_green", 190, 900, 340,
                                               116, "", [menu] { menu->PlayGame(); });
     Object* playObject = &play->gameObject();
@@ -96,6 +109,30 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
     Label(playObject, "Label", 110, 0, 200, 108, "PLAY",
           {52, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
     menu->object_buttonPlay = playObject;
+
+    // In the play button's place while resting from poison: the time left on it.
+    engine::Button* locked =
+        uibuild::ButtonBox(panel, "ButtonPlayLocked", "ui_button_gray", 190, 900, 340, 116, "",
+                           [menu] { menu->PlayGame_Locked(); });
+    Object* lockedObject = &locked->gameObject();
+    ImageBox(lockedObject, "Icon", "icon_play_locked", 34, 20, 76, 76);
+    Label(lockedObject, "Caption", 116, 10, 200, 40, "RESTING",
+          {26, TextAnchor::MiddleCenter, {0.93f, 0.9f, 0.95f, 1}, true, true});
+    menu->text_time = Label(lockedObject, "Time", 116, 44, 200, 56, "00:00",
+                            {44, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    lockedObject->SetActive(false);
+    menu->object_buttonPlay_locked = lockedObject;
+
+    engine::Button* leaderboard =
+        uibuild::ButtonBox(panel, "ButtonLeaderboard", "ui_button", 560, 792, 86, 86, "",
+                           [menu] { menu->ShowLeaderboard(); });
+    ImageBox(&leaderboard->gameObject(), "Icon", "icon_leaderboard", 13, 10, 60, 60);
+    leaderboard->gameObject().SetActive(false);
+    menu->object_buttonLeaderboard = &leaderboard->gameObject();
+
+    uibuild::ButtonBox(
+        panel, "ButtonSave", "ui_button", 16, 1040, 150, 60, "Save", [menu] { menu->SaveGames(); },
+        24);
 
     auto* deleteData = panel->AddComponent<PanelMainMenu_DeleteData>();
     deleteData->menu = menu;

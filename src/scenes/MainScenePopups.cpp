@@ -12,8 +12,10 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
 #include "platform/render/Animator.h"
+#include "play/GameplayLauncher.h"
 #include "scenes/UIBuild.h"
 #include "scenes/UITemplates.h"
+#include "screens/PopupChooseLevel.h"
 #include "screens/PopupLoading.h"
 #include "screens/PopupSettings.h"
 #include "screens/PopupTutorial.h"
@@ -28,29 +30,6 @@ using namespace uibuild::shorthand;
 
 namespace {
 
-constexpr float kLayoutWidth = 720, kLayoutHeight = 1280;
-
-// The popup's object: full screen, a dimmed backdrop that keeps touches from the panels.
-template <class T>
-T* PopupFrame(Object* popupRoot, const char* name) {
-    Object* object = uibuild::Fill(popupRoot, name);
-    auto* popup = object->AddComponent<T>();
-    uibuild::AddImage(uibuild::Fill(object, "Backdrop"), "ui_white", uibuild::kShade);
-    return popup;
-}
-
-// A window of the art set centred on the screen, with its title in the red band; the band
-// of ui_popup spans 24 to 120 of its 700 units of height.
-Object* Window(Object* parent, const char* name, float w, float h, engine::Text** title) {
-    Object* window = Box(parent, name, (kLayoutWidth - w) / 2, (kLayoutHeight - h) / 2, w, h);
-    uibuild::AddImage(window, "ui_popup")->raycastTarget = true;
-    const float bandTop = h * 24 / 700, bandBottom = h * 120 / 700;
-    engine::Text* label = Label(window, "Title", 40, bandTop, w - 80, bandBottom - bandTop, "",
-                                {40, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
-    if (title) *title = label;
-    return window;
-}
-
 engine::Text* Content(Object* window, float y, float w, float h) {
     engine::Text* text = Label(window, "Content", 56, y, w - 112, h, "",
                                {33, TextAnchor::MiddleCenter, uibuild::kInk});
@@ -62,10 +41,6 @@ engine::Text* ButtonLabel(engine::Button* button) {
     Object& object = button->gameObject();
     return object.FindChild(object.name() + "Label")->GetComponent<engine::Text>();
 }
-
-}  // namespace
-
-namespace {
 
 // The title of one view of a shared window, in its red band.
 void ViewTitle(Object* view, float w, float h, const char* title) {
@@ -80,8 +55,8 @@ void ViewTitle(Object* view, float w, float h, const char* title) {
 // success and after a failure.
 void BuildPopupAlchemyResult(Object* popupRoot, const engine::Config& /*tuning*/) {
     constexpr float kW = 600, kH = 760;
-    auto* result = PopupFrame<PopupAlchemyResult>(popupRoot, "PopupAlchemyResult");
-    Object* window = Window(&result->gameObject(), "Window", kW, kH, nullptr);
+    auto* result = uibuild::PopupFrame<PopupAlchemyResult>(popupRoot, "PopupAlchemyResult");
+    Object* window = uibuild::Window(&result->gameObject(), "Window", kW, kH, nullptr);
 
     Object* successView = uibuild::Fill(window, "Success");
     auto* success = successView->AddComponent<PopupAlchemyResult_Success>();
@@ -124,12 +99,12 @@ void BuildPopupAlchemyResult(Object* popupRoot, const engine::Config& /*tuning*/
 }
 
 void BuildPopupDialog(Object* popupRoot, const engine::Config& /*tuning*/) {
-    auto* dialog = PopupFrame<PopupDialog>(popupRoot, "PopupDialog");
+    auto* dialog = uibuild::PopupFrame<PopupDialog>(popupRoot, "PopupDialog");
     Object* object = &dialog->gameObject();
 
     Object* confirmView = uibuild::Fill(object, "Confirmation");
     auto* confirm = confirmView->AddComponent<PopupDialog_Confirmation>();
-    Object* window = Window(confirmView, "Window", 600, 600, &confirm->text_title);
+    Object* window = uibuild::Window(confirmView, "Window", 600, 600, &confirm->text_title);
     confirm->text_content = Content(window, 120, 600, 300);
     confirm->text_confirmButton = ButtonLabel(uibuild::ButtonBox(
         window, "ButtonConfirm", "ui_button_green", 170, 450, 260, 96, "Ok",
@@ -138,7 +113,7 @@ void BuildPopupDialog(Object* popupRoot, const engine::Config& /*tuning*/) {
 
     Object* optionsView = uibuild::Fill(object, "Options");
     auto* options = optionsView->AddComponent<PopupDialog_Options>();
-    window = Window(optionsView, "Window", 600, 640, &options->text_title);
+    window = uibuild::Window(optionsView, "Window", 600, 640, &options->text_title);
     options->text_content = Content(window, 120, 600, 330);
     options->text_confirmButton = ButtonLabel(uibuild::ButtonBox(
         window, "ButtonConfirm", "ui_button_green", 50, 480, 240, 96, "Yes",
@@ -177,9 +152,9 @@ void SwitchRow(Object* window, const char* name, float y, const char* caption, c
 }  // namespace
 
 void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
-    auto* settings = PopupFrame<PopupSettings>(popupRoot, "PopupSettings");
+    auto* settings = uibuild::PopupFrame<PopupSettings>(popupRoot, "PopupSettings");
     engine::Text* title = nullptr;
-    Object* window = Window(&settings->gameObject(), "Window", 600, 790, &title);
+    Object* window = uibuild::Window(&settings->gameObject(), "Window", 600, 790, &title);
     title->SetText("Settings");
     SwitchRow(
         window, "Music", 160, "Music", "icon_music_on", "icon_music_off",
@@ -211,10 +186,10 @@ void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
 }
 
 void BuildPopupTutorial(Object* popupRoot, const engine::Config& tuning) {
-    auto* tutorial = PopupFrame<PopupTutorial>(popupRoot, "PopupTutorial");
+    auto* tutorial = uibuild::PopupFrame<PopupTutorial>(popupRoot, "PopupTutorial");
     engine::Text* unusedTitle = nullptr;
     constexpr float kHeight = 1060;
-    Object* window = Window(&tutorial->gameObject(), "Window", 640, kHeight, &unusedTitle);
+    Object* window = uibuild::Window(&tutorial->gameObject(), "Window", 640, kHeight, &unusedTitle);
     const float bandTop = kHeight * 24 / 700, bandBottom = kHeight * 120 / 700;
 
     const std::vector<engine::Config> pages = tuning.Child("PopupTutorial").Array("pages");
@@ -242,6 +217,40 @@ void BuildPopupTutorial(Object* popupRoot, const engine::Config& tuning) {
         [tutorial] { tutorial->Close(); }, 36);
     uibuild::ButtonBox(window, "Close", "icon_close", 570, -16, 86, 86, "",
                        [tutorial] { tutorial->Close(); });
+}
+
+void BuildPopupChooseLevel(Object* popupRoot, const engine::Config& tuning) {
+    auto* choose = uibuild::PopupFrame<PopupChooseLevel>(popupRoot, "PopupChooseLevel");
+    choose->levelStep = tuning.Child("PopupChooseLevel").Int("levelStep");
+    choose->startRun = [](int startLevel) { GameplayLauncher::StartRun(startLevel); };
+
+    engine::Text* title = nullptr;
+    Object* window = uibuild::Window(&choose->gameObject(), "Window", 600, 640, &title);
+    title->SetText("Choose Level");
+    Label(window, "Caption", 40, 140, 520, 60, "Start on map level",
+          {32, TextAnchor::MiddleCenter, uibuild::kInk, true});
+
+    Object* picker = Box(window, "Picker", 60, 220, 480, 150);
+    choose->button_decrease = uibuild::ButtonBox(picker, "Decrease", "icon_arrow_left", 0, 25, 100,
+                                                 100, "", [choose] { choose->DecreaseLevel(); });
+    Object* plate = Box(picker, "Plate", 120, 0, 240, 150);
+    uibuild::AddImage(plate, "ui_bar_bg");
+    ImageBox(plate, "MapIcon", "map_icon_01", 16, 43, 64, 64);
+    choose->text_level = Label(plate, "Level", 80, 0, 150, 150, "1",
+                               {72, TextAnchor::MiddleCenter, uibuild::kGold, true, true});
+    choose->button_increase =
+        uibuild::ButtonBox(picker, "Increase", "icon_arrow_right", 380, 25, 100, 100, "",
+                           [choose] { choose->IncreaseLevel(); });
+    Label(window, "Hint", 60, 380, 480, 70, "Every tenth map level you reached is open to you.",
+          {26, TextAnchor::MiddleCenter, {0.45f, 0.3f, 0.18f, 1}});
+
+    engine::Button* start = uibuild::ButtonBox(window, "ButtonStart", "ui_button_green", 150, 480,
+                                               300, 110, "", [choose] { choose->PlayGame(); });
+    ImageBox(&start->gameObject(), "Icon", "icon_play", 26, 19, 72, 72);
+    Label(&start->gameObject(), "Label", 100, 0, 180, 102, "PLAY",
+          {48, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
+                       [choose] { choose->Close(); });
 }
 
 void BuildPopupLoading(Object* popupRoot, const engine::Config& tuning) {

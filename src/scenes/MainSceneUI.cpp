@@ -24,8 +24,9 @@ constexpr ScreenBuilder kPanelBuilders[] = {
 
 // New popups go before PopupLoading: the curtain is last so that it starts above them.
 constexpr ScreenBuilder kPopupBuilders[] = {
-    BuildPopupGameplay, BuildPopupGameResult, BuildPopupAlchemyResult, BuildPopupDialog,
-    BuildPopupSettings, BuildPopupTutorial,   BuildPopupLoading,
+    BuildPopupGameplay, BuildPopupGameResult, BuildPopupChooseLevel, BuildPopupAlchemyResult,
+    BuildPopupDialog,   BuildPopupSettings,   BuildPopupTutorial,    BuildPopupLeaderboard,
+    BuildPopupSignIn,   BuildPopupLoading,
 };
 
 }  // namespace
@@ -43,7 +44,6 @@ void BuildMainSceneUI(Object* scene) {
 
     Object* panelRoot = uibuild::Fill(ui, "PanelRoot");
     for (ScreenBuilder build : kPanelBuilders) build(panelRoot, tuning);
-    WireTemporaryPlayButton(panelRoot);
     Object* popupRoot = uibuild::Fill(ui, "PopupRoot");
     for (ScreenBuilder build : kPopupBuilders) build(popupRoot, tuning);
     BuildFetchData(ui, panelRoot, popupRoot);

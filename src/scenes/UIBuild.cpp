@@ -105,6 +105,21 @@ engine::Text* Label(Object* parent, std::string name, float x, float y, float w,
     return label;
 }
 
+void AddPopupBackdrop(Object* popup) {
+    AddImage(Fill(popup, "Backdrop"), "ui_white", kShade);
+}
+
+Object* Window(Object* parent, const char* name, float w, float h, engine::Text** title) {
+    constexpr float kLayoutWidth = 720, kLayoutHeight = 1280;
+    Object* window = Box(parent, name, (kLayoutWidth - w) / 2, (kLayoutHeight - h) / 2, w, h);
+    AddImage(window, "ui_popup")->raycastTarget = true;
+    const float bandTop = h * 24 / 700, bandBottom = h * 120 / 700;
+    engine::Text* label = Label(window, "Title", 40, bandTop, w - 80, bandBottom - bandTop, "",
+                                {40, engine::TextAnchor::MiddleCenter, kCream, true, true});
+    if (title) *title = label;
+    return window;
+}
+
 void AddClickSound(engine::Button* button) {
     button->AddClickListener([] {
         if (SoundEffect* effects = SoundSystem::soundEffects())

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 #include "platform/gui/Text.h"
 
 namespace lanesmith {
@@ -14,7 +15,6 @@ namespace engine {
 class Button;
 class Config;
 class Image;
-class Object;
 struct Sprite;
 }  // namespace engine
 
@@ -56,10 +56,29 @@ engine::Text* Label(engine::Object* parent, std::string name, float x, float y, 
 engine::Button* ButtonBox(engine::Object* parent, std::string name, std::string_view sprite,
                           float x, float y, float w, float h, std::string label,
                           std::function<void()> onClick, int labelSize = 34);
+// A popup's object under the popup root: full screen, with a dimmed backdrop that keeps
+// touches from the panels; `T` is the popup's class.
+template <class T>
+T* PopupFrame(engine::Object* popupRoot, const char* name);
+// The backdrop of PopupFrame.
+void AddPopupBackdrop(engine::Object* popup);
+// A window of the art set centred on the screen, with its title in the red band; the band
+// of ui_popup spans 24 to 120 of its 700 units of height.
+engine::Object* Window(engine::Object* parent, const char* name, float w, float h,
+                       engine::Text** title);
+
 // The click sound alone, for buttons made otherwise.
 void AddClickSound(engine::Button* button);
 // Sets the click sound from the tuning object "UISounds".
 void ConfigureClickSound(std::string sound, float volume);
+
+template <class T>
+T* PopupFrame(engine::Object* popupRoot, const char* name) {
+    engine::Object* object = Fill(popupRoot, name);
+    auto* popup = object->template AddComponent<T>();
+    AddPopupBackdrop(object);
+    return popup;
+}
 
 // The short names the screen builders write with. A builder source opts in with
 // `using namespace uibuild::shorthand;` inside namespace lanesmith; other includers keep

@@ -42,7 +42,14 @@ void BuildPopupAlchemyResult(engine::Object* popupRoot, const engine::Config& tu
 void BuildPopupDialog(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupSettings(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupTutorial(engine::Object* popupRoot, const engine::Config& tuning);
+// The level choice, whose start action starts a run through the curtain.
+void BuildPopupChooseLevel(engine::Object* popupRoot, const engine::Config& tuning);
 void BuildPopupLoading(engine::Object* popupRoot, const engine::Config& tuning);
+// The leaderboards (MainSceneLeaderboard.cpp): the popup, the sign-in popup, and the
+// service object with its settings, wired to show the sign-in popup.
+void BuildPopupLeaderboard(engine::Object* popupRoot, const engine::Config& tuning);
+void BuildPopupSignIn(engine::Object* popupRoot, const engine::Config& tuning);
+void BuildGameLeaderboard(engine::Object* scene);
 
 // The balance-table download under `ui`, wired to the main menu and the settings popup
 // (MainSceneFetchData.cpp).

@@ -1,22 +1,56 @@
 #include "screens/PanelMainMenu.h"
 
+#include <cstdint>
 #include <string>
 
 #include "data/Datas.h"
 #include "data/WeaponDataDictionary.h"
 #include "frame/DynamicResourceSystem.h"
+#include "frame/ExtensionClass.h"
 #include "frame/GameSystem.h"
+#include "platform/engine/Log.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
+#include "platform/sdk/Browser.h"
+#include "player/TrackingKeys.h"
 #include "player/UserManager.h"
+#include "screens/PopupChooseLevel.h"
 #include "screens/PopupLoading.h"
 #include "screens/PopupTutorial.h"
 #include "screens/ShareObject.h"
 #include "screens/ShareObject_UserBuff.h"
+#include "services/Analytics.h"
+#include "services/ThirdPartySystem.h"
+#include "services/UtilsCenter.h"
+#include "services/UtilsId.h"
+#include "services/UtilsTimer.h"
+#include "services/VideoAds.h"
 #include "sound/SoundSystem.h"
+#include "ui/PopupDialog.h"
+#include "ui/PopupDialog_Confirmation.h"
+#include "ui/PopupDialog_Options.h"
 #include "ui/UISystem.h"
 
 namespace lanesmith {
+
+namespace {
+
+UserManager* Users() {
+    Managers* managers = GameSystem::Manager();
+    return managers ? managers->Get<UserManager>() : nullptr;
+}
+
+// Keeps the curtain above a dialog or page shown while it may still be fading out.
+void KeepCurtainOnTop() {
+    if (PopupLoading* loading = UISystem::GetPopup<PopupLoading>())
+        loading->gameObject().SetAsLastSibling();
+}
+
+PopupTutorial* Tutorial() {
+    return UISystem::GetPopup<PopupTutorial>();
+}
+
+}  // namespace
 
 void PanelMainMenu::OnPostOpen() {
     RefreshPanel();
@@ -24,42 +58,149 @@ void PanelMainMenu::OnPostOpen() {
         firstTimeOpen = false;
         if (PopupLoading* loading = UISystem::ShowPopup<PopupLoading>()) loading->ShowLoading(true);
     }
+    if (auto* analytics = ThirdPartySystem::Get<Analytics>())
+        analytics->LogScreen("Main menu", "main");
+}
+
+bool PanelMainMenu::IsResting(std::int64_t* secondsLeft) const {
+    UserManager* users = Users();
+    UtilsTimer* clock = UtilsCenter::Get<UtilsTimer>(UtilsId::TIMER);
+    if (!users || !clock) return false;
+    const std::int64_t left = users->Stats().Extra().PoisonUtils() - clock->GetCurrentTime();
+    if (secondsLeft) *secondsLeft = left;
+    return left > 0;
+}
+
+void PanelMainMenu::ShowPlayButton(bool locked) {
+    SetActiveSelf(object_buttonPlay, !locked);
+    SetActiveSelf(object_buttonPlay_locked, locked);
 }
 
 void PanelMainMenu::RefreshPanel() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
-    if (users) {
-        const UserStats& stats = users->Stats();
-        if (text_highestLevel)
-            text_highestLevel->SetText(
-                std::to_string(static_cast<int>(stats.Tracking().GetValue("map_unlock"))));
-        const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
-        if (weapons && !weapons->Datas().empty()) {
-            const WeaponData& weapon = weapons->GetWeaponWithEnhanceGrade(
-                stats.Progress().WeaponEnhance(), stats.Progress().WeaponGrade());
-            if (sr_weapon) sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(weapon.ImageName));
-            if (text_weaponName) text_weaponName->SetText(weapon.WeaponName());
-        }
-        auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI());
-        if (header && header->BuffUI()) {
-            if (stats.Buff().IsDefault())
-                header->BuffUI()->SetDefault();
-            else
-                header->BuffUI()->SetContent(stats.Buff().Multiply(), stats.Buff().Times());
+    ShowPlayButton(false);
+    SetActiveSelf(object_buttonLeaderboard, static_cast<bool>(showLeaderboard));
+    UserManager* users = Users();
+    if (!users) return;
+    UserStats& stats = users->Stats();
+    if (text_highestLevel)
+        text_highestLevel->SetText(
+            std::to_string(static_cast<int>(stats.Tracking().GetValue(TrackingKeys::MapUnlock))));
+    const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
+    if (weapons && !weapons->Datas().empty()) {
+        const WeaponData& weapon = weapons->GetWeaponWithEnhanceGrade(
+            stats.Progress().WeaponEnhance(), stats.Progress().WeaponGrade());
+        if (sr_weapon) sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(weapon.ImageName));
+        if (text_weaponName) text_weaponName->SetText(weapon.WeaponName());
+    }
+    auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI());
+    if (header && header->BuffUI()) {
+        if (stats.Buff().IsDefault())
+            header->BuffUI()->SetDefault();
+        else
+            header->BuffUI()->SetContent(stats.Buff().Multiply(), stats.Buff().Times());
+    }
+
+    isPoisoned = IsResting();
+    if (isPoisoned) ShowPlayButton(true);
+
+    if (SoundBG* music = SoundSystem::soundBGs()) music->PlayBackgroundSound("bg_main", 0.9f);
+
+    // One page at a time: the forge tutorial comes first and ends the refresh when shown.
+    // The leaderboard page waits until the scene has a leaderboard to open.
+    if (PopupTutorial* tutorial = Tutorial()) {
+        if (canDoAlchemyAction && canDoAlchemyAction() &&
+            tutorial->CheckShowTutorial("intro_forge"))
+            return;
+        if (showLeaderboard && tutorial->CheckShowTutorial("intro_leaderboard")) return;
+    }
+    AskForRating();
+}
+
+void PanelMainMenu::AskForRating() {
+    UserTracking& tracking = Users()->Stats().Tracking();
+    if (tracking.GetValue(TrackingKeys::TimeTotalPlayed) > minPlayedTimeToShowRate &&
+        tracking.GetValue(TrackingKeys::ShowRatePopup) < 1) {
+        tracking.SetValue(TrackingKeys::ShowRatePopup, 2);
+        if (PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>()) {
+            const std::string url = androidURL;
+            dialog->ShowOptionDialog()
+                ->SetTitle("Rate our game!")
+                ->SetContent(
+                    "If you like our game, would you mind taking a moment to rate it? We "
+                    "appreciate your feedback!")
+                ->SetConfirmText("Rate it!")
+                ->SetCancelText("No")
+                ->SetConfirmCallback([url] { engine::Browser::OpenURL(url); })
+                ->SetCancelCallback(nullptr);
         }
     }
-    if (SoundBG* music = SoundSystem::soundBGs()) music->PlayBackgroundSound("bg_main", 0.9f);
+    KeepCurtainOnTop();
+}
+
+void PanelMainMenu::Update(float /*dt*/) {
+    if (!isPoisoned) return;
+    std::int64_t left = 0;
+    if (IsResting(&left)) {
+        ShowPlayButton(true);
+        if (text_time) text_time->SetText(UtilsTimer::RemainTimeToStringShort(left));
+    } else {
+        ShowPlayButton(false);
+        isPoisoned = false;
+    }
 }
 
 void PanelMainMenu::PlayGame() {
-    PopupLoading* loading = UISystem::ShowPopup<PopupLoading>();
-    if (!loading) return;
-    loading->SetCallback([] {
-        if (PopupTutorial* tutorial = UISystem::GetPopup<PopupTutorial>())
-            tutorial->CheckShowTutorial("intro_gameplay");
-    });
-    loading->ShowLoading(false);
+    UISystem::ShowPopup<PopupChooseLevel>();
+}
+
+void PanelMainMenu::PlayGame_Locked() {
+    PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>();
+    if (!dialog) return;
+    VideoAds* video = ThirdPartySystem::Get<VideoAds>();
+    if (!video || !video->IsAvailable()) {
+        dialog->ShowConfirmationDialog()
+            ->SetTitle("Resting")
+            ->SetContent(
+                "You have been <color=red>Poisoned</color>!\nYou need some time to recover "
+                "yourself.")
+            ->SetConfirmText("Ok")
+            ->SetCallback(nullptr);
+        return;
+    }
+    dialog->ShowOptionDialog()
+        ->SetTitle("Poison Recovery")
+        ->SetContent(
+            "You have been <color=red>Poisoned</color>!\nYou need some time to recover "
+            "yourself. Do you want to get an instant recovery by watching a video?")
+        ->SetConfirmText("Ok")
+        ->SetCancelText("Cancel")
+        ->SetConfirmCallback([this, video] { video->WatchVideo([this] { OnPoisonCured(); }); })
+        ->SetCancelCallback(nullptr);
+}
+
+void PanelMainMenu::OnPoisonCured() {
+    UserManager* users = Users();
+    if (!users) return;
+    users->Stats().Extra().SetPoisonUtils(0);
+    if (PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>())
+        dialog->ShowConfirmationDialog()
+            ->SetTitle("Success")
+            ->SetContent("You have been recovered!")
+            ->SetConfirmText("Ok")
+            ->SetCallback(nullptr);
+    GameSystem::Manager()->SaveDataToLocal();
+    if (auto* analytics = ThirdPartySystem::Get<Analytics>())
+        analytics->LogEvent("Main menu", "Watch Video Completed", 1);
+}
+
+void PanelMainMenu::ShowLeaderboard() {
+    if (showLeaderboard) showLeaderboard();
+}
+
+void PanelMainMenu::SaveGames() {
+    // A failed save has already said why (Managers logs it and the player is told).
+    if (Managers* managers = GameSystem::Manager(); managers && managers->SaveDataToLocal())
+        engine::Log::Info("Save success");
 }
 
 }  // namespace lanesmith

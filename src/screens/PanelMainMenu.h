@@ -1,10 +1,15 @@
 #pragma once
-// The home panel: the weapon, the highest map level and the play button. Its first
-// opening reveals the menus from behind the loading curtain; every opening refreshes it and
-// plays the menu music.
+// The home panel: the weapon, the highest map level and the play button. Its first opening
+// reveals the menus from behind the loading curtain; every opening refreshes it.
 //
-// Until runs exist the play button only runs the loading curtain and, behind it, asks for
-// the gameplay tutorial, as the start of a run will.
+// After a poisoned run the play button gives way to a locked one with the time left on the
+// server-corrected clock; the countdown turns it back by itself, and pressing the locked
+// button offers a cure by rewarded video. A refresh may also show, in this order of
+// precedence, the forge tutorial, the leaderboard tutorial and (once per record, after
+// enough play) the rating request.
+#include <functional>
+#include <string>
+
 #include "ui/OrderedPanel.h"
 
 namespace lanesmith {
@@ -17,17 +22,45 @@ class Text;
 
 class PanelMainMenu : public OrderedPanel {
 public:
-    engine::Object* object_buttonPlay = nullptr;  // authored
-    engine::Text* text_highestLevel = nullptr;    // authored
-    engine::Image* sr_weapon = nullptr;           // authored
-    engine::Text* text_weaponName = nullptr;      // authored
+    engine::Object* object_buttonPlay = nullptr;         // authored
+    engine::Object* object_buttonPlay_locked = nullptr;  // authored
+    engine::Text* text_time = nullptr;                   // authored: time left of the rest
+    engine::Text* text_highestLevel = nullptr;           // authored
+    engine::Image* sr_weapon = nullptr;                  // authored
+    engine::Text* text_weaponName = nullptr;             // authored
+    bool isPoisoned = false;
+    double minPlayedTimeToShowRate = 600;  // authored, seconds of total play
+    std::string androidURL;                // authored: the store page the rating opens
     bool firstTimeOpen = true;
+    // Authored: the leaderboard button, hidden while the scene has no leaderboard popup.
+    engine::Object* object_buttonLeaderboard = nullptr;
+    // Wired by the scene: whether the forge can make an attempt now (the forge tutorial is
+    // offered only then). Unset: it cannot.
+    std::function<bool()> canDoAlchemyAction;
+    // Wired by the scene: opens the leaderboard popup. Unset: the button stays hidden.
+    std::function<void()> showLeaderboard;
 
     void OnPostOpen() override;
-    // The weapon, the highest level, the header's bonus badge and the menu music.
+    // Weapon, highest level, bonus badge, poison lock, music, tutorials, rating request.
     void RefreshPanel();
-    // The play button.
+    // The play button: the level choice.
     void PlayGame();
+    // The locked play button: the resting notice, or the offer of a cure by video.
+    void PlayGame_Locked();
+    void ShowLeaderboard();
+    // Writes the local store.
+    void SaveGames();
+
+protected:
+    // The poison countdown.
+    void Update(float dt) override;
+
+private:
+    // Whether the server-corrected clock lies before the end of the rest; the seconds left.
+    bool IsResting(std::int64_t* secondsLeft = nullptr) const;
+    void ShowPlayButton(bool locked);
+    void AskForRating();
+    void OnPoisonCured();
 };
 
 }  // namespace lanesmith

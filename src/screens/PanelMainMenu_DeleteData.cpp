@@ -1,6 +1,7 @@
 #include "screens/PanelMainMenu_DeleteData.h"
 
 #include "frame/GameSystem.h"
+#include "platform/engine/Log.h"
 #include "player/UserManager.h"
 #include "screens/PanelMainMenu.h"
 #include "ui/PopupDialog.h"
@@ -25,15 +26,29 @@ void PanelMainMenu_DeleteData::DeleteAllData() {
 
 void PanelMainMenu_DeleteData::OnAcceptDeleteData() {
     Managers* managers = GameSystem::Manager();
-    if (UserManager* users = managers ? managers->Get<UserManager>() : nullptr)
-        users->ClearAllData();
+    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    if (!users) return;
+    users->ClearAllData();
+    const bool saved = managers->SaveDataToLocal();
     if (menu) menu->RefreshPanel();
-    if (PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>())
+    PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>();
+    if (!dialog) return;
+    if (saved) {
         dialog->ShowConfirmationDialog()
             ->SetTitle("Ahihi")
             ->SetContent("Deleting completed!")
             ->SetConfirmText("Ok")
             ->SetCallback(nullptr);
+    } else {
+        engine::Log::Error("start over: the fresh record could not be written to the store");
+        dialog->ShowConfirmationDialog()
+            ->SetTitle("Not Saved")
+            ->SetContent(
+                "The new game could <color=red>not be saved</color>.\nYour old game may come "
+                "back when you start again.")
+            ->SetConfirmText("Ok")
+            ->SetCallback(nullptr);
+    }
 }
 
 }  // namespace lanesmith

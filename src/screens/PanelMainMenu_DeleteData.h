@@ -1,6 +1,7 @@
 #pragma once
-// The main menu's start-over control: asks first, then resets the player record (nothing
-// is written until the next save) and shows the fresh record at once.
+// The main menu's start-over control: asks first, then resets the player record, writes the
+// fresh record to the store at once (a restart must not bring the old game back) and shows
+// it on the menu. The player is told the reset is done only once it is on disk.
 #include "platform/engine/Component.h"
 
 namespace lanesmith {

@@ -55,7 +55,17 @@ bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& o
     return true;
 }
 
+bool followGameStep = false;
+
 }  // namespace
+
+void UtilsTimer::SetFollowGameStep(bool follow) {
+    followGameStep = follow;
+}
+
+bool UtilsTimer::FollowsGameStep() {
+    return followGameStep;
+}
 
 void UtilsTimer::Helper::Awake() {
     lastRealtime_ = engine::Time::realtimeSinceStartup();
@@ -86,7 +96,7 @@ std::shared_ptr<UtilsTimer> UtilsTimer::Create() {
     timer->helper = object->AddComponent<Helper>();
     timer->helper->SetUtil(timer.get());
     timer->Load();
-    timer->CheckServerTime();
+    if (!followGameStep) timer->CheckServerTime();
     return timer;
 }
 

@@ -9,6 +9,10 @@
 // the server, unless that is more than a year either way. The state is kept in three
 // preference values, saved after every reply, when the application is paused and when it
 // ends.
+//
+// Headless runs (a simulation stepping fixed frames as fast as it can) set
+// SetFollowGameStep(true): the clock then advances by the game's fixed steps alone and never
+// asks the server, so a rest of 30 s passes in 1800 quick frames and runs repeat exactly.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -46,8 +50,12 @@ public:
         double lastRealtime_ = 0;
     };
 
-    // Builds the clock: creates its helper, loads the stored values, asks the server.
+    // Builds the clock: creates its helper, loads the stored values, asks the server
+    // (unless it follows the game step).
     static std::shared_ptr<UtilsTimer> Create();
+    // For clocks created afterwards, in this process.
+    static void SetFollowGameStep(bool follow);
+    static bool FollowsGameStep();
     ~UtilsTimer() override;
     UtilsTimer(const UtilsTimer&) = delete;
     UtilsTimer& operator=(const UtilsTimer&) = delete;

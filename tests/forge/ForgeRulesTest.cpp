@@ -33,8 +33,8 @@ struct AttemptCase {
     const char* text;  // the success view's damage text or the fail view's log
 };
 
-// From assets/Datas/weapons.csv: Rusty Blade +1 costs 60 at 95 %, +10 costs 147; grade 3
-// +0 costs 2570 at 55 %.
+// From assets/Datas/weapons.csv: Rusty Blade +1 costs 60 at 95 %, +10 costs 331; grade 3
+// +0 costs 1840 at 72.5 %.
 const AttemptCase kAttempts[] = {
     {"RollBelowTheChanceSucceeds",
      1,
@@ -69,7 +69,7 @@ const AttemptCase kAttempts[] = {
      0,
      {1, 0, 0, 0},
      "Base Damage\n10 -> 11"},
-    {"PlusNineEnhancesToPlusTen", 1, 9, 1000, {0}, true, 1, 10, 853, {1, 0, 0, 0}, nullptr},
+    {"PlusNineEnhancesToPlusTen", 1, 9, 1000, {0}, true, 1, 10, 669, {1, 0, 0, 0}, nullptr},
     {"PlusTenUpgradesToTheNextGrade",
      2,
      10,
@@ -78,7 +78,7 @@ const AttemptCase kAttempts[] = {
      true,
      3,
      0,
-     1e6 - 2570,
+     1e6 - 1840,
      {0, 0, 1, 0},
      nullptr},
     {"FailedUpgradeDropsToPlusNine",
@@ -89,7 +89,7 @@ const AttemptCase kAttempts[] = {
      false,
      2,
      9,
-     1e6 - 2570,
+     1e6 - 1840,
      {0, 0, 1, 1},
      "upgrade failed! your weapon's level is dropped to +9"},
     {"FailedUpgradeDropsToPlusEight",
@@ -100,7 +100,7 @@ const AttemptCase kAttempts[] = {
      false,
      2,
      8,
-     1e6 - 2570,
+     1e6 - 1840,
      {0, 0, 1, 1},
      "upgrade failed! your weapon's level is dropped to +8"},
     {"FailedUpgradeDropsToPlusSeven",
@@ -111,7 +111,7 @@ const AttemptCase kAttempts[] = {
      false,
      2,
      7,
-     1e6 - 2570,
+     1e6 - 1840,
      {0, 0, 1, 1},
      "upgrade failed! your weapon's level is dropped to +7"},
     {"FailedUpgradeMayLeaveThePlusTen",
@@ -122,7 +122,7 @@ const AttemptCase kAttempts[] = {
      false,
      2,
      10,
-     1e6 - 2570,
+     1e6 - 1840,
      {0, 0, 1, 1},
      "luckily! your weapon is not harmed!"},
     {"SecondRollOfExactlyFiftyIsNoLoss",
@@ -133,7 +133,7 @@ const AttemptCase kAttempts[] = {
      false,
      2,
      10,
-     1e6 - 2570,
+     1e6 - 1840,
      {0, 0, 1, 1},
      "luckily! your weapon is not harmed!"},
 };
@@ -246,10 +246,10 @@ const FillCase kFills[] = {
     {"AffordableEnhance", 1, 0, 60, true, false, true, false, "60", "Chance 95.00%"},
     {"UnaffordableIsRed", 1, 0, 59, true, false, false, false, "<color=red>60</color>",
      "Chance 95.00%"},
-    {"TwoDecimalsOfTheChance", 1, 1, 0, true, false, false, false, "<color=red>66</color>",
+    {"TwoDecimalsOfTheChance", 1, 1, 0, true, false, false, false, "<color=red>120</color>",
      "Chance 92.50%"},
-    {"PlusNineStillEnhances", 1, 9, 1e9, true, false, true, false, "147", "Chance 72.50%"},
-    {"PlusTenUpgrades", 1, 10, 1e9, false, true, true, false, "590", "Chance 60.00%"},
+    {"PlusNineStillEnhances", 1, 9, 1e9, true, false, true, false, "331", "Chance 72.50%"},
+    {"PlusTenUpgrades", 1, 10, 1e9, false, true, true, false, "254", "Chance 75.00%"},
     {"MaximumLevelShowsTheMarkerOnly", 10, 10, 1e18, false, false, false, true,
      "<color=red>0</color>", ""},
 };

@@ -103,7 +103,34 @@ INSTANTIATE_TEST_SUITE_P(Lines, InputScriptErrors,
                                            BadLine{"at 1 wheel 1 2 0", 1, "other than 0"},
                                            BadLine{"at 1 key", 1, "at FRAME key NAME"},
                                            BadLine{"at 1 pause now", 1, "at FRAME pause"},
-                                           BadLine{"at 3", 1, "at FRAME EVENT"}));
+                                           BadLine{"at 3", 1, "at FRAME EVENT"},
+                                           BadLine{"at 1 text abc", 1, "at FRAME text"},
+                                           BadLine{"at 1 text \"abc", 1, "at FRAME text"},
+                                           BadLine{"at 1 text \"a\\q\"", 1, "at FRAME text"},
+                                           BadLine{"at 1 text \"a\" b", 1, "at FRAME text"}));
+
+TEST(InputScript, TextKeepsItsQuotedCharactersAndSplitsLongTextBetweenCharacters) {
+    const InputScript script = InputScript::Parse(
+        "at 1 text \"ann # \\\"x\\\\\"  # a comment after the quotes\n"
+        "at 2 text \"\"\n"
+        "at 3 text \"" +
+        std::string(30, 'a') +
+        "\xC3\xA9"
+        "b\"\n"
+        "at 4 key Tab\n");
+    std::vector<std::pair<int, std::string>> typed;
+    for (const ScriptedEvent& e : script.events())
+        if (e.event.type == InputEventType::Text)
+            typed.emplace_back(e.frame, std::string(e.event.typed()));
+    // The é does not fit beside thirty letters in one event: it starts the next.
+    const std::vector<std::pair<int, std::string>> expected{{1, "ann # \"x\\"},
+                                                            {3, std::string(30, 'a')},
+                                                            {3,
+                                                             "\xC3\xA9"
+                                                             "b"}};
+    EXPECT_EQ(typed, expected);
+    EXPECT_EQ(script.events().back().event.key, Key::Tab);
+}
 
 // Only a regular file up to 16 MiB is a script: a folder, a device or a huge file is refused
 // and a huge one is read no further than its cap.

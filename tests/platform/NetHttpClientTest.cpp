@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "platform/net/EventStreamParser.h"
+#include "platform/net/Json.h"
 #include "services/LocalHttpServer.h"
 
 namespace lanesmith::engine {
@@ -130,6 +133,150 @@ TEST(HttpClientTest, CallbackMayStartTheNextTransfer) {
     });
     ASSERT_TRUE(PollUntil(client, [&] { return order.size() == 2; }));
     EXPECT_EQ(order, "ab");
+}
+
+// A server with a stream route that sends `events` one by one, 20 ms apart, then ends;
+// and a route that records a PUT.
+struct StreamServer {
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::string putBody, putType, putAuth, accept, method;
+
+    explicit StreamServer(std::vector<std::string> events) {
+        server.Get("/stream", [this, events](const httplib::Request& req, httplib::Response& res) {
+            accept = req.get_header_value("Accept");
+            res.set_chunked_content_provider(
+                "text/event-stream", [this, events](std::size_t, httplib::DataSink& sink) {
+                    for (const std::string& e : events) {
+                        if (stop) return false;
+                        sink.write(e.data(), e.size());
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                    sink.done();
+                    return true;
+                });
+        });
+        server.Get("/refused", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 401;
+            res.set_content(R"({"error":"no"})", "application/json");
+        });
+        server.Put("/value", [this](const httplib::Request& req, httplib::Response& res) {
+            method = req.method;
+            putBody = req.body;
+            putType = req.get_header_value("Content-Type");
+            putAuth = req.get_header_value("Authorization");
+            res.set_content(R"({"ok":true})", "application/json");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 500 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ~StreamServer() {
+        stop = true;
+        server.stop();
+        thread.join();
+    }
+    std::string url(const char* path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+};
+
+TEST(HttpClientStreamTest, ChunksArriveInsidePollAsTheyComeAndTheEndCompletes) {
+    StreamServer server({"event: put\ndata: [1]\n\n", "event: put\ndata: [1,2]\n\n"});
+    HttpClient client;
+    std::vector<std::string> data;
+    EventStreamParser parser([&](const ServerSentEvent& e) { data.push_back(e.data); });
+    int done = 0;
+    auto request = client.Stream(
+        server.url("/stream"), {{"Accept", "text/event-stream"}},
+        [&](std::string_view chunk) { parser.Feed(chunk); }, [&](const HttpRequest&) { ++done; });
+    ASSERT_TRUE(PollUntil(client, [&] { return !data.empty(); }));
+    EXPECT_EQ(done, 0);  // the first event came while the stream was still open
+    ASSERT_TRUE(PollUntil(client, [&] { return done == 1; }));
+    EXPECT_EQ(data, (std::vector<std::string>{"[1]", "[1,2]"}));
+    EXPECT_EQ(server.accept, "text/event-stream");
+    EXPECT_FALSE(request->hasError());
+    EXPECT_TRUE(request->text().empty());  // a stream keeps nothing
+}
+
+TEST(HttpClientStreamTest, ARefusedStreamKeepsItsErrorBodyAndSendsNoChunk) {
+    StreamServer server({});
+    HttpClient client;
+    int chunks = 0;
+    auto request = client.Stream(server.url("/refused"), {}, [&](std::string_view) { ++chunks; });
+    ASSERT_TRUE(PollUntil(client, [&] { return request->isDone(); }));
+    EXPECT_EQ(chunks, 0);
+    EXPECT_EQ(request->responseCode(), 401);
+    EXPECT_EQ(request->text(), R"({"error":"no"})");
+}
+
+TEST(HttpClientStreamTest, CancelFromAChunkCallbackEndsTheStreamWithoutItsCompletion) {
+    StreamServer server({"data: 1\n\n", "data: 2\n\n", "data: 3\n\n"});
+    HttpClient client;
+    int chunks = 0, done = 0;
+    std::shared_ptr<HttpRequest> request;
+    request = client.Stream(
+        server.url("/stream"), {},
+        [&](std::string_view) {
+            ++chunks;
+            client.Cancel(request);
+        },
+        [&](const HttpRequest&) { ++done; });
+    ASSERT_TRUE(PollUntil(client, [&] { return chunks > 0; }));
+    for (int i = 0; i < 100; ++i) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(chunks, 1);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(request->error(), "cancelled");
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+TEST(HttpClientStreamTest, ACallbackThatCancelsAnotherTransferSilencesIt) {
+    StreamServer server({});
+    HttpClient client;
+    int calls = 0;
+    std::shared_ptr<HttpRequest> first, second;
+    // Whichever ends first cancels the other, in the same Poll or in a later one.
+    first = client.Get(server.url("/refused"), [&](const HttpRequest&) {
+        ++calls;
+        client.Cancel(second);
+    });
+    second = client.Get(server.url("/refused"), [&](const HttpRequest&) {
+        ++calls;
+        client.Cancel(first);
+    });
+    ASSERT_TRUE(PollUntil(client, [&] { return first->isDone() && second->isDone(); }));
+    for (int i = 0; i < 20; ++i) client.Poll();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+TEST(HttpClientStreamTest, PutSendsJsonWithItsHeaders) {
+    StreamServer server({});
+    HttpClient client;
+    auto request = client.PutJson(server.url("/value"), Json::Quote("ann \"the\" \xC3\xA9"),
+                                  {{"Authorization", "Bearer abc"}});
+    ASSERT_TRUE(PollUntil(client, [&] { return request->isDone(); }));
+    EXPECT_FALSE(request->hasError()) << request->error();
+    EXPECT_EQ(server.method, "PUT");
+    EXPECT_EQ(server.putBody, "\"ann \\\"the\\\" \xC3\xA9\"");
+    EXPECT_EQ(server.putType, "application/json");
+    EXPECT_EQ(server.putAuth, "Bearer abc");
+}
+
+TEST(HttpClientStreamTest, AHeaderWithALineBreakFailsTheTransfer) {
+    StreamServer server({});
+    HttpClient client;
+    auto request = client.PutJson(server.url("/value"), "1",
+                                  {{"Authorization", "Bearer abc\r\nX-Admin: yes"}});
+    ASSERT_TRUE(PollUntil(client, [&] { return request->isDone(); }));
+    EXPECT_TRUE(request->hasError());
+    EXPECT_TRUE(server.putBody.empty());
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Log.h"
 #include "platform/net/Json.h"
 #include "platform/sdk/AnalyticsService.h"
+#include "platform/sdk/Browser.h"
 #include "platform/sdk/DeviceClock.h"
 #include "platform/sdk/PushMessaging.h"
 #include "support/EngineHarness.h"
@@ -121,6 +123,33 @@ TEST(PushMessagingTest, ConnectionOutlivingItsServiceIsHarmless) {
     }
     EXPECT_FALSE(survivor.connected());
     survivor.Disconnect();
+}
+
+// Only web pages leave the game; a headless game writes the address to the log instead.
+TEST(Browser, HandsOnlyWebAddressesToTheBackend) {
+    const struct {
+        const char* url;
+        bool web;
+    } cases[] = {
+        {"https://store.example.com/apps/lanesmith", true},
+        {"http://example.com", true},
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"https://example.com/a b", false},
+        {"", false},
+    };
+    testing::EngineHarness harness;
+    for (const auto& c : cases) {
+        std::vector<std::string> logged;
+        const int id = Log::Subscribe([&](const LogMessage& m) { logged.push_back(m.text); });
+        EXPECT_EQ(Browser::IsWebAddress(c.url), c.web) << c.url;
+        EXPECT_FALSE(Browser::OpenURL(c.url)) << "headless opens nothing";
+        Log::Unsubscribe(id);
+        ASSERT_EQ(logged.size(), 1u) << c.url;
+        EXPECT_EQ(logged[0] == std::string("open in the browser: ") + c.url, c.web) << logged[0];
+    }
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(MapPreview, NamesTheNextMapLevelWithTheIconOfItsOwnMap) {
         {20, "2", "map_icon_01", "3", "map_icon_02"},
         {21, "3", "map_icon_02", "4", "map_icon_02"},  // across a map row
         {31, "4", "map_icon_02", "5", "map_icon_03"},
-        {991, "100", "map_icon_05", "101", "map_icon_05"},  // past the table: its last map
+        {1491, "150", "map_icon_05", "151", "map_icon_05"},  // past the table: its last map
     };
     for (const PreviewCase& c : cases) {
         {

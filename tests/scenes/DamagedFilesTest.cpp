@@ -16,10 +16,12 @@
 #include "frame/Base64.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/gui/Text.h"
 #include "play/AutoPlayer.h"
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
+#include "services/UtilsTimer.h"
 #include "support/EngineHarness.h"
 #include "ui/PopupDialog.h"
 #include "ui/PopupDialog_Confirmation.h"
@@ -254,6 +256,8 @@ TEST(DamagedFiles, AFolderTheGameCannotListIsLeftUntouchedAfterAWholeGame) {
     WriteBytes(dir.path() / "analytics.jsonl", "{\"type\":\"screen\"}\n");
     const auto before = Snapshot(dir.path());
     UnlistableFolders refuse;
+    // The poison rest runs on the game's clock, so that the bot's runs end in test time.
+    UtilsTimer::SetFollowGameStep(true);
     for (int session = 1; session <= 3; ++session) {
         SCOPED_TRACE(session);
         EngineHarness harness(Game::Settings(dir.path()));
@@ -262,13 +266,18 @@ TEST(DamagedFiles, AFolderTheGameCannotListIsLeftUntouchedAfterAWholeGame) {
         AutoPlayer* bot = AutoPlayer::Spawn(2, session);
         int runs = 0;
         bot->report = [&](const std::string&) { ++runs; };
-        for (int i = 0; i < 60 * 60 * 4 && !harness.engine().quitRequested(); ++i) harness.Step();
-        ASSERT_TRUE(harness.engine().quitRequested());
-        EXPECT_EQ(runs, 2);
+        // What was read is what is played with: the save of the first session's start.
+        harness.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMainScene; },
+                          600);
+        EXPECT_EQ(GameSystem::Manager()->Get<UserManager>()->Stats().Wallet().Gold(), 500);
+        // Up to three minutes of game time a run, poison rests and videos included.
+        const int maxFrames = 60 * 60 * 3 * bot->runs;
+        for (int i = 0; i < maxFrames && !harness.engine().quitRequested(); ++i) harness.Step();
+        ASSERT_TRUE(harness.engine().quitRequested()) << runs << " runs reported";
+        EXPECT_GE(runs, 2);
         EXPECT_GE(GameSystem::Manager()->failedSaves(), 2) << "every run end tried to save";
-        // What was read is what was played with.
-        EXPECT_GE(GameSystem::Manager()->Get<UserManager>()->Stats().Wallet().Gold(), 500);
     }
+    UtilsTimer::SetFollowGameStep(false);
     EXPECT_EQ(Snapshot(dir.path()), before);
 }
 

@@ -71,7 +71,7 @@ TEST(ForgeScene, APressPaysInTheHeaderAndTheCompletionRaisesItsDamage) {
     ASSERT_TRUE(game.harness.StepUntil([&] { return game.Result()->isOpened(); }, 600));
     EXPECT_EQ(game.Header()->text_damage->text(), "11") << "the damage follows the new weapon";
     EXPECT_EQ(game.Forge()->text_weaponName->text(), "Rusty Blade +1");
-    EXPECT_FALSE(game.Forge()->btn_enhance->interactable()) << "40 gold cannot pay 66";
+    EXPECT_FALSE(game.Forge()->btn_enhance->interactable()) << "40 gold cannot pay 120";
 
     game.Click(kResultOk);
     EXPECT_FALSE(game.Result()->isOpened());

@@ -7,9 +7,11 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/gui/GuiLayout.h"
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
 #include "screens/PopupLoading.h"
+#include "screens/PopupTutorial.h"
 #include "screens/ShareObject.h"
 #include "support/EngineHarness.h"
 #include "ui/UISystem.h"
@@ -31,16 +33,32 @@ constexpr Vector2 kOptionsConfirm{230, 848};
 constexpr Vector2 kOptionsCancel{490, 848};
 constexpr Vector2 kConfirmOk{360, 838};
 constexpr Vector2 kUpdateGameData{360, 905};  // in the settings popup  // the one button of a confirmation dialog
+constexpr Vector2 kLeaderboardButton{603, 835};   // the main menu's, beside the best map
+constexpr Vector2 kLeaderboardSignIn{360, 1028};  // the boards' signed-out area
+constexpr Vector2 kSignInLogIn{230, 966};         // the sign-in popup's buttons
+constexpr Vector2 kSignInRegister{490, 966};
 
 // The whole game on a data dir, run until the main scene is up and its curtain has gone.
 struct Game {
-    explicit Game(const std::filesystem::path& dataDir) : harness(Settings(dataDir)) {
+    explicit Game(const std::filesystem::path& dataDir) : Game(dataDir, [] {}) {}
+    // `beforeBoot` runs on the fresh engine before the start-up scene is built.
+    template <class BeforeBoot>
+    Game(const std::filesystem::path& dataDir, BeforeBoot beforeBoot) : harness(Settings(dataDir)) {
+        beforeBoot();
         RegisterScenes(harness.engine());
         harness.engine().Boot(kStartupScene);
         harness.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMainScene; },
                           600);
         harness.Step(2);  // the screens start
+        WaitForCurtain();
+    }
+    void WaitForCurtain() {
         harness.StepUntil([] { return !UISystem::GetPopup<PopupLoading>()->isOpened(); }, 600);
+        // A new player's first menu shows the leaderboard page; "Got it", as a player would.
+        if (PopupTutorial* page = UISystem::GetPopup<PopupTutorial>(); page && page->isOpened()) {
+            page->Close();
+            harness.Step();
+        }
     }
     static EngineHarness::Settings Settings(const std::filesystem::path& dir) {
         EngineHarness::Settings s;
@@ -52,6 +70,8 @@ struct Game {
         engine::Input::Inject({engine::InputEventType::PointerUp, engine::Key::Unknown, at});
         harness.Step();
     }
+    // A click at the centre of the object's rectangle on the layout.
+    void Click(const engine::Object& object) { Click(engine::GuiLayout::RectOf(object).center()); }
     void Back() {
         engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Escape, {}});
         engine::Input::Inject({engine::InputEventType::KeyUp, engine::Key::Escape, {}});

@@ -117,6 +117,27 @@ TEST_F(UtilsTimerTest, TwoLaunchesAnHourApartAdvanceByTheServersHour) {
     EXPECT_LT(Clock().GetCurrentTime(), 3602);
 }
 
+// Headless runs: the clock counts the game's fixed steps alone, whatever a server says.
+TEST_F(UtilsTimerTest, FollowingTheGameStepIgnoresTheServer) {
+    { Launch first(dir.path(), "2024-05-01 10:00:00"); }
+    LocalHttpServer server;
+    server.Reply("/orvo/get_server_time", 200, TimeReply("2024-05-01 11:00:00"));
+    server.Start();
+    UtilsTimer::SetFollowGameStep(true);
+    {
+        EngineHarness harness({.dataDir = dir.path()});
+        UseServer(server.url());
+        UtilsTimer& clock = Clock();
+        PumpUntil(
+            harness, [] { return false; }, 0.5);  // time enough for a reply
+        EXPECT_EQ(clock.server_time, At("2024-05-01 10:00:00")) << "no request was made";
+        const std::int64_t before = clock.GetCurrentTime();
+        harness.AdvanceSeconds(30);
+        EXPECT_EQ(clock.GetCurrentTime(), before + 30);
+    }
+    UtilsTimer::SetFollowGameStep(false);
+}
+
 TEST_F(UtilsTimerTest, AGapOfMoreThanAYearIsNotCounted) {
     {
         Launch first(dir.path(), "2023-01-01 00:00:00");

@@ -2,6 +2,8 @@
 // What the frame loop needs of a platform: a clock that honours the target frame rate,
 // the platform's input events, and drawing. `sdl/` draws into a window (or an offscreen
 // surface for screenshots); `headless/` draws nothing and steps a fixed delta.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/AudioDevice.h"
@@ -26,6 +28,24 @@ public:
     virtual void EndFrame(int /*frameCount*/) {}
     // Where audio sources play; silent unless the platform has a sound device.
     virtual AudioDevice& audio() { return AudioDevice::Silent(); }
+    // Opens a web address in the system's browser or store; a backend without a desktop
+    // writes the address to the log instead. Whether it was handed on.
+    virtual bool OpenURL(const std::string& url);
+
+    // Text entry: while active the platform reports Text events (and may show its input
+    // method or an on-screen keyboard). Off by default.
+    virtual void SetTextInputActive(bool active) { textInputActive_ = active; }
+    bool textInputActive() const { return textInputActive_; }
+    // The system clipboard's text; a backend without one keeps its own.
+    virtual std::string ClipboardText() { return clipboard_; }
+    virtual void SetClipboardText(std::string text) { clipboard_ = std::move(text); }
+    // The width in layout units of one line of `utf8` at `fontSize`, as the GUI draws it.
+    // A backend that draws nothing estimates it from the number of characters.
+    virtual float MeasureText(std::string_view utf8, int fontSize, bool bold);
+
+private:
+    std::string clipboard_;
+    bool textInputActive_ = false;
 };
 
 }  // namespace lanesmith::engine

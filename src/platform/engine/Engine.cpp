@@ -123,6 +123,8 @@ void Engine::ReadInput() {
                 if (!quitRequested_) world_->NotifyApplicationQuit();
                 quitRequested_ = true;
                 break;
+            case InputEventType::Text:
+                break;  // read by text fields from frameEvents, in order
         }
     }
 }
@@ -241,6 +243,9 @@ bool Input::GetBackPressed() {
 }
 void Input::Inject(const InputEvent& event) {
     Engine::Current().input().injected.push_back(event);
+}
+void Input::InjectText(std::string_view utf8) {
+    AppendTextEvents(utf8, Engine::Current().input().injected);
 }
 
 }  // namespace lanesmith::engine

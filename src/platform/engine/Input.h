@@ -1,16 +1,42 @@
 #pragma once
-// This frame's keys and pointer. Keys are physical positions (A and D sit under the left
-// hand on every layout). Pointer coordinates are layout units of the 720 x 1280 portrait
-// reference space, x to the right and y downwards from the top-left corner.
+// This frame's keys, pointer and typed text. Keys are physical positions (A and D sit
+// under the left hand on every layout). Pointer coordinates are layout units of the
+// 720 x 1280 portrait reference space, x to the right and y downwards from the top-left
+// corner.
+//
+// Typed text arrives as Text events (UTF-8, whatever the keyboard layout and input method
+// made of the keys), separate from the key events; the backend reports it only while a
+// text field has asked for it (Backend::SetTextInputActive). Key::Paste is the platform's
+// paste gesture (Ctrl+V, Shift+Insert), not a physical key.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Math.h"
 
 namespace lanesmith::engine {
 
-enum class Key : std::uint8_t { Unknown, A, D, Escape, Space, Enter, Left, Right, F11, Count };
+enum class Key : std::uint8_t {
+    Unknown,
+    A,
+    D,
+    Escape,
+    Space,
+    Enter,
+    Left,
+    Right,
+    F11,
+    Backspace,
+    Delete,
+    Tab,
+    Home,
+    End,
+    Shift,
+    Paste,
+    Count
+};
 
 // Names as scripts write them ("A", "Escape" ...); none for an unknown name.
 std::optional<Key> KeyFromName(std::string_view name);
@@ -26,15 +52,27 @@ enum class InputEventType : std::uint8_t {
     Pause,
     Resume,
     Quit,
-    Wheel  // a turn of the mouse wheel over `position`, `wheel` notches
+    Wheel,  // a turn of the mouse wheel over `position`, `wheel` notches
+    Text
 };
 
 struct InputEvent {
+    static constexpr std::size_t kTextBytes = 32;
+
     InputEventType type = InputEventType::PointerMove;
     Key key = Key::Unknown;
     Vector2 position{};
     // Wheel notches: positive turns away from the player (the list moves back to its top).
     float wheel = 0;
+    // Text events: UTF-8, zero-terminated, never a split character. A fixed buffer, so
+    // that events stay trivially copyable and a frame's input allocates nothing.
+    std::array<char, kTextBytes> text{};
+
+    std::string_view typed() const {
+        std::size_t n = 0;
+        while (n < kTextBytes && text[n] != 0) ++n;
+        return {text.data(), n};
+    }
 };
 
 class Input {
@@ -54,6 +92,10 @@ public:
 
     // Queues an event for the next frame, as if the platform had reported it.
     static void Inject(const InputEvent& event);
+    // Queues typed text for the next frame, as Text events of whole characters.
+    static void InjectText(std::string_view utf8);
+    // Appends Text events carrying `utf8` to `events`, split between whole characters.
+    static void AppendTextEvents(std::string_view utf8, std::vector<InputEvent>& events);
 };
 
 }  // namespace lanesmith::engine

@@ -33,6 +33,27 @@ bool ParseFloat(std::string_view text, float& out) {
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
+// `"..."` with \" and \\ inside, then nothing but blanks or a comment.
+bool ParseQuoted(std::string_view rest, std::string& out) {
+    std::size_t i = 0;
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+    if (i == rest.size() || rest[i] != '"') return false;
+    for (++i; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c == '"') break;
+        if (c == '\\') {
+            if (++i == rest.size() || (rest[i] != '"' && rest[i] != '\\')) return false;
+            out += rest[i];
+        } else {
+            out += c;
+        }
+    }
+    if (i == rest.size()) return false;  // no closing quote
+    const std::string_view after = rest.substr(i + 1);
+    const std::size_t tail = after.find_first_not_of(" \t");
+    return tail == std::string_view::npos || after[tail] == '#';
+}
+
 std::string KnownKeys() {
     std::string names;
     for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
@@ -67,6 +88,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
         at = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view raw = line;  // a typed text may hold a "#"
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         const std::vector<std::string_view> w = Words(line);
@@ -132,6 +154,15 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
             push(InputEventType::KeyDown, key("at FRAME keydown NAME"), {});
         } else if (verb == "keyup") {
             push(InputEventType::KeyUp, key("at FRAME keyup NAME"), {});
+        } else if (verb == "text") {
+            std::string typed;
+            if (!ParseQuoted(
+                    raw.substr(static_cast<std::size_t>(verb.data() - raw.data()) + verb.size()),
+                    typed))
+                fail("expected \"at FRAME text \"TEXT\"\" (in the quotes \\\" and \\\\)");
+            std::vector<InputEvent> events;
+            Input::AppendTextEvents(typed, events);
+            for (const InputEvent& e : events) script.events_.push_back({frame, e, lineNumber});
         } else if (verb == "pause") {
             expectArgs(3, "at FRAME pause");
             push(InputEventType::Pause, Key::Unknown, {});
@@ -140,7 +171,8 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
             push(InputEventType::Resume, Key::Unknown, {});
         } else {
             fail("unknown event \"" + std::string(verb) +
-                 "\" (events: click, down, up, move, wheel, key, keydown, keyup, pause, resume)");
+                 "\" (events: click, down, up, move, wheel, key, keydown, keyup, pause, resume, "
+                 "text)");
         }
     }
     std::stable_sort(

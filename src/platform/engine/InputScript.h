@@ -9,10 +9,13 @@
 //   at 35 up 120 200         ... and released
 //   at 36 wheel 360 700 -3   the mouse wheel turned 3 notches towards the player there
 //   at 40 key Escape         a key pressed and released (A, D, Escape, Space, Enter, Left,
-//   at 41 keydown A          Right, F11); keydown / keyup hold and release it
+//   at 41 keydown A          Right, F11, Backspace, Delete, Tab, Home, End, Shift, Paste);
+//                            keydown / keyup hold and release it
 //   at 45 keyup A
 //   at 50 pause              the application leaves the foreground (minimised, focus lost)
 //   at 90 resume             ... and comes back
+//   at 50 text "ann@example"  typed text for the focused text field; inside the quotes
+//                            \" is a quote and \\ a backslash
 //
 // An event "at F" is seen by the game in frame F: the player injects it at the end of
 // frame F - 1 (before the first frame for F = 0). Events of one frame keep their order.

@@ -29,7 +29,7 @@ bool IsUnreserved(unsigned char c) {
            c == '.' || c == '_' || c == '~';
 }
 
-void AppendEncoded(std::string& out, const std::string& text) {
+void AppendEncoded(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (unsigned char c : text) {
         if (IsUnreserved(c)) {
@@ -44,15 +44,28 @@ void AppendEncoded(std::string& out, const std::string& text) {
 
 }  // namespace
 
+struct HttpClient::Outgoing {
+    enum class Method { Get, Post, Put };
+    Method method = Method::Get;
+    std::string url;
+    std::string body;
+    std::string contentType;
+    HttpHeaders headers;
+    Callback onDone;
+    ChunkCallback onChunk;  // set: a stream
+};
+
 struct HttpClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::shared_ptr<HttpRequest> request;
     Callback onDone;
-    std::string body;
+    ChunkCallback onChunk;
+    std::string body;  // a stream's bytes since the last Poll, or an error reply
     std::size_t maxBody = 0;
     bool tooLarge = false;
     bool startFailed = false;
+    bool cancelled = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -75,6 +88,8 @@ struct HttpClient::Transfer {
 struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
+    // Finished transfers whose callbacks Poll() is running: Cancel reaches them too.
+    std::vector<Transfer*> completing;
 
     Impl() {
         GlobalInit();
@@ -112,51 +127,124 @@ std::string HttpClient::FormEncode(const std::vector<FormField>& fields) {
     return out;
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, Callback onDone) {
-    return Start(url, nullptr, std::move(onDone));
+std::string HttpClient::PercentEncode(std::string_view text) {
+    std::string out;
+    AppendEncoded(out, text);
+    return out;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, Callback onDone,
+                                             HttpHeaders headers) {
+    Outgoing outgoing;
+    outgoing.url = url;
+    outgoing.headers = std::move(headers);
+    outgoing.onDone = std::move(onDone);
+    return Start(std::move(outgoing));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url,
                                               const std::vector<FormField>& fields,
                                               Callback onDone) {
-    const std::string body = FormEncode(fields);
-    return Start(url, &body, std::move(onDone));
+    Outgoing outgoing;
+    outgoing.method = Outgoing::Method::Post;
+    outgoing.url = url;
+    outgoing.body = FormEncode(fields);
+    outgoing.contentType = "application/x-www-form-urlencoded";
+    outgoing.onDone = std::move(onDone);
+    return Start(std::move(outgoing));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& url, const std::string* body,
-                                               Callback onDone) {
+std::shared_ptr<HttpRequest> HttpClient::PutJson(const std::string& url, std::string body,
+                                                 HttpHeaders headers, Callback onDone) {
+    Outgoing outgoing;
+    outgoing.method = Outgoing::Method::Put;
+    outgoing.url = url;
+    outgoing.body = std::move(body);
+    outgoing.contentType = "application/json";
+    outgoing.headers = std::move(headers);
+    outgoing.onDone = std::move(onDone);
+    return Start(std::move(outgoing));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Stream(const std::string& url, HttpHeaders headers,
+                                                ChunkCallback onChunk, Callback onDone) {
+    Outgoing outgoing;
+    outgoing.url = url;
+    outgoing.headers = std::move(headers);
+    outgoing.onDone = std::move(onDone);
+    outgoing.onChunk = onChunk ? std::move(onChunk) : [](std::string_view) {};
+    return Start(std::move(outgoing));
+}
+
+void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
+    if (!request) return;
+    auto cancel = [&](Transfer& t) {
+        if (t.request != request || t.cancelled) return;
+        t.cancelled = true;
+        // A transfer already read keeps its result; only its callback is dropped.
+        if (!request->isDone()) Complete(*request, 0, {}, "cancelled");
+    };
+    for (auto& t : impl_->transfers) cancel(*t);
+    for (Transfer* t : impl_->completing) cancel(*t);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(Outgoing outgoing) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::make_shared<HttpRequest>();
-    transfer->onDone = std::move(onDone);
+    transfer->onDone = std::move(outgoing.onDone);
+    transfer->onChunk = std::move(outgoing.onChunk);
     transfer->maxBody = options_.maxBodyBytes;
     std::shared_ptr<HttpRequest> request = transfer->request;
+    const bool streaming = static_cast<bool>(transfer->onChunk);
 
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
-    const long timeoutMs =
-        std::max(1L, static_cast<long>(std::lround(options_.timeoutSeconds * 1000.0)));
+    auto millis = [](double seconds) {
+        return std::max(1L, static_cast<long>(std::lround(seconds * 1000.0)));
+    };
     bool ok = easy != nullptr && impl_->multi != nullptr;
     auto set = [&](CURLoption option, auto value) {
         if (ok && curl_easy_setopt(easy, option, value) != CURLE_OK) ok = false;
     };
-    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_URL, outgoing.url.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 0L);
-    set(CURLOPT_TIMEOUT_MS, timeoutMs);
+    if (streaming) {
+        set(CURLOPT_CONNECTTIMEOUT_MS, millis(options_.timeoutSeconds));
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(options_.streamIdleSeconds)));
+    } else {
+        set(CURLOPT_TIMEOUT_MS, millis(options_.timeoutSeconds));
+    }
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     set(CURLOPT_WRITEFUNCTION, &Transfer::Write);
     set(CURLOPT_WRITEDATA, static_cast<void*>(transfer.get()));
     set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
-    if (body) {
-        // Without this libcurl may hold a larger body back for a second, waiting for a
-        // "100 Continue" that small servers never send.
-        transfer->headers = curl_slist_append(nullptr, "Expect:");
-        set(CURLOPT_HTTPHEADER, transfer->headers);
-        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-        set(CURLOPT_COPYPOSTFIELDS, body->c_str());
+
+    // Without "Expect:" libcurl may hold a larger body back for a second, waiting for a
+    // "100 Continue" that small servers never send.
+    std::vector<std::string> lines{"Expect:"};
+    if (!outgoing.contentType.empty()) lines.push_back("Content-Type: " + outgoing.contentType);
+    for (const HttpHeader& header : outgoing.headers) {
+        // A line break would let a value add headers of its own.
+        if (header.value.find_first_of("\r\n") != std::string::npos ||
+            header.name.find_first_of("\r\n:") != std::string::npos || header.name.empty())
+            ok = false;
+        lines.push_back(header.name + ": " + header.value);
+    }
+    for (const std::string& line : lines) {
+        curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
+        if (!grown) ok = false;
+        if (grown) transfer->headers = grown;
+    }
+    set(CURLOPT_HTTPHEADER, transfer->headers);
+    if (outgoing.method != Outgoing::Method::Get) {
+        if (outgoing.method == Outgoing::Method::Put) set(CURLOPT_CUSTOMREQUEST, "PUT");
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(outgoing.body.size()));
+        set(CURLOPT_COPYPOSTFIELDS, outgoing.body.c_str());
     }
     if (ok && curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) ok = false;
     // A transfer that cannot start still completes inside Poll(), like every other.
@@ -172,8 +260,25 @@ void HttpClient::Complete(HttpRequest& request, long code, std::string text, std
     request.done_ = true;
 }
 
+void HttpClient::DeliverChunks(Transfer& transfer) {
+    if (!transfer.onChunk || transfer.body.empty() || transfer.cancelled) return;
+    long code = 0;
+    if (transfer.easy) curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &code);
+    if (code >= 300) return;  // an error reply: kept whole, for the completion
+    const std::string chunk = std::move(transfer.body);
+    transfer.body.clear();
+    // A copy: the callback may cancel this very transfer.
+    const ChunkCallback onChunk = transfer.onChunk;
+    onChunk(chunk);
+}
+
 void HttpClient::Poll() {
     Impl& impl = *impl_;
+    std::erase_if(impl.transfers, [&impl](const std::unique_ptr<Transfer>& t) {
+        if (t->cancelled && t->easy && !t->startFailed)
+            curl_multi_remove_handle(impl.multi, t->easy);
+        return t->cancelled;
+    });
     if (impl.transfers.empty()) return;
     int running = 0;
     curl_multi_perform(impl.multi, &running);
@@ -200,7 +305,15 @@ void HttpClient::Poll() {
         }
     }
 
+    // Streams first, the finished ones' last bytes included. Callbacks may start or cancel
+    // transfers: new ones are appended (and have nothing yet), cancelled ones only flagged.
+    impl.completing.clear();
+    for (auto& [transfer, result] : finished) impl.completing.push_back(transfer.get());
+    for (std::size_t i = 0; i < impl.transfers.size(); ++i) DeliverChunks(*impl.transfers[i]);
+    for (auto& [transfer, result] : finished) DeliverChunks(*transfer);
+
     for (auto& [transfer, result] : finished) {
+        if (transfer->cancelled) continue;
         long code = 0;
         if (transfer->easy) curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &code);
         std::string error;
@@ -215,7 +328,8 @@ void HttpClient::Poll() {
     }
     // Callbacks last: they may start new transfers, which wait for the next Poll().
     for (auto& [transfer, result] : finished)
-        if (transfer->onDone) transfer->onDone(*transfer->request);
+        if (transfer->onDone && !transfer->cancelled) transfer->onDone(*transfer->request);
+    impl.completing.clear();
 }
 
 std::size_t HttpClient::pendingCount() const {

@@ -1,5 +1,6 @@
 #include "platform/net/Json.h"
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,15 @@ std::optional<Json> Json::Parse(std::string_view text) {
     if (root->is_discarded()) return std::nullopt;
     const void* node = root.get();
     return Json(std::move(root), node);
+}
+
+std::string Json::Quote(std::string_view text) {
+    return Tree(std::string(text)).dump(-1, ' ', false, Tree::error_handler_t::replace);
+}
+
+std::optional<std::string> Json::Number(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return Tree(value).dump();
 }
 
 bool Json::IsObject() const {

@@ -15,6 +15,10 @@ namespace lanesmith::engine {
 class Json {
 public:
     static std::optional<Json> Parse(std::string_view text);
+    // `text` as a JSON string, quotes included (broken UTF-8 becomes U+FFFD).
+    static std::string Quote(std::string_view text);
+    // `value` as a JSON number; none for NaN and the infinities, which JSON cannot hold.
+    static std::optional<std::string> Number(double value);
 
     bool IsObject() const;
     bool IsArray() const;

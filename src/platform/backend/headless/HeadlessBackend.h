@@ -1,6 +1,7 @@
 #pragma once
 // A backend without a window: each frame lasts exactly `fixedDelta` seconds, nothing is
-// drawn and no event arrives but those injected, so runs are exact and repeatable.
+// drawn and no event arrives but those injected, so runs are exact and repeatable. A web
+// address to open is written to the log.
 #include "platform/engine/Backend.h"
 
 namespace lanesmith::engine {

@@ -36,6 +36,19 @@ Key FromScancode(SDL_Scancode code) {
             return Key::Right;
         case SDL_SCANCODE_F11:
             return Key::F11;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_DELETE:
+            return Key::Delete;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_HOME:
+            return Key::Home;
+        case SDL_SCANCODE_END:
+            return Key::End;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+            return Key::Shift;
         default:
             return Key::Unknown;
     }
@@ -154,7 +167,7 @@ void SdlBackend::Impl::StartWindow() {
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
         refreshRate = mode.refresh_rate;
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
-    SDL_StopTextInput();  // the game types nothing; no input method should pop up
+    SDL_StopTextInput();  // until a text field asks: no input method should pop up
     const char* driver = SDL_GetCurrentVideoDriver();
     Log::Info(std::string("window on the ") + (driver ? driver : "unknown") + " video driver, " +
               (info.name ? info.name : "unknown") + " renderer" + (vsync ? " with vsync" : ""));
@@ -221,8 +234,31 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
             case SDL_QUIT:
                 events.push_back({InputEventType::Quit});
                 break;
+            case SDL_TEXTINPUT:
+                Input::AppendTextEvents(e.text.text, events);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const Uint16 mod = e.key.keysym.mod;
+                // The paste gesture, by what the key means rather than where it sits.
+                if ((sym == SDLK_v && (mod & KMOD_CTRL)) ||
+                    (sym == SDLK_INSERT && (mod & KMOD_SHIFT))) {
+                    if (e.type == SDL_KEYDOWN)
+                        events.push_back({InputEventType::KeyDown, Key::Paste});
+                    else
+                        events.push_back({InputEventType::KeyUp, Key::Paste});
+                    break;
+                }
+                const Key editKey = FromScancode(e.key.keysym.scancode);
+                // Held editing keys repeat while a text field takes input (never in play).
+                if (e.key.repeat && e.type == SDL_KEYDOWN && textInputActive() &&
+                    (editKey == Key::Backspace || editKey == Key::Delete || editKey == Key::Left ||
+                     editKey == Key::Right)) {
+                    events.push_back({InputEventType::KeyUp, editKey});
+                    events.push_back({InputEventType::KeyDown, editKey});
+                    break;
+                }
                 if (e.key.repeat) break;
                 if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
                     if (e.type == SDL_KEYUP) events.push_back({InputEventType::Back});
@@ -294,6 +330,43 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
 
 void SdlBackend::Render(World& world) {
     impl_->Render(world);
+}
+
+void SdlBackend::SetTextInputActive(bool active) {
+    if (active == textInputActive()) return;
+    Backend::SetTextInputActive(active);
+    if (!impl_->window) return;
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+std::string SdlBackend::ClipboardText() {
+    if (!impl_->window) return Backend::ClipboardText();
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+void SdlBackend::SetClipboardText(std::string text) {
+    if (!impl_->window) return Backend::SetClipboardText(std::move(text));
+    SDL_SetClipboardText(text.c_str());
+}
+
+float SdlBackend::MeasureText(std::string_view utf8, int fontSize, bool bold) {
+    // At the size the label is drawn, then back to layout units.
+    const float scale = impl_->letterbox.scale > 0 ? impl_->letterbox.scale : 1.0f;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    return static_cast<float>(impl_->texts->Width(utf8, pixelSize, bold)) / scale;
+}
+
+bool SdlBackend::OpenURL(const std::string& url) {
+    if (impl_->options.mode == SdlBackendOptions::Mode::Offscreen) return Backend::OpenURL(url);
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::Warning("could not open " + url + ": " + SDL_GetError());
+    return false;
 }
 
 AudioDevice& SdlBackend::audio() {

@@ -54,6 +54,12 @@ public:
     void PollEvents(std::vector<InputEvent>& events) override;
     void Render(World& world) override;
     AudioDevice& audio() override;
+    void SetTextInputActive(bool active) override;
+    std::string ClipboardText() override;
+    void SetClipboardText(std::string text) override;
+    float MeasureText(std::string_view utf8, int fontSize, bool bold) override;
+    // SDL_OpenURL in a window; offscreen (screenshots) only logs the address.
+    bool OpenURL(const std::string& url) override;
 
     // Writes the last frame drawn as a PNG; throws BackendError naming the file on failure.
     void SaveScreenshot(const std::filesystem::path& file);

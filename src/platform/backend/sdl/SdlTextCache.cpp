@@ -73,6 +73,11 @@ int SdlTextCache::Measure(TTF_Font* font, std::string_view text) {
     return w;
 }
 
+int SdlTextCache::Width(std::string_view utf8, int pixelSize, bool bold) {
+    TTF_Font* font = Font(std::max(pixelSize, 1), bold);
+    return font ? Measure(font, utf8) : 0;
+}
+
 void SdlTextCache::WrapLine(TTF_Font* font, std::string_view source, const RichSpan* first,
                             const RichSpan* last, int maxWidth, std::vector<Line>& out) {
     Line line;

@@ -40,6 +40,8 @@ public:
 
     // The label laid out for a box of `boxWidth` x `boxHeight` pixels at `pixelSize`.
     const Label& Prepare(const Text& text, int pixelSize, int boxWidth, int boxHeight, int frame);
+    // The width in pixels of one line of plain `utf8` at `pixelSize`.
+    int Width(std::string_view utf8, int pixelSize, bool bold);
     // Frees labels not drawn for kIdleFrames frames.
     void Sweep(int frame);
 

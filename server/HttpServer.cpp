@@ -1,0 +1,366 @@
+#include "HttpServer.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "LiveQueries.h"
+#include "Router.h"
+#include "ServerLog.h"
+
+namespace lanesmith::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using asio::awaitable;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+std::string_view View(beast::string_view text) {
+    return {text.data(), text.size()};
+}
+
+auto WithError(error_code& ec) {
+    return asio::redirect_error(asio::use_awaitable, ec);
+}
+
+// The last address of "X-Forwarded-For: client, proxy1, proxy2" is the one our proxy saw.
+std::string LastForwarded(std::string_view header) {
+    const auto comma = header.rfind(',');
+    std::string_view last = comma == std::string_view::npos ? header : header.substr(comma + 1);
+    while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    return std::string(last);
+}
+
+}  // namespace
+
+class HttpServer::Connection : public EventSink,
+                               public std::enable_shared_from_this<HttpServer::Connection> {
+public:
+    Connection(tcp::socket socket, HttpServer& server)
+        : server_(server),
+          stream_(std::move(socket)),
+          wake_(stream_.get_executor()),
+          watchdog_(stream_.get_executor()) {
+        error_code ec;
+        const auto remote = stream_.socket().remote_endpoint(ec);
+        address_ = ec ? "unknown" : remote.address().to_string();
+    }
+
+    // `self` keeps the connection alive for as long as the coroutine runs.
+    awaitable<void> Run(std::shared_ptr<Connection> self);
+    asio::any_io_executor executor() { return stream_.get_executor(); }
+
+    // From any thread.
+    void Close() {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] { self->CloseNow(); });
+    }
+    void Send(std::shared_ptr<const std::string> event) override {
+        asio::post(stream_.get_executor(), [self = shared_from_this(), event = std::move(event)] {
+            self->pending_ = event;
+            self->wake_.cancel();
+        });
+    }
+
+private:
+    void CloseNow() {
+        closing_ = true;
+        if (streaming_) {
+            wake_.cancel();  // the stream loop ends its body, then closes
+            return;
+        }
+        error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+        stream_.socket().close(ec);
+    }
+    awaitable<bool> ReadRequest(http::request_parser<http::string_body>& parser);
+    awaitable<void> WriteReply(const Reply& reply, unsigned version, bool keepAlive,
+                               error_code& ec);
+    awaitable<void> Refuse(http::status status, std::string_view message);
+    awaitable<void> Stream(const QuerySpec& spec, const std::string& client);
+    awaitable<void> WatchHangUp(std::shared_ptr<Connection> self);
+    awaitable<void> WriteStreamed(asio::const_buffer bytes, error_code& ec);
+    Request ToRequest(http::request<http::string_body>& message) const;
+
+    HttpServer& server_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::string address_;
+    asio::steady_timer wake_;                     // cancelled when an event or a close arrives
+    asio::steady_timer watchdog_;                 // ends a stream whose client stopped reading
+    std::shared_ptr<const std::string> pending_;  // the newest event not yet sent
+    bool streaming_ = false;
+    bool closing_ = false;
+};
+
+awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/) {
+    const HttpLimits& limits = server_.limits_;
+    while (!closing_) {
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
+        parser.body_limit(limits.bodyBytes);
+        if (!co_await ReadRequest(parser)) break;
+
+        auto message = parser.release();
+        const bool keepAlive = message.keep_alive();
+        const unsigned version = message.version();
+        Request request = ToRequest(message);
+        const std::string client = request.clientAddress;
+        Reply reply = co_await server_.router_.Handle(std::move(request));
+        if (closing_) break;
+        if (reply.stream) {
+            co_await Stream(*reply.stream, client);
+            break;
+        }
+        error_code ec;
+        co_await WriteReply(reply, version, keepAlive, ec);
+        if (ec || !keepAlive) break;
+    }
+    error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+    stream_.socket().close(ec);
+    server_.Forget(this);
+}
+
+// False when the connection is to end (closed, too slow, too big, malformed).
+awaitable<bool> HttpServer::Connection::ReadRequest(
+    http::request_parser<http::string_body>& parser) {
+    error_code ec;
+    stream_.expires_after(server_.limits_.readTimeout);
+    co_await http::async_read_header(stream_, buffer_, parser, WithError(ec));
+    if (!ec && parser.get()[http::field::expect] == "100-continue" && !parser.is_done()) {
+        static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        co_await asio::async_write(stream_, asio::buffer(kContinue), WithError(ec));
+    }
+    if (!ec && !parser.is_done())
+        co_await http::async_read(stream_, buffer_, parser, WithError(ec));
+    stream_.expires_never();
+    if (!ec) co_return true;
+    if (ec == http::error::body_limit)
+        co_await Refuse(http::status::payload_too_large, "the request body is larger than 64 KiB");
+    else if (ec == http::error::header_limit)
+        co_await Refuse(http::status::request_header_fields_too_large,
+                        "the request line or headers are too large");
+    else if (ec.category() == make_error_code(http::error::end_of_stream).category() &&
+             ec != http::error::end_of_stream && ec != http::error::partial_message)
+        co_await Refuse(http::status::bad_request, "malformed request");
+    co_return false;
+}
+
+Request HttpServer::Connection::ToRequest(http::request<http::string_body>& message) const {
+    Request request;
+    request.method = std::string(View(message.method_string()));
+    const std::string_view target = View(message.target());
+    const auto question = target.find('?');
+    request.path = std::string(target.substr(0, question));
+    if (question != std::string_view::npos)
+        request.query = std::string(target.substr(question + 1));
+    request.body = std::move(message.body());
+    request.authorization = std::string(View(message[http::field::authorization]));
+    request.wantsEventStream =
+        View(message[http::field::accept]).find("text/event-stream") != std::string_view::npos;
+    request.clientAddress = address_;
+    if (server_.limits_.trustForwardedFor) {
+        const std::string forwarded = LastForwarded(View(message["X-Forwarded-For"]));
+        if (!forwarded.empty()) request.clientAddress = forwarded;
+    }
+    return request;
+}
+
+awaitable<void> HttpServer::Connection::WriteReply(const Reply& reply, unsigned version,
+                                                   bool keepAlive, error_code& ec) {
+    http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
+    response.set(http::field::server, "lanesmith-server");
+    response.set(http::field::content_type, reply.contentType);
+    response.set(http::field::cache_control, "no-store");
+    response.keep_alive(keepAlive);
+    response.body() = reply.body;
+    response.prepare_payload();
+    stream_.expires_after(server_.limits_.writeTimeout);
+    co_await http::async_write(stream_, response, WithError(ec));
+    stream_.expires_never();
+}
+
+// Answers a request that will not be read, then lets the rest of it drain for a moment, so
+// that the client reads the answer instead of a reset connection.
+awaitable<void> HttpServer::Connection::Refuse(http::status status, std::string_view message) {
+    Reply reply{static_cast<int>(status), "application/json",
+                std::string("{\"error\":\"") + std::string(message) + "\"}", std::nullopt};
+    error_code ec;
+    co_await WriteReply(reply, 11, false, ec);
+    if (ec) co_return;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.expires_after(std::chrono::seconds(1));
+    char sink[16 * 1024];
+    std::size_t drained = 0;
+    while (!ec && drained < 1024 * 1024) {
+        drained += co_await stream_.async_read_some(asio::buffer(sink), WithError(ec));
+    }
+    stream_.expires_never();
+}
+
+awaitable<void> HttpServer::Connection::WriteStreamed(asio::const_buffer bytes, error_code& ec) {
+    watchdog_.expires_after(server_.limits_.writeTimeout);
+    watchdog_.async_wait([self = shared_from_this()](error_code wait) {
+        if (!wait) {
+            error_code ignored;
+            self->stream_.socket().close(ignored);
+        }
+    });
+    // Named: g++ 12 destroys a non-trivial temporary of a co_await expression twice.
+    const auto chunk = http::make_chunk(bytes);
+    co_await asio::async_write(stream_.socket(), chunk, WithError(ec));
+    watchdog_.cancel();
+}
+
+awaitable<void> HttpServer::Connection::Stream(const QuerySpec& spec, const std::string& client) {
+    LiveQueries& live = server_.live_;
+    if (!live.ReserveStream(client)) {
+        error_code ec;
+        const Reply refusal{429, "application/json",
+                            "{\"error\":\"too many open streams from this address\"}",
+                            std::nullopt};
+        co_await WriteReply(refusal, 11, false, ec);
+        co_return;
+    }
+    struct Release {
+        LiveQueries& live;
+        const std::string& address;
+        ~Release() { live.ReleaseStream(address); }
+    } release{live, client};
+
+    http::response<http::empty_body> head{http::status::ok, 11};
+    head.set(http::field::server, "lanesmith-server");
+    head.set(http::field::content_type, "text/event-stream");
+    head.set(http::field::cache_control, "no-cache");
+    head.set("X-Accel-Buffering", "no");  // a proxy must pass events on at once
+    head.keep_alive(false);
+    head.chunked(true);
+    http::response_serializer<http::empty_body> serializer{head};
+    error_code ec;
+    stream_.expires_after(server_.limits_.writeTimeout);
+    co_await http::async_write_header(stream_, serializer, WithError(ec));
+    stream_.expires_never();
+    if (ec) co_return;
+
+    streaming_ = true;
+    live.Add(spec, shared_from_this());
+    struct Leave {
+        LiveQueries& live;
+        QuerySpec spec;
+        const EventSink* sink;
+        ~Leave() { live.Remove(spec, sink); }
+    } leave{live, spec, this};
+    asio::co_spawn(stream_.get_executor(), WatchHangUp(shared_from_this()), asio::detached);
+
+    static const std::string kKeepAlive = ": keep-alive\n\n";
+    while (!closing_ && !ec) {
+        if (!pending_) {
+            wake_.expires_after(server_.limits_.keepAliveInterval);
+            error_code waited;
+            co_await wake_.async_wait(WithError(waited));
+            if (closing_) break;
+            if (!pending_) {
+                if (!waited) co_await WriteStreamed(asio::buffer(kKeepAlive), ec);
+                continue;
+            }
+        }
+        const auto event = std::move(pending_);
+        pending_.reset();
+        co_await WriteStreamed(asio::buffer(*event), ec);
+    }
+    if (!ec) {
+        stream_.expires_after(std::chrono::seconds(1));
+        const auto last = http::make_chunk_last();
+        co_await asio::async_write(stream_, last, WithError(ec));
+    }
+    streaming_ = false;
+}
+
+// A stream's client sends nothing after its request; its end of the connection closing is
+// the sign to stop.
+awaitable<void> HttpServer::Connection::WatchHangUp(std::shared_ptr<Connection> /*self*/) {
+    char ignored[512];
+    error_code ec;
+    while (!ec) co_await stream_.socket().async_read_some(asio::buffer(ignored), WithError(ec));
+    closing_ = true;
+    wake_.cancel();
+}
+
+HttpServer::HttpServer(asio::io_context& io, HttpLimits limits, Router& router, LiveQueries& live)
+    : io_(io), limits_(limits), router_(router), live_(live), acceptor_(io) {}
+
+HttpServer::~HttpServer() = default;
+
+tcp::endpoint HttpServer::Listen(const tcp::endpoint& where) {
+    acceptor_.open(where.protocol());
+    acceptor_.set_option(asio::socket_base::reuse_address(true));
+    acceptor_.bind(where);
+    acceptor_.listen(asio::socket_base::max_listen_connections);
+    return acceptor_.local_endpoint();
+}
+
+void HttpServer::Start() {
+    asio::co_spawn(
+        acceptor_.get_executor(),
+        [this]() -> awaitable<void> {
+            for (;;) {
+                error_code ec;
+                tcp::socket socket =
+                    co_await acceptor_.async_accept(asio::make_strand(io_), WithError(ec));
+                if (ec == asio::error::operation_aborted || !acceptor_.is_open()) co_return;
+                if (ec) {
+                    // Out of descriptors, most likely: wait a moment rather than spin.
+                    LogLine("accept: " + ec.message());
+                    asio::steady_timer pause(io_, std::chrono::milliseconds(100));
+                    co_await pause.async_wait(WithError(ec));
+                    continue;
+                }
+                auto connection = std::make_shared<Connection>(std::move(socket), *this);
+                {
+                    std::lock_guard lock(mutex_);
+                    if (stopping_) continue;
+                    connections_[connection.get()] = connection;
+                }
+                asio::co_spawn(connection->executor(), connection->Run(connection), asio::detached);
+            }
+        },
+        asio::detached);
+}
+
+void HttpServer::Stop() {
+    asio::post(acceptor_.get_executor(), [this] {
+        error_code ec;
+        acceptor_.close(ec);
+    });
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (auto& [raw, weak] : connections_)
+            if (auto connection = weak.lock()) open.push_back(std::move(connection));
+    }
+    for (auto& connection : open) connection->Close();
+}
+
+std::size_t HttpServer::OpenConnections() {
+    std::lock_guard lock(mutex_);
+    return connections_.size();
+}
+
+void HttpServer::Forget(Connection* connection) {
+    std::lock_guard lock(mutex_);
+    connections_.erase(connection);
+}
+
+}  // namespace lanesmith::server

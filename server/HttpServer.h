@@ -1,0 +1,60 @@
+#pragma once
+// HTTP/1.1 with keep-alive over one io_context run by several threads; each connection is
+// one coroutine on its own strand, so no thread is tied to a connection and thousands of
+// open streams cost memory only. A request's line and headers, its body and the time it
+// may take to arrive are capped; a client that sends too slowly is dropped. A live query
+// turns its connection into a stream of server-sent events (chunked): the first event at
+// once, a new one on every change of the result, a keep-alive comment when idle.
+#include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace lanesmith::server {
+
+class LiveQueries;
+class Router;
+
+struct HttpLimits {
+    std::size_t headerBytes = 8 * 1024;  // request line and headers together
+    std::size_t bodyBytes = 64 * 1024;
+    std::chrono::milliseconds readTimeout{15000};  // for a whole request, and idle keep-alive
+    std::chrono::milliseconds writeTimeout{15000};
+    std::chrono::milliseconds keepAliveInterval{15000};  // comment on an idle stream
+    bool trustForwardedFor = false;  // behind a reverse proxy: the client is its last hop
+};
+
+class HttpServer {
+public:
+    HttpServer(boost::asio::io_context& io, HttpLimits limits, Router& router, LiveQueries& live);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and listens (port 0 picks a free one); the bound address. Throws on failure.
+    boost::asio::ip::tcp::endpoint Listen(const boost::asio::ip::tcp::endpoint& where);
+    void Start();
+    // Stops accepting and closes every connection; a stream ends its body first.
+    void Stop();
+    std::size_t OpenConnections();
+
+    class Connection;
+
+private:
+    void Forget(Connection* connection);
+
+    boost::asio::io_context& io_;
+    HttpLimits limits_;
+    Router& router_;
+    LiveQueries& live_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::map<Connection*, std::weak_ptr<Connection>> connections_;
+};
+
+}  // namespace lanesmith::server

@@ -1,0 +1,36 @@
+#pragma once
+// A request as the route handlers see it, and their reply. The HTTP layer has already
+// enforced the size and time limits.
+#include <optional>
+#include <string>
+
+#include "Checked.h"
+
+namespace lanesmith::server {
+
+// An ordered, limited query on the leaderboard tree.
+struct QuerySpec {
+    Field field = Field::MaxDps;
+    int limit = 0;
+    auto operator<=>(const QuerySpec&) const = default;
+};
+
+struct Request {
+    std::string method;  // "GET", "POST", "PUT" …
+    std::string path;    // the target without its query
+    std::string query;   // after '?', undecoded
+    std::string body;
+    std::string authorization;
+    bool wantsEventStream = false;
+    std::string clientAddress;
+};
+
+struct Reply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    // Set for a live query: the connection turns into a stream of its results.
+    std::optional<QuerySpec> stream;
+};
+
+}  // namespace lanesmith::server

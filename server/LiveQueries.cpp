@@ -1,0 +1,104 @@
+#include "LiveQueries.h"
+
+#include <algorithm>
+
+#include "JsonText.h"
+#include "ServerLog.h"
+#include "Store.h"
+#include "WorkerPool.h"
+
+namespace lanesmith::server {
+
+LiveQueries::LiveQueries(Store& store, WorkerPool& workers, int maxStreamsPerAddress)
+    : store_(store), workers_(workers), maxStreamsPerAddress_(maxStreamsPerAddress) {}
+
+std::string LiveQueries::EventText(const std::string& resultJson) {
+    return "event: put\ndata: " + resultJson + "\n\n";
+}
+
+void LiveQueries::Add(const QuerySpec& spec, std::shared_ptr<EventSink> sink) {
+    std::lock_guard lock(mutex_);
+    Query& query = queries_[spec];
+    query.sinks.push_back(sink);
+    if (query.lastEvent && !query.evaluating) {
+        sink->Send(query.lastEvent);
+        return;
+    }
+    query.waitingForFirst.push_back(sink.get());
+    if (!query.evaluating) Schedule(spec, query);
+}
+
+void LiveQueries::Remove(const QuerySpec& spec, const EventSink* sink) {
+    std::lock_guard lock(mutex_);
+    const auto it = queries_.find(spec);
+    if (it == queries_.end()) return;
+    Query& query = it->second;
+    std::erase_if(query.sinks, [sink](const auto& s) { return s.get() == sink; });
+    std::erase(query.waitingForFirst, sink);
+    // An evaluation in flight still refers to the entry; it drops it when it ends.
+    if (query.sinks.empty() && !query.evaluating) queries_.erase(it);
+}
+
+void LiveQueries::Changed() {
+    std::lock_guard lock(mutex_);
+    for (auto& [spec, query] : queries_) {
+        if (query.evaluating)
+            query.again = true;
+        else
+            Schedule(spec, query);
+    }
+}
+
+void LiveQueries::Schedule(const QuerySpec& spec, Query& query) {
+    query.evaluating = true;
+    workers_.Post([this, spec] { Evaluate(spec); });
+}
+
+void LiveQueries::Evaluate(QuerySpec spec) {
+    std::optional<std::string> json;
+    try {
+        json = RecordsJson(store_.TopRecords(spec.field, spec.limit));
+    } catch (const StoreError& e) {
+        LogLine(std::string("live query: ") + e.what());
+    }
+    std::lock_guard lock(mutex_);
+    const auto it = queries_.find(spec);
+    if (it == queries_.end()) return;
+    Query& query = it->second;
+    query.evaluating = false;
+    if (json) {
+        const bool changed = !query.lastEvent || *json != query.lastJson;
+        if (changed) {
+            query.lastJson = *json;
+            query.lastEvent = std::make_shared<const std::string>(EventText(*json));
+        }
+        for (const auto& sink : query.sinks)
+            if (changed || std::find(query.waitingForFirst.begin(), query.waitingForFirst.end(),
+                                     sink.get()) != query.waitingForFirst.end())
+                sink->Send(query.lastEvent);
+        query.waitingForFirst.clear();
+    }
+    if (query.sinks.empty()) {
+        queries_.erase(it);
+    } else if (query.again) {
+        query.again = false;
+        Schedule(spec, query);
+    }
+}
+
+bool LiveQueries::ReserveStream(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    int& count = streamsPerAddress_[address];
+    if (count >= maxStreamsPerAddress_) return false;
+    ++count;
+    return true;
+}
+
+void LiveQueries::ReleaseStream(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    const auto it = streamsPerAddress_.find(address);
+    if (it == streamsPerAddress_.end()) return;
+    if (--it->second <= 0) streamsPerAddress_.erase(it);
+}
+
+}  // namespace lanesmith::server

@@ -1,0 +1,414 @@
+#include "RedisStore.h"
+
+#include <hiredis/hiredis.h>
+#include <sys/socket.h>
+
+#include <charconv>
+
+#include "Credentials.h"
+#include "ServerLog.h"
+
+namespace lanesmith::server {
+namespace {
+
+constexpr const char* kPrefix = "lanesmith:";
+constexpr const char* kChannel = "lanesmith:changes";
+
+// Creates the account unless its folded name is taken; returns the new number or 0.
+constexpr const char* kCreateUser = R"(
+if redis.call('HEXISTS', KEYS[1], ARGV[1]) == 1 then return 0 end
+local uid = redis.call('INCR', KEYS[2])
+redis.call('HSET', KEYS[1], ARGV[1], uid)
+redis.call('HSET', KEYS[3] .. uid, 'name', ARGV[2], 'password_hash', ARGV[3], 'email', ARGV[4])
+return uid
+)";
+
+// Writes one member of a record; scores only go up. Announces a change on the channel.
+constexpr const char* kWriteField = R"(
+local current = redis.call('HGET', KEYS[1], ARGV[1])
+if ARGV[1] == 'name' then
+  if current == ARGV[2] then return 0 end
+else
+  if current and tonumber(current) >= tonumber(ARGV[2]) then return 0 end
+  redis.call('ZADD', KEYS[2], ARGV[2], ARGV[3])
+end
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+redis.call('PUBLISH', KEYS[3], ARGV[4])
+return 1
+)";
+
+struct ReplyDeleter {
+    void operator()(redisReply* reply) const { freeReplyObject(reply); }
+};
+using ReplyPtr = std::unique_ptr<redisReply, ReplyDeleter>;
+
+std::string Key(std::string_view kind, std::string_view id) {
+    return std::string(kPrefix) + std::string(kind) + ":" + std::string(id);
+}
+std::string TokenKey(TokenKind kind, const std::string& hash) {
+    return Key(kind == TokenKind::Access ? "token:access" : "token:db", hash);
+}
+std::string RecordKey(Uid uid) {
+    return Key("record", std::to_string(uid.number));
+}
+std::string BoardKey(Field field) {
+    return Key("board", FieldName(field));
+}
+
+std::string NumberText(double value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, ec == std::errc() ? end : text);
+}
+
+std::optional<double> ParseDouble(const redisReply* reply) {
+    if (!reply || reply->type != REDIS_REPLY_STRING) return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(reply->str, reply->str + reply->len, value);
+    if (ec != std::errc() || end != reply->str + reply->len) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> ParseInteger(const redisReply* reply) {
+    if (!reply) return std::nullopt;
+    if (reply->type == REDIS_REPLY_INTEGER) return reply->integer;
+    if (reply->type != REDIS_REPLY_STRING) return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(reply->str, reply->str + reply->len, value);
+    if (ec != std::errc() || end != reply->str + reply->len) return std::nullopt;
+    return value;
+}
+
+std::string Text(const redisReply* reply) {
+    return reply && reply->type == REDIS_REPLY_STRING ? std::string(reply->str, reply->len)
+                                                      : std::string();
+}
+
+redisContext* Connect(const RedisAddress& address) {
+    const timeval timeout{2, 0};
+    redisContext* context = redisConnectWithTimeout(address.host.c_str(), address.port, timeout);
+    if (!context) throw StoreError("redis: out of memory");
+    if (context->err) {
+        const std::string message = context->errstr;
+        redisFree(context);
+        throw StoreError("redis: cannot connect to " + address.host + ":" +
+                         std::to_string(address.port) + ": " + message);
+    }
+    const timeval commandTimeout{5, 0};
+    redisSetTimeout(context, commandTimeout);
+    return context;
+}
+
+}  // namespace
+
+// One connection to Redis, used by one thread at a time.
+class RedisStore::Connection {
+public:
+    explicit Connection(const RedisAddress& address) : context_(Connect(address)) {
+        try {
+            if (!address.password.empty()) {
+                if (address.user.empty())
+                    Command({"AUTH", address.password});
+                else
+                    Command({"AUTH", address.user, address.password});
+            }
+            if (address.database != 0) Command({"SELECT", std::to_string(address.database)});
+        } catch (...) {
+            redisFree(context_);
+            throw;
+        }
+    }
+    ~Connection() { redisFree(context_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool broken() const { return context_->err != 0; }
+    redisContext* context() { return context_; }
+
+    ReplyPtr Command(std::initializer_list<std::string_view> args) {
+        return Command(std::vector<std::string_view>(args));
+    }
+    ReplyPtr Command(const std::vector<std::string_view>& args) {
+        Append(args);
+        return Next();
+    }
+    // Pipelining: append several commands, then read their replies in order.
+    void Append(const std::vector<std::string_view>& args) {
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        for (auto arg : args) {
+            argv.push_back(arg.data());
+            lengths.push_back(arg.size());
+        }
+        if (redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(),
+                                   lengths.data()) != REDIS_OK)
+            throw StoreError(std::string("redis: ") + context_->errstr);
+    }
+    ReplyPtr Next() {
+        void* raw = nullptr;
+        if (redisGetReply(context_, &raw) != REDIS_OK || !raw)
+            throw StoreError(std::string("redis: ") + context_->errstr);
+        ReplyPtr reply(static_cast<redisReply*>(raw));
+        if (reply->type == REDIS_REPLY_ERROR)
+            throw StoreError("redis: " + std::string(reply->str, reply->len));
+        return reply;
+    }
+
+private:
+    redisContext* context_;
+};
+
+RedisAddress RedisAddress::Parse(const std::string& url) {
+    RedisAddress address;
+    std::string_view rest(url);
+    if (rest.rfind("redis://", 0) != 0) throw StoreError("a Redis address starts with redis://");
+    rest.remove_prefix(8);
+    if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
+        const std::string_view credentials = rest.substr(0, at);
+        const auto colon = credentials.find(':');
+        if (colon == std::string_view::npos) {
+            address.password = std::string(credentials);
+        } else {
+            address.user = std::string(credentials.substr(0, colon));
+            address.password = std::string(credentials.substr(colon + 1));
+        }
+        rest.remove_prefix(at + 1);
+    }
+    std::string_view database;
+    if (const auto slash = rest.find('/'); slash != std::string_view::npos) {
+        database = rest.substr(slash + 1);
+        rest = rest.substr(0, slash);
+    }
+    const auto colon = rest.rfind(':');
+    std::string_view port;
+    if (colon != std::string_view::npos) {
+        port = rest.substr(colon + 1);
+        rest = rest.substr(0, colon);
+    }
+    address.host = std::string(rest);
+    auto number = [](std::string_view text, int& out, int low, int high) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
+    };
+    if (address.host.empty() || (!port.empty() && !number(port, address.port, 1, 65535)) ||
+        (!database.empty() && !number(database, address.database, 0, 100000)))
+        throw StoreError("malformed Redis address (expected redis://[:PASSWORD@]HOST:PORT[/DB])");
+    return address;
+}
+
+RedisStore::RedisStore(const std::string& url)
+    : address_(RedisAddress::Parse(url)), instanceId_(NewToken().substr(0, 16)) {
+    Release(Acquire());  // fail at start, with a clear message, when Redis is not there
+}
+
+RedisStore::~RedisStore() {
+    StopListening();
+}
+
+std::string RedisStore::Describe() const {
+    return "redis://" + address_.host + ":" + std::to_string(address_.port) + "/" +
+           std::to_string(address_.database);
+}
+
+std::unique_ptr<RedisStore::Connection> RedisStore::Acquire() {
+    {
+        std::lock_guard lock(poolMutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+    }
+    return std::make_unique<Connection>(address_);
+}
+
+void RedisStore::Release(std::unique_ptr<Connection> connection) {
+    if (connection->broken()) return;
+    std::lock_guard lock(poolMutex_);
+    idle_.push_back(std::move(connection));
+}
+
+template <class F>
+auto RedisStore::With(F use) {
+    auto connection = Acquire();
+    try {
+        auto result = use(*connection);
+        Release(std::move(connection));
+        return result;
+    } catch (const StoreError&) {
+        // A reply of the wrong kind leaves the connection usable; a broken one is dropped.
+        Release(std::move(connection));
+        throw;
+    }
+}
+
+std::optional<Uid> RedisStore::CreateUser(const UserName& name, const std::string& passwordHash,
+                                          const std::string& email) {
+    return With([&](Connection& c) -> std::optional<Uid> {
+        const auto reply = c.Command(
+            {"EVAL", kCreateUser, "3", Key("names", "all"), Key("next", "uid"),
+             std::string(kPrefix) + "user:", name.key(), name.text(), passwordHash, email});
+        const auto number = ParseInteger(reply.get());
+        if (!number || *number <= 0) return std::nullopt;
+        return Uid{*number};
+    });
+}
+
+std::optional<StoredUser> RedisStore::FindUser(const UserName& name) {
+    return With([&](Connection& c) -> std::optional<StoredUser> {
+        const auto number =
+            ParseInteger(c.Command({"HGET", Key("names", "all"), name.key()}).get());
+        if (!number) return std::nullopt;
+        const auto fields =
+            c.Command({"HMGET", Key("user", std::to_string(*number)), "name", "password_hash"});
+        if (fields->type != REDIS_REPLY_ARRAY || fields->elements != 2) return std::nullopt;
+        return StoredUser{Uid{*number}, Text(fields->element[0]), Text(fields->element[1])};
+    });
+}
+
+std::optional<std::string> RedisStore::NameOf(Uid uid) {
+    return With([&](Connection& c) -> std::optional<std::string> {
+        const auto reply = c.Command({"HGET", Key("user", std::to_string(uid.number)), "name"});
+        if (reply->type != REDIS_REPLY_STRING) return std::nullopt;
+        return Text(reply.get());
+    });
+}
+
+void RedisStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
+                          UnixMillis expires) {
+    const UnixMillis ttl = expires - NowMillis();
+    if (ttl <= 0) return;
+    With([&](Connection& c) {
+        c.Command({"SET", TokenKey(kind, tokenHash), std::to_string(uid.number), "PX",
+                   std::to_string(ttl)});
+        return true;
+    });
+}
+
+std::optional<Uid> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
+    return With([&](Connection& c) -> std::optional<Uid> {
+        const auto number = ParseInteger(c.Command({"GET", TokenKey(kind, tokenHash)}).get());
+        if (!number) return std::nullopt;
+        return Uid{*number};
+    });
+}
+
+std::optional<Uid> RedisStore::TakeToken(const std::string& tokenHash, TokenKind kind) {
+    return With([&](Connection& c) -> std::optional<Uid> {
+        const auto number = ParseInteger(c.Command({"GETDEL", TokenKey(kind, tokenHash)}).get());
+        if (!number) return std::nullopt;
+        return Uid{*number};
+    });
+}
+
+bool RedisStore::WriteField(Uid uid, const FieldValue& value) {
+    const std::string text = value.field == Field::Name ? value.name : NumberText(value.score);
+    const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
+    return With([&](Connection& c) {
+        const auto reply =
+            c.Command({"EVAL", kWriteField, "3", RecordKey(uid), BoardKey(board), kChannel,
+                       FieldName(value.field), text, uid.text(), instanceId_});
+        return ParseInteger(reply.get()).value_or(0) == 1;
+    });
+}
+
+std::vector<LeaderRecord> RedisStore::TopRecords(Field field, int limit) {
+    return With([&](Connection& c) {
+        const auto members =
+            c.Command({"ZREVRANGE", BoardKey(field), "0", std::to_string(limit - 1)});
+        std::vector<LeaderRecord> records;
+        if (members->type != REDIS_REPLY_ARRAY) return records;
+        for (std::size_t i = 0; i < members->elements; ++i) {
+            const auto uid = Uid::Parse(Text(members->element[i]));
+            if (!uid) continue;
+            records.push_back(LeaderRecord{*uid, std::nullopt, {}});
+            c.Append({"HMGET", RecordKey(*uid), "name", "max_dps", "max_combo", "earn_gold"});
+        }
+        for (LeaderRecord& record : records) {
+            const auto fields = c.Next();
+            if (fields->type != REDIS_REPLY_ARRAY || fields->elements != 4) continue;
+            if (fields->element[0]->type == REDIS_REPLY_STRING)
+                record.name = Text(fields->element[0]);
+            for (int s = 0; s < 3; ++s) record.scores[s] = ParseDouble(fields->element[1 + s]);
+        }
+        return std::vector<LeaderRecord>(records.rbegin(), records.rend());
+    });
+}
+
+std::optional<BoardPlace> RedisStore::PlaceOf(Field field, Uid uid) {
+    return With([&](Connection& c) -> std::optional<BoardPlace> {
+        const auto own = ParseDouble(c.Command({"HGET", RecordKey(uid), FieldName(field)}).get());
+        if (!own) return std::nullopt;
+        BoardPlace place;
+        place.value = *own;
+        c.Append({"ZCOUNT", BoardKey(field), "(" + NumberText(*own), "+inf"});
+        c.Append({"ZCARD", BoardKey(field)});
+        place.rank = ParseInteger(c.Next().get()).value_or(0) + 1;
+        place.total = ParseInteger(c.Next().get()).value_or(0);
+        return place;
+    });
+}
+
+void RedisStore::SetRemoteChangeListener(std::function<void()> listener) {
+    StopListening();
+    if (!listener) return;
+    listener_ = std::move(listener);
+    stopping_ = false;
+    subscriber_ = std::thread([this] { Listen(); });
+}
+
+void RedisStore::StopListening() {
+    if (!subscriber_.joinable()) return;
+    {
+        std::lock_guard lock(subscriberMutex_);
+        stopping_ = true;
+        // Wakes the blocking read of the subscriber.
+        if (subscriberFd_ >= 0) ::shutdown(subscriberFd_, SHUT_RDWR);
+    }
+    subscriberWake_.notify_all();
+    subscriber_.join();
+    listener_ = nullptr;
+}
+
+// The subscriber's own thread: a connection in subscribe mode serves nothing else. When
+// Redis goes away it retries; announcements missed meanwhile are made up for by one
+// refresh of every live query after the reconnection.
+void RedisStore::Listen() {
+    bool missed = false;
+    while (!stopping_) {
+        try {
+            Connection connection(address_);
+            {
+                std::lock_guard lock(subscriberMutex_);
+                if (stopping_) break;
+                subscriberFd_ = connection.context()->fd;
+            }
+            // No read time limit: the thread waits for announcements as long as they take.
+            const timeval forever{0, 0};
+            redisSetTimeout(connection.context(), forever);
+            connection.Command({"SUBSCRIBE", kChannel});
+            if (missed) listener_();
+            for (;;) {
+                const auto message = connection.Next();
+                if (message->type != REDIS_REPLY_ARRAY || message->elements != 3) continue;
+                if (Text(message->element[0]) == "message" &&
+                    Text(message->element[2]) != instanceId_)
+                    listener_();
+            }
+        } catch (const StoreError& e) {
+            if (stopping_) break;
+            LogLine(std::string("live updates: ") + e.what() + "; retrying");
+        }
+        {
+            std::unique_lock lock(subscriberMutex_);
+            subscriberFd_ = -1;
+            missed = true;
+            subscriberWake_.wait_for(lock, std::chrono::milliseconds(500),
+                                     [this] { return stopping_.load(); });
+        }
+    }
+    std::lock_guard lock(subscriberMutex_);
+    subscriberFd_ = -1;
+}
+
+}  // namespace lanesmith::server

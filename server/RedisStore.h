@@ -1,0 +1,77 @@
+#pragma once
+// The shared store: one Redis server that several server instances use at once. A hash per
+// account and per record, a sorted set per board, tokens as keys whose TTL is their expiry,
+// and a pub/sub channel on which every write that changed a record is announced, so that
+// each instance refreshes its own live streams. Writes that must not interleave (a new
+// account, a best-score update) are single Lua scripts. Commands go as argument vectors,
+// never as formatted text.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Store.h"
+
+struct redisContext;
+
+namespace lanesmith::server {
+
+struct RedisAddress {
+    std::string host;
+    int port = 6379;
+    int database = 0;
+    std::string user;
+    std::string password;
+    // Throws StoreError on a malformed address.
+    static RedisAddress Parse(const std::string& url);
+};
+
+class RedisStore final : public Store {
+public:
+    explicit RedisStore(const std::string& url);
+    ~RedisStore() override;
+    RedisStore(const RedisStore&) = delete;
+    RedisStore& operator=(const RedisStore&) = delete;
+
+    std::string Describe() const override;
+    std::optional<Uid> CreateUser(const UserName& name, const std::string& passwordHash,
+                                  const std::string& email) override;
+    std::optional<StoredUser> FindUser(const UserName& name) override;
+    std::optional<std::string> NameOf(Uid uid) override;
+    void PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
+                  UnixMillis expires) override;
+    std::optional<Uid> FindToken(const std::string& tokenHash, TokenKind kind) override;
+    std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) override;
+    bool WriteField(Uid uid, const FieldValue& value) override;
+    std::vector<LeaderRecord> TopRecords(Field field, int limit) override;
+    std::optional<BoardPlace> PlaceOf(Field field, Uid uid) override;
+    void SetRemoteChangeListener(std::function<void()> listener) override;
+    int OwnThreads() const override { return 1; }  // the subscriber
+
+    class Connection;
+
+private:
+    std::unique_ptr<Connection> Acquire();
+    void Release(std::unique_ptr<Connection> connection);
+    // Runs `use` on a pooled connection; a connection that failed is dropped, not reused.
+    template <class F>
+    auto With(F use);
+    void Listen();
+    void StopListening();
+
+    RedisAddress address_;
+    std::string instanceId_;  // tells this instance's own announcements apart
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+
+    std::function<void()> listener_;
+    std::thread subscriber_;
+    std::atomic<bool> stopping_{false};
+    std::mutex subscriberMutex_;
+    std::condition_variable subscriberWake_;
+    int subscriberFd_ = -1;
+};
+
+}  // namespace lanesmith::server

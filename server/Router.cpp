@@ -1,0 +1,327 @@
+#include "Router.h"
+
+#include <charconv>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "FormData.h"
+#include "JsonText.h"
+#include "LiveQueries.h"
+#include "LoginThrottle.h"
+#include "ServerLog.h"
+#include "Store.h"
+
+namespace lanesmith::server {
+namespace {
+
+using boost::asio::awaitable;
+
+constexpr int kMaxLimit = 100;
+constexpr const char* kTables[] = {"weapons", "monsters", "maps", "achievements"};
+
+Reply Orvo(int state, std::string_view msg) {
+    return Reply{200, "application/json", StateMessage(state, msg), std::nullopt};
+}
+
+Reply Error(int status, std::string_view msg) {
+    return Reply{status, "application/json", ErrorBody(msg), std::nullopt};
+}
+
+Reply Json(std::string body) {
+    return Reply{200, "application/json", std::move(body), std::nullopt};
+}
+
+bool IsTokenText(std::string_view token) {
+    if (token.size() != 64) return false;
+    for (char c : token)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// Query values may come quoted as JSON strings ("max_dps"); both forms are accepted.
+std::string Unquoted(std::string text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::optional<int> ParseLimit(const std::string& text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxLimit)
+        return std::nullopt;
+    return value;
+}
+
+// The segments of a path after `prefix` ("/db/qf_lb/u7/name" → {"u7", "name"}).
+std::vector<std::string_view> SegmentsAfter(std::string_view path, std::string_view prefix) {
+    std::vector<std::string_view> segments;
+    path.remove_prefix(prefix.size());
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        segments.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return segments;
+}
+
+std::string BearerToken(const std::string& authorization) {
+    constexpr std::string_view kScheme = "Bearer ";
+    if (authorization.size() <= kScheme.size() ||
+        std::string_view(authorization).substr(0, kScheme.size()) != kScheme)
+        return {};
+    return authorization.substr(kScheme.size());
+}
+
+bool IsOrvoPath(std::string_view path, std::string_view pingPath) {
+    return path.rfind("/orvo/", 0) == 0 || path.substr(1) == pingPath;
+}
+
+}  // namespace
+
+Router::Router(RouterSettings settings, Store& store, WorkerPool& workers, LiveQueries& live,
+               LoginThrottle& throttle)
+    : settings_(std::move(settings)),
+      store_(store),
+      workers_(workers),
+      live_(live),
+      throttle_(throttle) {}
+
+// Made on first use, on a worker: it costs as much as any password hash.
+const std::string& Router::DecoyHash() {
+    std::call_once(decoyOnce_,
+                   [this] { decoyHash_ = HashPassword(NewToken(), settings_.passwordCost); });
+    return decoyHash_;
+}
+
+awaitable<Reply> Router::Handle(Request request) {
+    try {
+        co_return co_await Dispatch(request);
+    } catch (const StoreError& e) {
+        LogLine(std::string("store: ") + e.what());
+    } catch (const std::exception& e) {
+        LogLine(std::string("request failed: ") + e.what());
+    }
+    if (IsOrvoPath(request.path, settings_.pingPath))
+        co_return Orvo(0, "Server error, please try again later");
+    co_return Error(503, "the server cannot reach its store");
+}
+
+awaitable<Reply> Router::Dispatch(const Request& request) {
+    const std::string& path = request.path;
+    const std::string& method = request.method;
+    auto only = [&](const char* wanted) { return method == wanted; };
+
+    if (path == "/orvo/register") {
+        if (only("POST")) co_return co_await Register(request);
+    } else if (path == "/orvo/login") {
+        if (only("POST")) co_return co_await Login(request);
+    } else if (path == "/orvo/authenticate") {
+        if (only("POST")) co_return co_await Authenticate(request);
+    } else if (path == "/orvo/get_server_time") {
+        if (only("GET")) {
+            char time[20];
+            co_return Orvo(1, UtcNowText(time));
+        }
+    } else if (path.substr(1) == settings_.pingPath) {
+        if (only("GET")) co_return Reply{200, "text/plain", "1", std::nullopt};
+    } else if (path == "/auth/signin") {
+        if (only("POST")) co_return co_await SignIn(request);
+    } else if (path == "/db/qf_lb") {
+        if (only("GET")) co_return co_await QueryBoard(request);
+    } else if (path.rfind("/db/qf_lb/", 0) == 0) {
+        const auto segments = SegmentsAfter(path, "/db/qf_lb/");
+        if (segments.size() != 2) co_return Error(404, "not found");
+        if (only("PUT")) co_return co_await WriteRecord(request, segments[0], segments[1]);
+    } else if (path == "/rank/qf_lb") {
+        if (only("GET")) co_return co_await RankOnBoard(request);
+    } else if (path.rfind("/tables/", 0) == 0) {
+        if (only("GET")) co_return Table(std::string_view(path).substr(8));
+    } else {
+        co_return Error(404, "not found");
+    }
+    co_return Error(405, "method not allowed");
+}
+
+awaitable<std::string> Router::IssueToken(Uid uid, TokenKind kind) {
+    const auto ttl =
+        kind == TokenKind::Access ? settings_.accessTokenTtl : settings_.databaseTokenTtl;
+    std::string token = NewToken();
+    const UnixMillis expires =
+        NowMillis() + std::chrono::duration_cast<std::chrono::milliseconds>(ttl).count();
+    auto put = workers_.Run([this, hash = HashToken(token), kind, uid, expires] {
+        store_.PutToken(hash, kind, uid, expires);
+        return true;
+    });
+    co_await std::move(put);
+    co_return token;
+}
+
+awaitable<Reply> Router::GrantAccess(Uid uid) {
+    auto issue = IssueToken(uid, TokenKind::Access);
+    const std::string token = co_await std::move(issue);
+    co_return Orvo(1, token);
+}
+
+awaitable<Reply> Router::Register(const Request& request) {
+    const FormData form = FormData::Parse(request.body);
+    const auto name = UserName::Parse(form.Get("username"));
+    if (!name) co_return Orvo(0, "The username must be 3 to 24 letters, digits, _ . or -");
+    const std::string& password = form.Get("password");
+    if (!IsAcceptablePassword(password))
+        co_return Orvo(0, "The password must be 6 to 128 characters long");
+    const std::string& email = form.Get("email");
+    if (!IsAcceptableEmail(email)) co_return Orvo(0, "The email address is not valid");
+
+    auto create = workers_.Run([&] {
+        return store_.CreateUser(*name, HashPassword(password, settings_.passwordCost), email);
+    });
+    const auto uid = co_await std::move(create);
+    if (!uid) co_return Orvo(0, "This username is already taken");
+    LogLine("registered " + uid->text());
+    co_return co_await GrantAccess(*uid);
+}
+
+awaitable<Reply> Router::Login(const Request& request) {
+    const FormData form = FormData::Parse(request.body);
+    const std::string& userText = form.Get("username");
+    const auto name = UserName::Parse(userText);
+    const std::string userKey = name ? name->key() : userText.substr(0, 64);
+    const auto now = LoginThrottle::Clock::now();
+    if (const auto wait = throttle_.RefusedFor(userKey, request.clientAddress, now);
+        wait > wait.zero()) {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+        co_return Orvo(
+            0, "Too many failed logins. Try again in " + std::to_string(seconds) + " seconds");
+    }
+    if (form.Get("code") != settings_.gameCode) co_return Orvo(0, "Unknown game code");
+
+    const std::string& password = form.Get("password");
+    auto check = workers_.Run([&]() -> std::optional<StoredUser> {
+        std::optional<StoredUser> found = name ? store_.FindUser(*name) : std::nullopt;
+        // An unknown name costs as long as a wrong password, so timing does not tell them apart.
+        const bool good = VerifyPassword(found ? found->passwordHash : DecoyHash(), password);
+        return good && found ? found : std::nullopt;
+    });
+    const auto user = co_await std::move(check);
+    if (!user) {
+        throttle_.Failed(userKey, request.clientAddress, LoginThrottle::Clock::now());
+        co_return Orvo(0, "Wrong username or password");
+    }
+    throttle_.Succeeded(userKey);
+    co_return co_await GrantAccess(user->uid);
+}
+
+awaitable<Reply> Router::Authenticate(const Request& request) {
+    const FormData form = FormData::Parse(request.body);
+    const std::string& token = form.Get("access_token");
+    std::optional<Uid> uid;
+    if (IsTokenText(token)) {
+        auto take = workers_.Run(
+            [this, hash = HashToken(token)] { return store_.TakeToken(hash, TokenKind::Access); });
+        uid = co_await std::move(take);
+    }
+    if (!uid) co_return Orvo(0, "The session has expired, please log in again");
+    co_return co_await GrantAccess(*uid);
+}
+
+awaitable<Reply> Router::SignIn(const Request& request) {
+    const FormData form = FormData::Parse(request.body);
+    const std::string& token = form.Get("id_token");
+    std::optional<std::pair<Uid, std::string>> user;
+    if (IsTokenText(token)) {
+        auto find = workers_.Run(
+            [this, hash = HashToken(token)]() -> std::optional<std::pair<Uid, std::string>> {
+                const auto uid = store_.FindToken(hash, TokenKind::Access);
+                if (!uid) return std::nullopt;
+                auto name = store_.NameOf(*uid);
+                if (!name) return std::nullopt;
+                return std::pair{*uid, std::move(*name)};
+            });
+        user = co_await std::move(find);
+    }
+    if (!user) co_return Error(401, "the identity token is unknown or expired");
+    auto issue = IssueToken(user->first, TokenKind::Database);
+    const std::string credential = co_await std::move(issue);
+    co_return Json("{\"uid\":" + JsonString(user->first.text()) + ",\"name\":" +
+                   JsonString(user->second) + ",\"db_token\":" + JsonString(credential) +
+                   ",\"expires_in\":" + std::to_string(settings_.databaseTokenTtl.count()) + "}");
+}
+
+awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view uidText,
+                                     std::string_view fieldText) {
+    const std::string token = BearerToken(request.authorization);
+    std::optional<Uid> caller;
+    if (IsTokenText(token)) {
+        auto find = workers_.Run([this, hash = HashToken(token)] {
+            return store_.FindToken(hash, TokenKind::Database);
+        });
+        caller = co_await std::move(find);
+    }
+    if (!caller) co_return Error(401, "a valid database credential is needed");
+    const auto uid = Uid::Parse(uidText);
+    if (!uid || !(*uid == *caller))
+        co_return Error(403, "a record can be written only by its owner");
+    const auto field = ParseField(fieldText);
+    if (!field) co_return Error(400, "unknown field");
+    std::string error;
+    const auto value = ParseFieldValue(*field, request.body, error);
+    if (!value) co_return Error(400, error);
+
+    auto write = workers_.Run([this, &uid, &value] { return store_.WriteField(*uid, *value); });
+    const bool changed = co_await std::move(write);
+    if (changed) live_.Changed();
+    co_return Json("{\"ok\":true}");
+}
+
+awaitable<Reply> Router::QueryBoard(const Request& request) {
+    const FormData query = FormData::Parse(request.query);
+    const auto field = ParseBoardField(Unquoted(query.Get("orderBy")));
+    if (!field) co_return Error(400, "orderBy must be max_dps, max_combo or earn_gold");
+    const auto limit = ParseLimit(query.Get("limitToLast"));
+    if (!limit) co_return Error(400, "limitToLast must be a whole number from 1 to 100");
+    const QuerySpec spec{*field, *limit};
+    if (request.wantsEventStream) {
+        Reply reply;
+        reply.contentType = "text/event-stream";
+        reply.stream = spec;
+        co_return reply;
+    }
+    auto read = workers_.Run([this, spec] { return store_.TopRecords(spec.field, spec.limit); });
+    const auto records = co_await std::move(read);
+    co_return Json(RecordsJson(records));
+}
+
+awaitable<Reply> Router::RankOnBoard(const Request& request) {
+    const FormData query = FormData::Parse(request.query);
+    const auto field = ParseBoardField(Unquoted(query.Get("orderBy")));
+    if (!field) co_return Error(400, "orderBy must be max_dps, max_combo or earn_gold");
+    const auto uid = Uid::Parse(Unquoted(query.Get("uid")));
+    if (!uid) co_return Error(400, "uid is missing or malformed");
+    auto read = workers_.Run([this, f = *field, u = *uid] { return store_.PlaceOf(f, u); });
+    const auto place = co_await std::move(read);
+    if (!place) co_return Error(404, "no record");
+    co_return Json("{\"uid\":" + JsonString(uid->text()) + ",\"rank\":" +
+                   std::to_string(place->rank) + ",\"value\":" + JsonNumber(place->value) +
+                   ",\"total\":" + std::to_string(place->total) + "}");
+}
+
+// Only the four table names are served: no name from a client ever becomes a path.
+Reply Router::Table(std::string_view name) const {
+    for (const char* table : kTables) {
+        if (name != std::string(table) + ".csv") continue;
+        std::ifstream in(settings_.tablesDir / name, std::ios::binary);
+        if (!in) {
+            LogLine("tables: cannot read " + (settings_.tablesDir / name).string());
+            return Error(404, "table not found");
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return Reply{200, "text/csv; charset=utf-8", bytes.str(), std::nullopt};
+    }
+    return Error(404, "table not found");
+}
+
+}  // namespace lanesmith::server

@@ -1,0 +1,72 @@
+#pragma once
+// The routes of the game's server. Each handler is a small function from a checked request
+// to a reply; store calls and password hashing run on the worker pool.
+//
+//   orvo/register, orvo/login, orvo/authenticate, orvo/get_server_time, the ping path
+//       the game's client: HTTP 200 with {"state":0|1,"msg":"…"} (ping: the bare body 1)
+//   auth/signin            access token → user id, name and a database credential
+//   db/qf_lb/<uid>/<field> PUT one member of the caller's own record (scores keep the best)
+//   db/qf_lb?orderBy=&limitToLast=   ordered, limited query; with Accept:
+//                          text/event-stream a live stream of its results
+//   rank/qf_lb?orderBy=&uid=         a player's place on a board
+//   tables/<name>.csv      the four balance tables
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "Credentials.h"
+#include "HttpTypes.h"
+#include "Store.h"
+#include "WorkerPool.h"
+
+namespace lanesmith::server {
+
+class LiveQueries;
+class LoginThrottle;
+class Store;
+
+struct RouterSettings {
+    std::string gameCode = "lanesmith";
+    std::string pingPath = "orvo/ping";
+    std::filesystem::path tablesDir;
+    std::chrono::seconds accessTokenTtl{30 * 24 * 3600};
+    std::chrono::seconds databaseTokenTtl{3600};
+    PasswordCost passwordCost = PasswordCost::Interactive;
+};
+
+class Router {
+public:
+    Router(RouterSettings settings, Store& store, WorkerPool& workers, LiveQueries& live,
+           LoginThrottle& throttle);
+
+    boost::asio::awaitable<Reply> Handle(Request request);
+
+private:
+    boost::asio::awaitable<Reply> Dispatch(const Request& request);
+    boost::asio::awaitable<Reply> Register(const Request& request);
+    boost::asio::awaitable<Reply> Login(const Request& request);
+    boost::asio::awaitable<Reply> Authenticate(const Request& request);
+    boost::asio::awaitable<Reply> SignIn(const Request& request);
+    boost::asio::awaitable<Reply> WriteRecord(const Request& request, std::string_view uid,
+                                              std::string_view field);
+    boost::asio::awaitable<Reply> QueryBoard(const Request& request);
+    boost::asio::awaitable<Reply> RankOnBoard(const Request& request);
+    Reply Table(std::string_view name) const;
+    // The orvo reply that hands `uid` a fresh access token.
+    boost::asio::awaitable<Reply> GrantAccess(Uid uid);
+    // A fresh token for `uid`, stored as its hash.
+    boost::asio::awaitable<std::string> IssueToken(Uid uid, TokenKind kind);
+
+    RouterSettings settings_;
+    Store& store_;
+    WorkerPool& workers_;
+    LiveQueries& live_;
+    LoginThrottle& throttle_;
+    const std::string& DecoyHash();
+
+    std::once_flag decoyOnce_;
+    std::string decoyHash_;  // verified against when the user is unknown, to take as long
+};
+
+}  // namespace lanesmith::server

@@ -1,0 +1,42 @@
+#pragma once
+// The command line of lanesmith-server.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Credentials.h"
+
+namespace lanesmith::server {
+
+struct ServerOptions {
+    bool help = false;
+    bool version = false;
+    std::string listenHost = "127.0.0.1";
+    unsigned short listenPort = 8787;
+    std::string store;                // empty: sqlite:<the game's data dir>/server.db
+    std::filesystem::path tablesDir;  // empty: the game's assets/Datas
+    int threads = 0;                  // 0: one per core
+    int workers = 4;
+    std::string gameCode = "lanesmith";
+    std::string pingPath = "orvo/ping";
+    int maxStreamsPerAddress = 16;
+    std::chrono::milliseconds readTimeout{15000};
+    std::chrono::milliseconds keepAliveInterval{15000};
+    std::chrono::seconds accessTokenTtl{30 * 24 * 3600};
+    std::chrono::seconds databaseTokenTtl{3600};
+    PasswordCost passwordCost = PasswordCost::Interactive;
+    bool trustForwardedFor = false;
+};
+
+struct ParsedServerOptions {
+    ServerOptions options;
+    std::string error;  // empty when the command line was understood
+};
+
+ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args);
+std::string ServerHelpText();
+// $XDG_DATA_HOME/lanesmith, else ~/.local/share/lanesmith: where the game keeps its saves.
+std::filesystem::path GameDataDir();
+
+}  // namespace lanesmith::server

@@ -1,0 +1,90 @@
+#pragma once
+// The server's storage: accounts, tokens and leaderboard records, behind one interface
+// with an SQLite and a Redis implementation. Every call may block (disk, network), so the
+// server makes them on its worker pool, never on the event loop. Calls are safe from
+// several threads at once. A store that fails throws StoreError.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Checked.h"
+
+namespace lanesmith::server {
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TokenKind { Access = 1, Database = 2 };
+
+struct StoredUser {
+    Uid uid;
+    std::string name;
+    std::string passwordHash;
+};
+
+// One leaderboard record; scores are indexed by ScoreIndex().
+struct LeaderRecord {
+    Uid uid;
+    std::optional<std::string> name;
+    std::array<std::optional<double>, 3> scores;
+};
+
+// A player's place on one board: 1 + the records with a strictly greater value.
+struct BoardPlace {
+    std::int64_t rank = 0;
+    double value = 0;
+    std::int64_t total = 0;
+};
+
+// Unix time in milliseconds, the unit of token expiries.
+using UnixMillis = std::int64_t;
+UnixMillis NowMillis();
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Where the data lives, for the start line (never a password).
+    virtual std::string Describe() const = 0;
+
+    // None when the name is taken (in any case).
+    virtual std::optional<Uid> CreateUser(const UserName& name, const std::string& passwordHash,
+                                          const std::string& email) = 0;
+    virtual std::optional<StoredUser> FindUser(const UserName& name) = 0;
+    virtual std::optional<std::string> NameOf(Uid uid) = 0;
+
+    // Tokens are kept only as hashes; an expired one is never found.
+    virtual void PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
+                          UnixMillis expires) = 0;
+    virtual std::optional<Uid> FindToken(const std::string& tokenHash, TokenKind kind) = 0;
+    // Finds the token and revokes it in one step, so that it serves once.
+    virtual std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) = 0;
+
+    // Writes one member of `uid`'s record. Scores keep the best: a lower value leaves the
+    // stored one. True when the record changed.
+    virtual bool WriteField(Uid uid, const FieldValue& value) = 0;
+    // The `limit` records with the largest `field`, smallest first; ties by uid text.
+    virtual std::vector<LeaderRecord> TopRecords(Field field, int limit) = 0;
+    virtual std::optional<BoardPlace> PlaceOf(Field field, Uid uid) = 0;
+
+    // Called (from any thread) when a write through another server instance changed the
+    // records. Set once, before the server starts.
+    virtual void SetRemoteChangeListener(std::function<void()> listener) { (void)listener; }
+    // Threads the store runs of its own (counted against the worker pool).
+    virtual int OwnThreads() const { return 0; }
+    // Makes everything written durable; the last call before the store is destroyed.
+    virtual void Flush() {}
+};
+
+// "sqlite:PATH" or "redis://[:PASSWORD@]HOST:PORT[/DB]". Throws StoreError with a message
+// for the host when the store cannot be opened.
+std::unique_ptr<Store> OpenStore(const std::string& spec);
+
+}  // namespace lanesmith::server

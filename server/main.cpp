@@ -1,0 +1,157 @@
+// lanesmith-server: the game's own server. See server/README.md.
+#include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <thread>
+
+#include "Credentials.h"
+#include "HttpServer.h"
+#include "LiveQueries.h"
+#include "LoginThrottle.h"
+#include "Router.h"
+#include "ServerLog.h"
+#include "ServerOptions.h"
+#include "Store.h"
+#include "WorkerPool.h"
+#include "platform/engine/Resources.h"
+
+namespace asio = boost::asio;
+using namespace lanesmith::server;
+
+namespace {
+
+// The game's own assets, found the way the game finds them (beside a build, or
+// PREFIX/share/lanesmith when installed); else the source tree's.
+std::filesystem::path DefaultTablesDir() {
+    std::filesystem::path assets = lanesmith::engine::Resources::FindAssetsDir("/proc/self/exe");
+    if (assets.empty()) assets = LANESMITH_SOURCE_ASSETS;
+    return assets / "Datas";
+}
+
+int Run(ServerOptions options) {
+    if (!InitCredentials()) {
+        std::cerr << "lanesmith-server: cannot start libsodium\n";
+        return 1;
+    }
+    // A peer that hangs up (a client, Redis) must give an error, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.store.empty()) options.store = "sqlite:" + (GameDataDir() / "server.db").string();
+    if (options.tablesDir.empty()) options.tablesDir = DefaultTablesDir();
+    const int threads = options.threads > 0
+                            ? options.threads
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    std::unique_ptr<Store> store;
+    try {
+        store = OpenStore(options.store);
+    } catch (const StoreError& e) {
+        std::cerr << "lanesmith-server: " << e.what() << "\n";
+        return 1;
+    }
+
+    asio::io_context io(threads);
+    // The store's own threads come out of the workers' share: cores + workers in all.
+    const int poolThreads = std::max(1, options.workers - store->OwnThreads());
+    WorkerPool workers(poolThreads);
+    LiveQueries live(*store, workers, options.maxStreamsPerAddress);
+    LoginThrottle throttle;
+    RouterSettings settings;
+    settings.gameCode = options.gameCode;
+    settings.pingPath = options.pingPath;
+    settings.tablesDir = options.tablesDir;
+    settings.accessTokenTtl = options.accessTokenTtl;
+    settings.databaseTokenTtl = options.databaseTokenTtl;
+    settings.passwordCost = options.passwordCost;
+    Router router(settings, *store, workers, live, throttle);
+
+    HttpLimits limits;
+    limits.readTimeout = options.readTimeout;
+    limits.keepAliveInterval = options.keepAliveInterval;
+    limits.trustForwardedFor = options.trustForwardedFor;
+    HttpServer server(io, limits, router, live);
+    asio::ip::tcp::endpoint bound;
+    try {
+        // A name such as localhost listens on its first address.
+        asio::ip::tcp::resolver resolver(io);
+        const auto found = resolver.resolve(options.listenHost, std::to_string(options.listenPort),
+                                            asio::ip::resolver_base::passive);
+        bound = server.Listen(found.begin()->endpoint());
+    } catch (const std::exception& e) {
+        std::cerr << "lanesmith-server: cannot listen on " << options.listenHost << ":"
+                  << options.listenPort << ": " << e.what() << "\n";
+        return 1;
+    }
+    store->SetRemoteChangeListener([&live] { live.Changed(); });
+
+    asio::signal_set signals(io, SIGINT, SIGTERM);
+    asio::steady_timer poll(io);
+    std::chrono::steady_clock::time_point deadline;
+    // Ends the loop once every connection has closed, or after a grace period: a client
+    // that never reads its last bytes must not hold the exit.
+    std::function<void()> waitForClose = [&] {
+        if (server.OpenConnections() == 0 || std::chrono::steady_clock::now() > deadline) {
+            io.stop();
+            return;
+        }
+        poll.expires_after(std::chrono::milliseconds(20));
+        poll.async_wait([&](boost::system::error_code ec) {
+            if (!ec) waitForClose();
+        });
+    };
+    signals.async_wait([&](boost::system::error_code ec, int) {
+        if (ec) return;
+        LogLine("stopping: closing connections and streams");
+        server.Stop();
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        waitForClose();
+    });
+    server.Start();
+
+    const std::string host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]"
+                                                     : bound.address().to_string();
+    std::cout << "lanesmith-server " << LANESMITH_VERSION << " listening on http://" << host << ":"
+              << bound.port() << " (store " << store->Describe() << ", tables "
+              << options.tablesDir.string() << ", " << threads << " threads + " << options.workers
+              << " workers)" << std::endl;
+
+    std::vector<std::thread> loop;
+    for (int i = 1; i < threads; ++i) loop.emplace_back([&io] { io.run(); });
+    io.run();
+    for (auto& thread : loop) thread.join();
+
+    store->SetRemoteChangeListener(nullptr);
+    workers.Join();
+    try {
+        store->Flush();
+    } catch (const StoreError& e) {
+        LogLine(std::string("store: ") + e.what());
+    }
+    LogLine("stopped");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "lanesmith-server: " << parsed.error << "\n";
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << ServerHelpText();
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << "lanesmith-server " << LANESMITH_VERSION << "\n";
+        return 0;
+    }
+    return Run(parsed.options);
+}

@@ -1,0 +1,107 @@
+#include "screens/PopupLeaderboard.h"
+
+#include <vector>
+
+#include "data/BigNumbConversion.h"
+#include "frame/ExtensionClass.h"
+#include "frame/GameSystem.h"
+#include "platform/gui/Text.h"
+#include "player/UserManager.h"
+#include "screens/PopupLeaderboard_LeaderboardUnit.h"
+
+namespace lanesmith {
+
+namespace {
+
+double TrackedValue(LeaderboardShow board) {
+    Managers* managers = GameSystem::Manager();
+    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    return users ? users->Stats().Tracking().GetValue(GameLeaderboard::FieldOf(board)) : 0;
+}
+
+}  // namespace
+
+std::string PopupLeaderboard::FormatPlace(std::int64_t place) {
+    std::string digits = std::to_string(place < 0 ? -place : place);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return (place < 0 ? "#-" : "#") + digits;
+}
+
+void PopupLeaderboard::OnPostShow() {
+    RefreshLB();
+    if (GameLeaderboard* leaderboard = GameLeaderboard::Instance()) leaderboard->AutoPostScore();
+}
+
+void PopupLeaderboard::NextLB() {
+    cur_type = static_cast<LeaderboardShow>((static_cast<int>(cur_type) + 1) % 3);
+    RefreshLB();
+}
+
+void PopupLeaderboard::PreviousLB() {
+    cur_type = static_cast<LeaderboardShow>((static_cast<int>(cur_type) + 2) % 3);
+    RefreshLB();
+}
+
+void PopupLeaderboard::Login() {
+    if (GameLeaderboard* leaderboard = GameLeaderboard::Instance()) leaderboard->CheckLogin();
+    SetActiveSelf(obj_notLogin, false);
+}
+
+void PopupLeaderboard::RefreshLB() {
+    if (text_header) text_header->SetText(headers[static_cast<std::size_t>(cur_type)]);
+    GameLeaderboard* leaderboard = GameLeaderboard::Instance();
+
+    // Valid records in slot order (ascending), so the best is the last.
+    std::vector<const GameLeaderboard::Data*> records;
+    if (leaderboard)
+        for (const GameLeaderboard::Data& data : leaderboard->BoardOf(cur_type))
+            if (data.isValid) records.push_back(&data);
+    static const GameLeaderboard::Data kEmpty;
+    SetActiveSelf(obj_empty, records.empty());
+    for (std::size_t row = 0; row < units.size(); ++row) {
+        if (!units[row]) continue;
+        SetActiveSelf(&units[row]->gameObject(), !records.empty());
+        const GameLeaderboard::Data& data =
+            row < records.size() ? *records[records.size() - 1 - row] : kEmpty;
+        units[row]->LoadData(data, cur_type);
+    }
+
+    const bool loggedIn = leaderboard && leaderboard->IsUserLoggedIn();
+    const bool signingIn = leaderboard && leaderboard->isLogin;
+    shownRevision_ = leaderboard ? leaderboard->BoardRevision(cur_type) : 0;
+    shownLoggedIn_ = loggedIn;
+    shownSigningIn_ = signingIn;
+    SetActiveSelf(obj_login, loggedIn);
+    // While a sign-in runs neither area shows: the result decides.
+    SetActiveSelf(obj_notLogin, !loggedIn && !signingIn);
+    if (loggedIn) {
+        if (text_myScore)
+            text_myScore->SetText(BigNumbConversion::ConvertToString(TrackedValue(cur_type)));
+        RequestPlace();
+    }
+}
+
+void PopupLeaderboard::RequestPlace() {
+    if (text_myPlace) text_myPlace->SetText("");
+    GameLeaderboard* leaderboard = GameLeaderboard::Instance();
+    if (!leaderboard) return;
+    const int request = ++*placeRequest_;
+    std::weak_ptr<int> current = placeRequest_;
+    engine::Text* label = text_myPlace;
+    leaderboard->FetchPlace(cur_type, [current, request, label](auto place) {
+        const auto alive = current.lock();
+        if (!alive || *alive != request || !label) return;
+        label->SetText(place ? FormatPlace(place->rank) : "not yet");
+    });
+}
+
+void PopupLeaderboard::Update(float /*dt*/) {
+    GameLeaderboard* leaderboard = GameLeaderboard::Instance();
+    if (!leaderboard) return;
+    if (leaderboard->BoardRevision(cur_type) != shownRevision_ ||
+        leaderboard->IsUserLoggedIn() != shownLoggedIn_ || leaderboard->isLogin != shownSigningIn_)
+        RefreshLB();
+}
+
+}  // namespace lanesmith

@@ -1,0 +1,94 @@
+// Two whole games on one real lanesmith-server, each in its own process with its own save:
+// each registers its own account through the sign-in popup, posts its best, and sees the
+// other's record arrive in its open leaderboard popup, without reopening anything.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/Input.h"
+#include "platform/gui/Text.h"
+#include "scenes/MainSceneGame.h"
+#include "screens/PopupLeaderboard.h"
+#include "screens/PopupLeaderboard_LeaderboardUnit.h"
+#include "services/GameLeaderboard.h"
+#include "services/OrvoGameConfiguration.h"
+#include "services/ServiceTestSupport.h"
+#include "support/ServerProcess.h"
+
+namespace lanesmith {
+namespace {
+
+using testing::Game;
+using testing::kLeaderboardButton;
+using testing::kLeaderboardSignIn;
+using testing::kSignInRegister;
+using testing::TempDir;
+
+bool ShowsRow(const PopupLeaderboard& board, const std::string& name) {
+    for (const PopupLeaderboard_LeaderboardUnit* unit : board.units)
+        if (unit->obj_content->activeInHierarchy() && unit->text_name->text() == name) return true;
+    return false;
+}
+
+// One game: opens the boards, registers `name` (whose best damage per second is `dps`)
+// through the sign-in popup, and watches the open popup until both its own record and
+// `other`'s show. Whether they did within `seconds` of real time, the popup open all along.
+bool PlayAndWatch(const std::string& url, const std::string& name, double dps,
+                  const std::string& other, double seconds) {
+    OrvoGameConfiguration::SetInstance({url, "orvo/ping", "lanesmith"});
+    TempDir dir;
+    Game game(dir.path());
+    game.Stats().Tracking().SetValue("max_dps", dps);
+    game.Click(kLeaderboardButton);
+    game.Click(kLeaderboardSignIn);
+    engine::Input::InjectText(name);
+    engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Tab, {}});
+    engine::Input::InjectText("pw-" + name + "-long-enough");
+    engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Tab, {}});
+    engine::Input::InjectText(name + "@example.org");
+    game.harness.Step();
+    game.Click(kSignInRegister);
+    auto* board = UISystem::GetPopup<PopupLeaderboard>();
+    bool closedMeanwhile = false;
+    const bool seen = testing::PumpUntil(
+        game.harness,
+        [&] {
+            closedMeanwhile = closedMeanwhile || !board->isOpened();
+            return ShowsRow(*board, name) && ShowsRow(*board, other);
+        },
+        seconds);
+    const bool signedIn = GameLeaderboard::Instance()->IsUserLoggedIn();
+    OrvoGameConfiguration::ResetInstance();
+    return seen && signedIn && !closedMeanwhile;
+}
+
+TEST(LeaderboardEndToEnd, TwoGamesSeeEachOthersRecordArriveLive) {
+    TempDir dir;
+    testing::ServerProcess server{"sqlite:" + (dir.path() / "server.db").string()};
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The second game; it reports and leaves without running anything of the parent's.
+        ::close(channel[0]);
+        const char verdict = PlayAndWatch(server.url(), "bob", 40, "ann", 30) ? '1' : '0';
+        (void)!::write(channel[1], &verdict, 1);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    const bool annSawBob = PlayAndWatch(server.url(), "ann", 90, "bob", 30);
+    char verdict = '0';
+    (void)!::read(channel[0], &verdict, 1);  // the child's own time limit ends its wait
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(annSawBob);
+    EXPECT_EQ(verdict, '1') << "the second game did not see the first one's record";
+}
+
+}  // namespace
+}  // namespace lanesmith

@@ -1,0 +1,231 @@
+#include "screens/PopupLeaderboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/BigNumbConversion.h"
+#include "platform/engine/Object.h"
+#include "platform/gui/Text.h"
+#include "screens/PopupLeaderboard_LeaderboardUnit.h"
+#include "screens/ScreensTestSupport.h"
+#include "services/FakeLeaderboardServer.h"
+#include "services/OrvoGameConfiguration.h"
+#include "services/OrvoManager.h"
+#include "services/ServiceTestSupport.h"
+#include "ui/UISystem.h"
+
+namespace lanesmith {
+namespace {
+
+using engine::Object;
+using engine::Text;
+
+Text* AddLabel(Object* parent, const char* name) {
+    return Object::Create(name, parent)->AddComponent<Text>();
+}
+
+// The popup as the scene builds it, without the artwork.
+struct LeaderboardScreen : testing::ScreensFixture {
+    // `prepare` runs before the service starts (to store an account, say).
+    explicit LeaderboardScreen(std::string databaseURL = "http://127.0.0.1:1",
+                               const std::function<void()>& prepare = {}) {
+        OrvoGameConfiguration::SetInstance({databaseURL, "orvo/ping", "lanesmith"});
+        if (prepare) prepare();
+        leaderboard = Object::Create("GameLeaderboard")->AddComponent<GameLeaderboard>();
+        leaderboard->databaseURL = databaseURL;
+        leaderboard->updateFrequency = 10;
+
+        Object* object = Object::Create("PopupLeaderboard", popupRoot);
+        popup = object->AddComponent<PopupLeaderboard>();
+        popup->headers = {"Best DPS", "Best Combo", "Gold Earned"};
+        popup->text_header = AddLabel(object, "Header");
+        for (std::size_t i = 0; i < popup->units.size(); ++i) {
+            Object* row = Object::Create("Row" + std::to_string(i), object);
+            auto* unit = row->AddComponent<PopupLeaderboard_LeaderboardUnit>();
+            unit->obj_content = Object::Create("Content", row);
+            unit->text_name = AddLabel(unit->obj_content, "Name");
+            unit->text_score = AddLabel(unit->obj_content, "Score");
+            popup->units[i] = unit;
+        }
+        popup->obj_login = Object::Create("SignedIn", object);
+        popup->text_myScore = AddLabel(popup->obj_login, "MyScore");
+        popup->text_myPlace = AddLabel(popup->obj_login, "MyPlace");
+        popup->obj_notLogin = Object::Create("SignedOut", object);
+        popup->obj_empty = Object::Create("Empty", object);
+        popup->Init();
+        h.Step(2);
+    }
+    ~LeaderboardScreen() { OrvoGameConfiguration::ResetInstance(); }
+
+    void Fill(LeaderboardShow board, std::vector<GameLeaderboard::Data> ascending) {
+        GameLeaderboard::Board& slots = leaderboard->BoardOf(board);
+        slots.fill({});
+        for (std::size_t i = 0; i < ascending.size(); ++i) {
+            slots[i] = ascending[i];
+            slots[i].isValid = true;
+        }
+    }
+    // What each row shows, top row first: "name score", or "-" for a hidden row.
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (auto* unit : popup->units)
+            rows.push_back(unit->obj_content->activeInHierarchy()
+                               ? unit->text_name->text() + " " + unit->text_score->text()
+                               : "-");
+        return rows;
+    }
+
+    GameLeaderboard* leaderboard = nullptr;
+    PopupLeaderboard* popup = nullptr;
+};
+
+GameLeaderboard::Data Player(const char* name, double dps, double combo = 0, double gold = 0) {
+    return {name, "", dps, combo, gold, true};
+}
+
+TEST(PopupLeaderboardBoards, NextAndPreviousCycleThroughTheBoards) {
+    LeaderboardScreen screen;
+    struct Case {
+        std::vector<int> steps;  // +1 Next, -1 Previous, from MAX_DPS
+        LeaderboardShow shown;
+        const char* header;
+    };
+    const Case cases[] = {
+        {{+1}, LeaderboardShow::MAX_COMBO, "Best Combo"},
+        {{+1, +1}, LeaderboardShow::EARN_GOLD, "Gold Earned"},
+        {{+1, +1, +1}, LeaderboardShow::MAX_DPS, "Best DPS"},
+        {{-1}, LeaderboardShow::EARN_GOLD, "Gold Earned"},
+        {{-1, -1}, LeaderboardShow::MAX_COMBO, "Best Combo"},
+        {{-1, +1}, LeaderboardShow::MAX_DPS, "Best DPS"},
+    };
+    UISystem::ShowPopup<PopupLeaderboard>();
+    for (const Case& c : cases) {
+        screen.popup->cur_type = LeaderboardShow::MAX_DPS;
+        for (int step : c.steps) step > 0 ? screen.popup->NextLB() : screen.popup->PreviousLB();
+        EXPECT_EQ(screen.popup->cur_type, c.shown);
+        EXPECT_EQ(screen.popup->text_header->text(), c.header);
+    }
+}
+
+TEST(PopupLeaderboardBoards, RowsShowTheBestOnTopAndHideWhatTheBoardLacks) {
+    struct Case {
+        const char* name;
+        std::vector<GameLeaderboard::Data> ascending;
+        std::vector<std::string> rows;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"full",
+         {Player("e", 1), Player("d", 2), Player("c", 3), Player("b", 4), Player("a", 5)},
+         {"a 5", "b 4", "c 3", "d 2", "e 1"},
+         false},
+        {"three records fill the top rows",
+         {Player("c", 10), Player("b", 20), Player("a", 30)},
+         {"a 30", "b 20", "c 10", "-", "-"},
+         false},
+        {"none", {}, {"-", "-", "-", "-", "-"}, true},
+        {"a long name is cut, a missing one said",
+         {Player("", 1), Player("abcdefghijklmnop", 2)},
+         {"abcdefghijkl\u2026 2", "(no name) 1", "-", "-", "-"},
+         false},
+    };
+    LeaderboardScreen screen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.Fill(LeaderboardShow::MAX_DPS, c.ascending);
+        UISystem::ShowPopup<PopupLeaderboard>();
+        EXPECT_EQ(screen.Rows(), c.rows);
+        EXPECT_EQ(screen.popup->obj_empty->activeSelf(), c.empty);
+    }
+    // A slot marked invalid in the middle of a board hides its row's content.
+    screen.Fill(LeaderboardShow::MAX_DPS, {Player("c", 10), Player("b", 20), Player("a", 30)});
+    screen.leaderboard->data_maxDps[1].isValid = false;
+    screen.popup->RefreshLB();
+    EXPECT_EQ(screen.Rows(), (std::vector<std::string>{"a 30", "c 10", "-", "-", "-"}));
+}
+
+TEST(PopupLeaderboardBoards, ScoresUseTheShortFormOfLargeNumbers) {
+    LeaderboardScreen screen;
+    screen.Fill(LeaderboardShow::EARN_GOLD,
+                {Player("b", 0, 0, 2500000), Player("a", 0, 0, 9876543210.0)});
+    screen.popup->cur_type = LeaderboardShow::EARN_GOLD;
+    UISystem::ShowPopup<PopupLeaderboard>();
+    EXPECT_EQ(screen.Rows(), (std::vector<std::string>{"a 9.877B", "b 2.500M", "-", "-", "-"}));
+}
+
+TEST(PopupLeaderboardBoards, SignedOutShowsTheSignInAreaAndNoOwnValue) {
+    LeaderboardScreen screen;
+    screen.Fill(LeaderboardShow::MAX_DPS, {Player("a", 5)});
+    UISystem::ShowPopup<PopupLeaderboard>();
+    EXPECT_EQ(screen.Rows()[0], "a 5");
+    EXPECT_TRUE(screen.popup->obj_notLogin->activeSelf());
+    EXPECT_FALSE(screen.popup->obj_login->activeSelf());
+}
+
+TEST(PopupLeaderboardBoards, SignedInShowsTheOwnValueAndOpeningPostsAtOnce) {
+    LeaderboardScreen screen;
+    screen.leaderboard->user = GameLeaderboard::User{"u1", "ann"};
+    screen.Stats().Tracking().SetValue("max_combo", 1234567);
+    screen.popup->cur_type = LeaderboardShow::MAX_COMBO;
+    screen.leaderboard->timer = 3;
+    UISystem::ShowPopup<PopupLeaderboard>();
+    EXPECT_EQ(screen.leaderboard->timer, screen.leaderboard->updateFrequency);
+    EXPECT_TRUE(screen.popup->obj_login->activeSelf());
+    EXPECT_FALSE(screen.popup->obj_notLogin->activeSelf());
+    EXPECT_EQ(screen.popup->text_myScore->text(), BigNumbConversion::ConvertToString(1234567));
+}
+
+TEST(PopupLeaderboardBoards, ReopeningShowsTheBoardShownLast) {
+    LeaderboardScreen screen;
+    UISystem::ShowPopup<PopupLeaderboard>()->NextLB();
+    screen.popup->NextLB();
+    UISystem::ClosePopup<PopupLeaderboard>();
+    screen.h.Step();
+    UISystem::ShowPopup<PopupLeaderboard>();
+    EXPECT_EQ(screen.popup->cur_type, LeaderboardShow::EARN_GOLD);
+    EXPECT_EQ(screen.popup->text_header->text(), "Gold Earned");
+}
+
+TEST(PopupLeaderboardBoards, LoginStartsTheSignInAndHidesTheSignInArea) {
+    LeaderboardScreen screen;
+    int shown = 0;
+    screen.leaderboard->interactiveSignIn = [&](std::function<void(bool)> done) {
+        ++shown;
+        done(false);
+    };
+    UISystem::ShowPopup<PopupLeaderboard>();
+    screen.h.StepUntil([&] { return !screen.leaderboard->isLogin; }, 600);
+    screen.popup->Login();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(screen.popup->obj_notLogin->activeSelf());
+    // The sign-in gave up: the area comes back on its own.
+    screen.h.StepUntil([&] { return screen.popup->obj_notLogin->activeSelf(); }, 60);
+    EXPECT_TRUE(screen.popup->obj_notLogin->activeSelf());
+}
+
+TEST(PopupLeaderboardBoards, PlacesAreWrittenWithThousandsSeparated) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {1, "#1"}, {999, "#999"}, {1000, "#1,000"}, {1204, "#1,204"}, {1234567, "#1,234,567"}};
+    for (auto [place, text] : cases) EXPECT_EQ(PopupLeaderboard::FormatPlace(place), text);
+}
+
+TEST(PopupLeaderboardLive, ARecordThatArrivesWhileOpenShowsAtOnceAndThePlaceComesFromTheServer) {
+    testing::FakeLeaderboardServer server;
+    LeaderboardScreen screen(
+        server.url(), [&] { OrvoManager::Instance().SetToken(server.AddAccount("ann", "pw")); });
+    server.SetRecord("u-bob", {"bob", {{"max_dps", 40}}});
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] { return screen.leaderboard->IsUserLoggedIn(); }));
+    UISystem::ShowPopup<PopupLeaderboard>();
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] { return screen.Rows()[0] == "bob 40"; }));
+
+    server.SetRecord("u-ann", {"ann", {{"max_dps", 90}}});
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] { return screen.Rows()[0] == "ann 90"; }));
+    EXPECT_EQ(screen.Rows()[1], "bob 40");
+    ASSERT_TRUE(
+        testing::PumpUntil(screen.h, [&] { return screen.popup->text_myPlace->text() == "#1"; }));
+}
+
+}  // namespace
+}  // namespace lanesmith

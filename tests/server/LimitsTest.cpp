@@ -1,0 +1,145 @@
+// The HTTP layer's limits and manners: keep-alive, capped headers, clients that send too
+// slowly, and the start line and options.
+#include <gtest/gtest.h>
+
+#include "ServerTestSupport.h"
+
+namespace lanesmith::testing {
+namespace {
+
+// A plain socket to the server, for what an HTTP library would not send.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = ConnectLoopback(port);
+        if (fd_ < 0) throw std::runtime_error("cannot connect");
+    }
+    ~RawClient() { ::close(fd_); }
+    void Send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Everything that arrives within `seconds`, or until the server closes.
+    std::string Read(double seconds, bool* closed = nullptr) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class LimitsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string store = "sqlite:" + (dir.path() / "server.db").string();
+};
+
+TEST_F(LimitsTest, OneConnectionServesRequestAfterRequest) {
+    ServerProcess server(store);
+    RawClient client(server.port());
+    client.Send(
+        "GET /orvo/ping HTTP/1.1\r\nHost: x\r\n\r\nGET /orvo/get_server_time HTTP/1.1\r\nHost: "
+        "x\r\n\r\n");
+    const std::string replies = client.Read(0.5);
+    EXPECT_EQ(Count(replies, "HTTP/1.1 200 OK"), 2) << replies;
+    EXPECT_NE(replies.find("\"state\":1"), std::string::npos);
+}
+
+TEST_F(LimitsTest, OversizedHeadersAreRefused) {
+    ServerProcess server(store);
+    RawClient client(server.port());
+    client.Send("GET /orvo/ping HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(20000, 'f') +
+                "\r\n\r\n");
+    bool closed = false;
+    const std::string reply = client.Read(5, &closed);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << reply.substr(0, 80);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(LimitsTest, AMalformedRequestGetsBadRequest) {
+    ServerProcess server(store);
+    RawClient client(server.port());
+    client.Send("HELLO\r\n\r\n");
+    EXPECT_EQ(client.Read(2).rfind("HTTP/1.1 400", 0), 0u);
+}
+
+TEST_F(LimitsTest, AClientThatSendsTooSlowlyIsDropped) {
+    ServerProcess server(store, {"--read-timeout", "0.3"});
+    RawClient client(server.port());
+    client.Send("POST /orvo/login HTTP/1.1\r\nHost: x\r\nContent-Length: 40\r\n\r\nusername=");
+    bool closed = false;
+    client.Read(5, &closed);
+    EXPECT_TRUE(closed);
+    // The server goes on serving others.
+    EXPECT_EQ(Api(server.url()).Get("/orvo/ping").body, "1");
+}
+
+TEST_F(LimitsTest, TheGameCodeAndPingPathAreSettings) {
+    ServerProcess server(store, {"--game-code", "other", "--ping-path", "health/ping"});
+    Api api(server.url());
+    api.SignUp("ann");
+    auto login = [&](const char* code) {
+        return api
+            .Orvo("/orvo/login", {{"username", "ann"}, {"password", "secret-1"}, {"code", code}})
+            .state;
+    };
+    EXPECT_EQ(login("lanesmith"), 0);
+    EXPECT_EQ(login("other"), 1);
+    EXPECT_EQ(api.Get("/health/ping").body, "1");
+    EXPECT_EQ(api.Get("/orvo/ping").status, 404);
+}
+
+TEST_F(LimitsTest, OnlyTheServersUserCanReadItsDatabase) {
+    ServerProcess server(store);
+    Api(server.url()).SignUp("ann");
+    for (const char* suffix : {"", "-wal"}) {
+        const auto file = dir.path() / (std::string("server.db") + suffix);
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << file;
+    }
+}
+
+TEST(ServerCommandLineTest, BadOptionsAndAMissingStoreEndWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    TempDir dir;
+    const std::string notADir = (dir.path() / "file").string();
+    { std::ofstream(notADir) << "x"; }
+    const Case cases[] = {
+        {{"--listen", "nowhere"}, 2},
+        {{"--store", "mysql://x"}, 2},
+        {{"--threads", "0"}, 2},
+        {{"--store", "sqlite:" + notADir + "/server.db"}, 1},
+        {{"--store", "redis://127.0.0.1:" + std::to_string(FreeLoopbackPort())}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        ChildProcess process(LANESMITH_SERVER_BINARY, c.args);
+        EXPECT_EQ(process.Stop(0, 20), c.status);
+    }
+    ChildProcess help(LANESMITH_SERVER_BINARY, {"--help"});
+    EXPECT_NE(help.WaitForLine("--store").find("sqlite:PATH"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lanesmith::testing
