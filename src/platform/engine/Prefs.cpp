@@ -20,9 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using prefs_files::kTempPrefix;
-using prefs_files::LogFailure;
-using prefs_files::Reason;
+using namespace prefs_files;
 
 // Names unique within this process; the pid keeps two processes apart.
 std::string UniqueTempName(std::string_view suffix = {}) {

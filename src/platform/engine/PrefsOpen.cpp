@@ -22,9 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using prefs_files::kTempPrefix;
-using prefs_files::LogFailure;
-using prefs_files::Reason;
+using namespace prefs_files;
 
 // Creates `dir` and its missing parents, each readable by the owner only.
 bool MakeDirs(const fs::path& dir, int& err) {
