@@ -87,7 +87,7 @@ private:
     awaitable<void> WriteReply(const Reply& reply, unsigned version, bool keepAlive,
                                error_code& ec);
     awaitable<void> Refuse(http::status status, std::string_view message);
-    awaitable<void> Stream(const QuerySpec& spec, const std::string& client);
+    awaitable<void> Stream(const BoardQuery& board, const std::string& client);
     awaitable<void> WatchHangUp(std::shared_ptr<Connection> self);
     awaitable<void> WriteStreamed(asio::const_buffer bytes, error_code& ec);
     Request ToRequest(http::request<http::string_body>& message) const;
@@ -223,7 +223,7 @@ awaitable<void> HttpServer::Connection::WriteStreamed(asio::const_buffer bytes, 
     watchdog_.cancel();
 }
 
-awaitable<void> HttpServer::Connection::Stream(const QuerySpec& spec, const std::string& client) {
+awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const std::string& client) {
     LiveQueries& live = server_.live_;
     if (!live.ReserveStream(client)) {
         error_code ec;
@@ -254,13 +254,13 @@ awaitable<void> HttpServer::Connection::Stream(const QuerySpec& spec, const std:
     if (ec) co_return;
 
     streaming_ = true;
-    live.Add(spec, shared_from_this());
+    live.Add(board, shared_from_this());
     struct Leave {
         LiveQueries& live;
-        QuerySpec spec;
+        BoardQuery board;
         const EventSink* sink;
-        ~Leave() { live.Remove(spec, sink); }
-    } leave{live, spec, this};
+        ~Leave() { live.Remove(board, sink); }
+    } leave{live, board, this};
     asio::co_spawn(stream_.get_executor(), WatchHangUp(shared_from_this()), asio::detached);
 
     static const std::string kKeepAlive = ": keep-alive\n\n";

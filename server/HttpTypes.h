@@ -9,10 +9,10 @@
 namespace lanesmith::server {
 
 // An ordered, limited query on the leaderboard tree.
-struct QuerySpec {
+struct BoardQuery {
     Field field = Field::MaxDps;
     int limit = 0;
-    auto operator<=>(const QuerySpec&) const = default;
+    auto operator<=>(const BoardQuery&) const = default;
 };
 
 struct Request {
@@ -30,7 +30,7 @@ struct Reply {
     std::string contentType = "application/json";
     std::string body;
     // Set for a live query: the connection turns into a stream of its results.
-    std::optional<QuerySpec> stream;
+    std::optional<BoardQuery> stream;
 };
 
 }  // namespace lanesmith::server

@@ -16,21 +16,21 @@ std::string LiveQueries::EventText(const std::string& resultJson) {
     return "event: put\ndata: " + resultJson + "\n\n";
 }
 
-void LiveQueries::Add(const QuerySpec& spec, std::shared_ptr<EventSink> sink) {
+void LiveQueries::Add(const BoardQuery& board, std::shared_ptr<EventSink> sink) {
     std::lock_guard lock(mutex_);
-    Query& query = queries_[spec];
+    Query& query = queries_[board];
     query.sinks.push_back(sink);
     if (query.lastEvent && !query.evaluating) {
         sink->Send(query.lastEvent);
         return;
     }
     query.waitingForFirst.push_back(sink.get());
-    if (!query.evaluating) Schedule(spec, query);
+    if (!query.evaluating) Schedule(board, query);
 }
 
-void LiveQueries::Remove(const QuerySpec& spec, const EventSink* sink) {
+void LiveQueries::Remove(const BoardQuery& board, const EventSink* sink) {
     std::lock_guard lock(mutex_);
-    const auto it = queries_.find(spec);
+    const auto it = queries_.find(board);
     if (it == queries_.end()) return;
     Query& query = it->second;
     std::erase_if(query.sinks, [sink](const auto& s) { return s.get() == sink; });
@@ -41,28 +41,28 @@ void LiveQueries::Remove(const QuerySpec& spec, const EventSink* sink) {
 
 void LiveQueries::Changed() {
     std::lock_guard lock(mutex_);
-    for (auto& [spec, query] : queries_) {
+    for (auto& [board, query] : queries_) {
         if (query.evaluating)
             query.again = true;
         else
-            Schedule(spec, query);
+            Schedule(board, query);
     }
 }
 
-void LiveQueries::Schedule(const QuerySpec& spec, Query& query) {
+void LiveQueries::Schedule(const BoardQuery& board, Query& query) {
     query.evaluating = true;
-    workers_.Post([this, spec] { Evaluate(spec); });
+    workers_.Post([this, board] { Evaluate(board); });
 }
 
-void LiveQueries::Evaluate(QuerySpec spec) {
+void LiveQueries::Evaluate(BoardQuery board) {
     std::optional<std::string> json;
     try {
-        json = RecordsJson(store_.TopRecords(spec.field, spec.limit));
+        json = RecordsJson(store_.TopRecords(board.field, board.limit));
     } catch (const StoreError& e) {
         LogLine(std::string("live query: ") + e.what());
     }
     std::lock_guard lock(mutex_);
-    const auto it = queries_.find(spec);
+    const auto it = queries_.find(board);
     if (it == queries_.end()) return;
     Query& query = it->second;
     query.evaluating = false;
@@ -82,7 +82,7 @@ void LiveQueries::Evaluate(QuerySpec spec) {
         queries_.erase(it);
     } else if (query.again) {
         query.again = false;
-        Schedule(spec, query);
+        Schedule(board, query);
     }
 }
 

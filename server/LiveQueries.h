@@ -31,8 +31,8 @@ public:
     LiveQueries(Store& store, WorkerPool& workers, int maxStreamsPerAddress);
 
     // The sink hears the current result at once, then every change.
-    void Add(const QuerySpec& spec, std::shared_ptr<EventSink> sink);
-    void Remove(const QuerySpec& spec, const EventSink* sink);
+    void Add(const BoardQuery& board, std::shared_ptr<EventSink> sink);
+    void Remove(const BoardQuery& board, const EventSink* sink);
     // The records changed (a write here, or through another instance).
     void Changed();
 
@@ -52,14 +52,14 @@ private:
         bool evaluating = false;
         bool again = false;
     };
-    void Schedule(const QuerySpec& spec, Query& query);  // with mutex_ held
-    void Evaluate(QuerySpec spec);                       // on a worker
+    void Schedule(const BoardQuery& board, Query& query);  // with mutex_ held
+    void Evaluate(BoardQuery board);                       // on a worker
 
     Store& store_;
     WorkerPool& workers_;
     const int maxStreamsPerAddress_;
     std::mutex mutex_;
-    std::map<QuerySpec, Query> queries_;
+    std::map<BoardQuery, Query> queries_;
     std::map<std::string, int> streamsPerAddress_;
 };
 

@@ -112,7 +112,7 @@ awaitable<Reply> Router::Handle(Request request) {
 awaitable<Reply> Router::Dispatch(const Request& request) {
     const std::string& path = request.path;
     const std::string& method = request.method;
-    auto only = [&](const char* wanted) { return method == wanted; };
+    auto only = [&](const char* allowed) { return method == allowed; };
 
     if (path == "/orvo/register") {
         if (only("POST")) co_return co_await Register(request);
@@ -282,14 +282,14 @@ awaitable<Reply> Router::QueryBoard(const Request& request) {
     if (!field) co_return Error(400, "orderBy must be max_dps, max_combo or earn_gold");
     const auto limit = ParseLimit(query.Get("limitToLast"));
     if (!limit) co_return Error(400, "limitToLast must be a whole number from 1 to 100");
-    const QuerySpec spec{*field, *limit};
+    const BoardQuery board{*field, *limit};
     if (request.wantsEventStream) {
         Reply reply;
         reply.contentType = "text/event-stream";
-        reply.stream = spec;
+        reply.stream = board;
         co_return reply;
     }
-    auto read = workers_.Run([this, spec] { return store_.TopRecords(spec.field, spec.limit); });
+    auto read = workers_.Run([this, board] { return store_.TopRecords(board.field, board.limit); });
     const auto records = co_await std::move(read);
     co_return Json(RecordsJson(records));
 }

@@ -12,10 +12,10 @@ UnixMillis NowMillis() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& spec) {
-    if (spec.rfind("sqlite:", 0) == 0) return std::make_unique<SqliteStore>(spec.substr(7));
-    if (spec.rfind("redis://", 0) == 0) return std::make_unique<RedisStore>(spec);
-    throw StoreError("unknown store " + spec.substr(0, spec.find(':')) +
+std::unique_ptr<Store> OpenStore(const std::string& board) {
+    if (board.rfind("sqlite:", 0) == 0) return std::make_unique<SqliteStore>(board.substr(7));
+    if (board.rfind("redis://", 0) == 0) return std::make_unique<RedisStore>(board);
+    throw StoreError("unknown store " + board.substr(0, board.find(':')) +
                      " (expected sqlite:PATH or redis://HOST:PORT)");
 }
 

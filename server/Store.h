@@ -85,6 +85,6 @@ public:
 
 // "sqlite:PATH" or "redis://[:PASSWORD@]HOST:PORT[/DB]". Throws StoreError with a message
 // for the host when the store cannot be opened.
-std::unique_ptr<Store> OpenStore(const std::string& spec);
+std::unique_ptr<Store> OpenStore(const std::string& board);
 
 }  // namespace lanesmith::server

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "data/DataTableError.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/ErrorDialog.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +18,7 @@
 #include "platform/engine/Resources.h"
 #include "play/AutoPlayer.h"
 #include "scenes/Scenes.h"
+#include "services/OrvoGameConfiguration.h"
 #include "services/UtilsTimer.h"
 
 using namespace lanesmith;
@@ -25,6 +28,25 @@ namespace {
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "lanesmith: %s\n", message.c_str());
     return code;
+}
+
+// Bad data the game cannot start without (a configuration file, a balance table): the
+// message names the file, the key or line, and the reason, on stderr and, in window mode,
+// in a dialog, because a player who started the game from a menu has no terminal.
+int FailToStart(const Options& options, const std::string& message) {
+    if (!options.headless && options.screenshot.empty())
+        engine::ShowErrorDialog("Lanesmith cannot start", message);
+    return Fail(1, message);
+}
+
+// Every configuration file is read once before anything starts, so that one that does not
+// parse stops the start at once, whichever part of the game would read it first. The
+// game-server configuration is first read inside a timed routine, which would only log a
+// missing key, so its keys are checked here too.
+void CheckConfigurationFiles() {
+    for (const char* name : {"tuning", "settings"}) (void)engine::Resources::LoadConfig(name);
+    (void)OrvoGameConfiguration::FromConfig(
+        engine::Resources::LoadConfig("orvo-configuration-release"));
 }
 
 }  // namespace
@@ -49,6 +71,11 @@ int main(int argc, char** argv) {
         return Fail(1, "the assets folder " + assets.string() + " does not exist");
     engine::Resources::SetAssetsDir(assets);
     engine::Log::Info("Assets: " + assets.string());
+    try {
+        CheckConfigurationFiles();
+    } catch (const engine::ConfigError& e) {
+        return FailToStart(options, e.what());
+    }
 
     // A bad script is reported before anything starts.
     std::optional<engine::InputScript> script;
@@ -117,7 +144,9 @@ int main(int argc, char** argv) {
                         engine.clock().frameCount - 1);
         }
     } catch (const engine::ConfigError& e) {
-        return Fail(1, e.what());
+        return FailToStart(options, e.what());
+    } catch (const DataTableError& e) {
+        return FailToStart(options, std::string("balance table ") + e.what());
     } catch (const engine::BackendError& e) {
         return Fail(1, e.what());
     }

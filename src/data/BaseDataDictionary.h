@@ -15,7 +15,7 @@ public:
     virtual ~BaseDataDictionary() = default;
 
     // Loads the table's text asset and parses it. Throws DataTableError when the asset is
-    // missing or malformed.
+    // missing, malformed or without rows.
     virtual void Init() {}
     // Drops every row, then parses `content` row by row. On a malformed line it throws
     // DataTableError and keeps the rows read before that line.

@@ -28,6 +28,9 @@ public:
         const std::optional<std::string> text = engine::Resources::LoadText(ResourcePath());
         if (!text) DataTableError::Raise(DataTableError(ResourcePath(), "text asset is missing"));
         InitWithContent(*text);
+        // The game cannot play from a shipped table without rows; a download may hold none
+        // (InitWithContent), and its caller decides.
+        RequireRows();
     }
 
     void InitWithContent(std::string_view content) override {

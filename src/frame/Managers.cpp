@@ -82,20 +82,54 @@ void Managers::LoadSaveData(const std::string& str, bool forceSave) {
     if (forceSave) SaveDataToLocal();
 }
 
+namespace {
+// The container text of a stored value; throws SaveFormatError when it cannot be read.
+std::string ContainerText(bool isText, const std::string& stored) {
+    if (!isText) throw SaveFormatError("the stored value is not a text");
+    auto text = Base64Decode(stored);
+    if (!text) throw SaveFormatError("the stored value is not valid Base64");
+    return *text;
+}
+}  // namespace
+
 void Managers::LoadDataFromLocal() {
-    const std::string stored = Prefs::GetString(key_save, "");
+    const bool isText = !Prefs::HasKey(key_save) || Prefs::HasString(key_save);
+    const std::string stored =
+        isText ? Prefs::GetString(key_save, "") : std::to_string(Prefs::GetInt(key_save));
     try {
-        auto text = Base64Decode(stored);
-        if (!text) throw SaveFormatError("the stored value is not valid Base64");
-        LoadSaveData(*text, false);
+        LoadSaveData(ContainerText(isText, stored), false);
     } catch (const SaveFormatError& e) {
         KeepUnreadableSave(stored, e.what());
-        for (BaseManager* manager : managers) manager->LoadDataFromDicts(SaveDict{});
+        if (!LoadOlderSave()) {
+            Log::Error("A new game was started.");
+            for (BaseManager* manager : managers) manager->LoadDataFromDicts(SaveDict{});
+        }
     }
     for (BaseManager* manager : managers) manager->Setup();
 }
 
+bool Managers::LoadOlderSave() {
+    const std::optional<std::string> older = Prefs::Store().BackupString(key_save);
+    if (!older) return false;
+    try {
+        LoadSaveData(ContainerText(true, *older), false);
+    } catch (const SaveFormatError& e) {
+        Log::Error(std::string("The save before it cannot be read either (") + e.what() + ").");
+        return false;
+    }
+    loadedOlderSave_ = true;
+    Log::Warning("The save before it was loaded from the backup.");
+    return true;
+}
+
 void Managers::KeepUnreadableSave(const std::string& stored, const std::string& reason) {
+    if (!Prefs::Store().savingEnabled()) {
+        // Nothing is written this session, so the save stays where it is, untouched.
+        unreadableSaveCopy_ = Prefs::Store().filePath();
+        Log::Error("The saved game could not be read (" + reason + "); it was left in " +
+                   unreadableSaveCopy_.string() + ".");
+        return;
+    }
     const std::filesystem::path dir = Prefs::Store().dataDir();
     std::filesystem::path copy = dir / ("unreadable-save-" + UtcStamp() + ".txt");
     for (int i = 2; std::filesystem::exists(copy); ++i)
@@ -103,7 +137,7 @@ void Managers::KeepUnreadableSave(const std::string& stored, const std::string& 
     if (WriteFileFully(copy, stored)) {
         unreadableSaveCopy_ = copy;
         Log::Error("The saved game could not be read (" + reason + "); it was kept in " +
-                   copy.string() + " and a new game was started.");
+                   copy.string() + ".");
     } else {
         // Without a copy, the only safe place left is the store itself, under another key.
         Prefs::SetString(key_save + ".unreadable", stored);
@@ -111,7 +145,7 @@ void Managers::KeepUnreadableSave(const std::string& stored, const std::string& 
         unreadableSaveCopy_ = Prefs::Store().filePath();
         Log::Error("The saved game could not be read (" + reason + ") nor copied to " +
                    copy.string() + " (" + std::strerror(errno) +
-                   "); it was kept in the preference file and a new game was started.");
+                   "); it was kept in the preference file.");
     }
 }
 
@@ -132,7 +166,15 @@ std::string Managers::CollectSaveData() const {
 
 bool Managers::SaveDataToLocal() {
     Prefs::SetString(key_save, Base64Encode(CollectSaveData()));
-    return Prefs::Flush();
+    if (Prefs::Flush()) {
+        lastSaveError_.clear();
+        return true;
+    }
+    lastSaveError_ = Prefs::Store().lastFlushCause();
+    ++failedSaves_;
+    Log::Error("The game could not be saved: " + Prefs::Store().lastFlushError());
+    OnSaveFailed.Invoke(lastSaveError_);
+    return false;
 }
 
 void Managers::ClearAllData() {

@@ -179,7 +179,9 @@ void AutoPlayer::Update(float /*dt*/) {
         idle_ = 0;  // a curtain or a count-up: look again once it is over
         return;
     }
-    if (HandleTutorial() || HandleDialog() || HandleForgeResult() || HandleChooseLevel() ||
+    // The dialog draws over the tutorial page: when both are up (a save problem told at the
+    // first start), the dialog is the one a tap reaches.
+    if (HandleDialog() || HandleTutorial() || HandleForgeResult() || HandleChooseLevel() ||
         HandleResult() || HandleRun())
         return;
     HandlePanels();

@@ -198,8 +198,9 @@ void PanelMainMenu::ShowLeaderboard() {
 }
 
 void PanelMainMenu::SaveGames() {
-    if (Managers* managers = GameSystem::Manager()) managers->SaveDataToLocal();
-    engine::Log::Info("Save success");
+    // A failed save has already said why (Managers logs it and the player is told).
+    if (Managers* managers = GameSystem::Manager(); managers && managers->SaveDataToLocal())
+        engine::Log::Info("Save success");
 }
 
 }  // namespace lanesmith

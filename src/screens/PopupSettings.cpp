@@ -62,6 +62,11 @@ void PopupSettings::SetSound(bool isOn) {
         isOn ? effects->Unmute() : effects->Mute();
 }
 
+// Closing the window is closing the popup: the switches the player just flipped are saved.
+void PopupSettings::OnApplicationQuit() {
+    if (isOpened()) Close();
+}
+
 void PopupSettings::OnPreClose() {
     if (Managers* managers = GameSystem::Manager()) managers->SaveDataToLocal();
 }

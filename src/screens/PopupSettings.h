@@ -1,8 +1,9 @@
 #pragma once
 // Music and sound switches. The record's Music and Sound flags are the truth: each showing
 // applies them to the sound channels, each toggle flips one and applies it, and closing the
-// popup writes the local store (which also flushes the channels' mute states). "Update game
-// data" starts the balance-table download.
+// popup writes the local store (which also flushes the channels' mute states). Closing the
+// window while the popup is open closes it the same way. "Update game data" starts the
+// balance-table download.
 #include "ui/Popup.h"
 
 namespace lanesmith {
@@ -31,6 +32,7 @@ public:
 protected:
     void OnPostShow() override;
     void OnPreClose() override;
+    void OnApplicationQuit() override;
 };
 
 }  // namespace lanesmith

@@ -18,17 +18,6 @@ using engine::Prefs;
 
 namespace {
 
-// The ping body is a bare decimal integer; surrounding white space is allowed.
-bool IsPingOne(std::string_view body) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
-    while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
-    if (!body.empty() && body.front() == '+') body.remove_prefix(1);
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    return ec == std::errc() && end == body.data() + body.size() && !body.empty() && value == 1;
-}
-
 // Form fields in the order given (names and values side by side).
 std::vector<engine::FormField> Form(std::initializer_list<const char*> names,
                                     std::vector<std::string> values) {
@@ -132,6 +121,27 @@ void OrvoManager::SendPing(OnPingCallback callback) {
     EnsureHelper().StartRoutine(API_Ping(std::move(callback)));
 }
 
+// The ping body is a bare decimal integer; surrounding white space is allowed.
+bool OrvoManager::IsPingOne(std::string_view body) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
+    while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
+    if (!body.empty() && body.front() == '+') body.remove_prefix(1);
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    return ec == std::errc() && end == body.data() + body.size() && !body.empty() && value == 1;
+}
+
+std::optional<OrvoManager::ServerMessageWrapper> OrvoManager::ParseReplyBody(
+    std::string_view body) {
+    const auto json = engine::Json::Parse(body);
+    ServerMessageWrapper wrapper;
+    if (!json || !json->IsObject() || !json->ReadField("state", wrapper.state) ||
+        !json->ReadField("msg", wrapper.msg))
+        return std::nullopt;
+    return wrapper;
+}
+
 void OrvoManager::ReadReply(const engine::HttpRequest& request, const std::string& path,
                             ServerMessageResponse& holder) {
     if (request.hasError()) {
@@ -139,10 +149,8 @@ void OrvoManager::ReadReply(const engine::HttpRequest& request, const std::strin
         return;
     }
     // The body itself is never logged: it may carry a token.
-    const auto json = engine::Json::Parse(request.text());
-    ServerMessageWrapper wrapper;
-    if (!json || !json->IsObject() || !json->ReadField("state", wrapper.state) ||
-        !json->ReadField("msg", wrapper.msg)) {
+    std::optional<ServerMessageWrapper> wrapper = ParseReplyBody(request.text());
+    if (!wrapper) {
         Log::Warning("Game server: " + path + ": the reply is not a state/msg object");
         return;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -57,6 +58,11 @@ public:
         static constexpr int FAILED = 0;
         static constexpr int SUCCESS = 1;
     };
+
+    // A reply body read as a state/msg object; none when it is not one.
+    static std::optional<ServerMessageWrapper> ParseReplyBody(std::string_view body);
+    // Whether a ping body is the bare integer 1 (white space around it allowed).
+    static bool IsPingOne(std::string_view body);
 
     // The client, created on first use.
     static OrvoManager& Instance();

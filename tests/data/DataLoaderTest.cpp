@@ -106,6 +106,25 @@ TEST_F(DataLoaderTest, AMissingTableStopsTheLoadingThere) {
     EXPECT_EQ(Datas::Get<WeaponDataDictionary>(), nullptr);
 }
 
+// A shipped table without rows would leave every lookup with nothing to fall back to (the
+// first run would never start): it stops the loading like a malformed one.
+TEST_F(DataLoaderTest, AShippedTableWithoutRowsStopsTheLoading) {
+    const std::pair<const char*, const char*> empties[] = {
+        {"empty", ""}, {"header only", "Id,Name,MinLevel,MaxLevel\n"}, {"blank lines", "h\n\n\n"}};
+    for (const auto& [name, text] : empties) {
+        SCOPED_TRACE(name);
+        Datas::Reset();
+        WriteAll();
+        Write("maps.csv", text);
+        EXPECT_EQ(StartLoader(), "Datas/maps: table has no rows");
+        EXPECT_EQ(Datas::Get<WeaponDataDictionary>(), nullptr);
+    }
+    // Text given at run time (a download) may hold no rows; its caller decides.
+    MapDataDictionary maps;
+    EXPECT_NO_THROW(maps.InitWithContent("Id,Name\n"));
+    EXPECT_TRUE(maps.Datas().empty());
+}
+
 TEST_F(DataLoaderTest, ASecondLoaderAddsTablesThatGetNeverReturns) {
     WriteAll();
     ASSERT_EQ(StartLoader(), "");

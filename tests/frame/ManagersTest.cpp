@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "frame/Base64.h"
 #include "frame/Managers.h"
@@ -119,6 +121,38 @@ TEST_F(ManagersTest, AnUnreadableSaveIsKeptBesideThePrefsAndTheGameStartsOver) {
         m->SaveDataToLocal();
         EXPECT_EQ(*Base64Decode(Prefs::GetString("##rivet_ore##")), "user_stats####key####default");
     }
+}
+
+TEST_F(ManagersTest, AStoredContainerOfTheWrongTypeIsUnreadableAndKept) {
+    Prefs::SetInt("##rivet_ore##", 12345);
+    managers->LoadDataFromLocal();
+    ASSERT_TRUE(managers->saveWasUnreadable());
+    EXPECT_EQ(entry->value, "default");
+    std::ifstream kept(managers->unreadableSaveCopy());
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "12345");
+}
+
+// A save that does not reach the disk says so, with the reason, every time; the next save
+// point tries again.
+TEST_F(ManagersTest, ASaveThatFailsIsReportedAndTheNextOneTriesAgain) {
+    std::vector<std::string> reasons;
+    managers->OnSaveFailed.Subscribe([&](const std::string& why) { reasons.push_back(why); });
+    entry->value = "kept";
+    std::filesystem::remove_all(h.dataDir());
+    EXPECT_FALSE(managers->SaveDataToLocal());
+    EXPECT_FALSE(managers->SaveDataToLocal());
+    ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_EQ(reasons[0], "No such file or directory");
+    EXPECT_EQ(managers->lastSaveError(), reasons[0]);
+    EXPECT_EQ(managers->failedSaves(), 2);
+
+    std::filesystem::create_directories(h.dataDir());
+    EXPECT_TRUE(managers->SaveDataToLocal());
+    EXPECT_EQ(managers->lastSaveError(), "");
+    EXPECT_EQ(reasons.size(), 2u);
+    engine::PrefsStore reread(h.dataDir());
+    ASSERT_TRUE(reread.Open());
+    EXPECT_EQ(*Base64Decode(reread.GetString("##rivet_ore##")), "user_stats####key####kept");
 }
 
 TEST_F(ManagersTest, ClearAllDataResetsEveryManagerButLeavesTheStoredContainer) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -131,8 +132,30 @@ TEST(InputScript, TextKeepsItsQuotedCharactersAndSplitsLongTextBetweenCharacters
     EXPECT_EQ(script.events().back().event.key, Key::Tab);
 }
 
-TEST(InputScript, AnUnreadableFileIsAnError) {
-    EXPECT_THROW(InputScript::Load("/nonexistent/taps.txt"), InputScriptError);
+// Only a regular file up to 16 MiB is a script: a folder, a device or a huge file is refused
+// and a huge one is read no further than its cap.
+TEST(InputScript, WhatCannotBeAScriptIsRefusedWithTheReason) {
+    testing::TempDir dir;
+    const auto huge = dir.path() / "huge.txt";
+    std::ofstream(huge) << "at 1 click 10 20\n";
+    std::filesystem::resize_file(huge, InputScript::kMaxBytes + 1);  // sparse: costs nothing
+    const std::pair<std::filesystem::path, const char*> refused[] = {
+        {"/nonexistent/taps.txt", "No such file"},
+        {dir.path(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {huge, "larger than 16 MiB"},
+    };
+    for (const auto& [path, says] : refused) {
+        SCOPED_TRACE(path);
+        try {
+            (void)InputScript::Load(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputScriptError& e) {
+            EXPECT_EQ(e.line(), 0);
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(InputScript, LoadsAFile) {

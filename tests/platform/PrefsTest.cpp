@@ -323,6 +323,96 @@ TEST_F(PrefsTest, CorruptFileWithoutBackupIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(LogMentions(secret));
 }
 
+// A damaged backup is moved aside before the next save could replace it, and the notice
+// names every file that was kept.
+TEST_F(PrefsTest, DamagedFilesAreKeptAsideBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::string main, backup;  // "good": leave the saved file
+        std::string loaded;        // "v" afterwards
+        PrefsOpenReport::Loaded from;
+        std::vector<std::string> keptAs;  // name prefixes of the copies, in order
+    };
+    const std::string huge = "{\"v\": \"" + std::string(PrefsStore::kMaxFileBytes, 'x') + "\"}";
+    const Case cases[] = {
+        {"backup damaged",
+         "good",
+         "garbage",
+         "two",
+         PrefsOpenReport::Loaded::Main,
+         {"prefs.json.bak.corrupt-"}},
+        {"both damaged",
+         "[1]",
+         "{\"v\"",
+         "",
+         PrefsOpenReport::Loaded::Nothing,
+         {"prefs.json.corrupt-", "prefs.json.bak.corrupt-"}},
+        {"main beyond 1 MiB",
+         huge,
+         "good",
+         "one",
+         PrefsOpenReport::Loaded::Backup,
+         {"prefs.json.corrupt-"}},
+    };
+    const fs::path base = dir_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_ = base / c.name;
+        SaveTwice("one", "two");
+        if (c.main != "good") WriteText(Main(), c.main);
+        if (c.backup != "good") WriteText(Backup(), c.backup);
+
+        PrefsStore store(dir_);
+        ASSERT_TRUE(store.Open());
+        EXPECT_EQ(store.GetString("v"), c.loaded);
+        const PrefsOpenReport& report = store.openReport();
+        EXPECT_EQ(report.loaded, c.from);
+        EXPECT_TRUE(report.savingOff.empty());
+        ASSERT_EQ(report.keptAside.size(), c.keptAs.size());
+        for (std::size_t i = 0; i < c.keptAs.size(); ++i) {
+            const fs::path& kept = report.keptAside[i];
+            EXPECT_TRUE(kept.filename().string().starts_with(c.keptAs[i])) << kept;
+            EXPECT_EQ(ReadText(kept), c.keptAs[i] == "prefs.json.corrupt-" ? c.main : c.backup);
+            EXPECT_NE(store.openNotice().find(kept.string()), std::string::npos);
+        }
+        // Two saves: the second makes a backup; the copies stay as they are.
+        ASSERT_TRUE(store.Flush());
+        ASSERT_TRUE(store.Flush());
+        for (std::size_t i = 0; i < c.keptAs.size(); ++i)
+            EXPECT_EQ(ReadText(report.keptAside[i]),
+                      c.keptAs[i] == "prefs.json.corrupt-" ? c.main : c.backup);
+    }
+}
+
+// As root every folder can be listed, so the listing failure is played by a stand-in.
+std::error_code RefuseToList(const fs::path&, std::vector<fs::path>&) {
+    return std::make_error_code(std::errc::permission_denied);
+}
+
+TEST_F(PrefsTest, AFolderThatCannotBeListedIsReadButNeverWritten) {
+    SaveTwice("one", "two");
+    WriteText(dir_ / "prefs.json.tmp-1-1", "left over");
+    const std::string main = ReadText(Main()), backup = ReadText(Backup());
+    PrefsStore::SetFolderLister(RefuseToList);
+    PrefsStore store(dir_);
+    EXPECT_FALSE(store.Open());
+    PrefsStore::SetFolderLister(nullptr);
+
+    EXPECT_EQ(store.GetString("v"), "two") << "what can be read by name is played with";
+    EXPECT_FALSE(store.savingEnabled());
+    EXPECT_NE(store.openReport().savingOff.find("cannot be read (Permission denied)"),
+              std::string::npos)
+        << store.openReport().savingOff;
+    store.SetString("v", "three");
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.lastFlushError(), store.openReport().savingOff);
+    EXPECT_FALSE(store.lastFlushCause().empty());
+    EXPECT_EQ(ReadText(Main()), main);
+    EXPECT_EQ(ReadText(Backup()), backup);
+    EXPECT_EQ(ReadText(dir_ / "prefs.json.tmp-1-1"), "left over");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+}
+
 TEST_F(PrefsTest, RemovesLeftoverTemporaryFilesOnly) {
     SaveTwice("one", "two");
     const fs::path leftovers[] = {dir_ / "prefs.json.tmp-123-4", dir_ / "prefs.json.tmp-99-0-bak"};
@@ -399,6 +489,8 @@ TEST_F(PrefsTest, DataDirThatIsAFileFailsToOpenButTheStoreStaysUsable) {
     store.SetInt("k", 4);
     EXPECT_EQ(store.GetInt("k"), 4);
     EXPECT_FALSE(store.Flush());
+    EXPECT_NE(store.lastFlushError().find("cannot be created (Not a directory)"), std::string::npos)
+        << store.lastFlushError();
     EXPECT_EQ(ReadText(dir_), "not a folder");
 }
 

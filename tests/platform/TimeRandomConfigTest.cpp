@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/engine/Config.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Random.h"
@@ -71,6 +73,43 @@ TEST(Config, ReadsValuesAndNamesWhatIsMissingOrWrong) {
     EXPECT_THROW(block.Int("speed"), ConfigError);
     EXPECT_THROW(block.String("comboMark"), ConfigError);
     EXPECT_THROW(Config::Parse("{oops", "tuning.json"), ConfigError);
+}
+
+// Values the JSON reader or a narrowing would choke on are ConfigErrors naming the file and
+// the key or line, never another exception.
+TEST(Config, ValuesOutOfRangeAreConfigErrorsThatSayWhere) {
+    struct Case {
+        const char* text;
+        const char* key;  // read as `kind`; empty: the parse itself fails
+        const char* kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"{\"a\":1e400}", "", "",
+         "settings.json: not valid JSON (number overflow parsing '1e400' at line 1)"},
+        {"{\n\"a\":\n -1e999}", "", "", "at line 3"},
+        {"{\"a\":1,}", "", "", "settings.json: not valid JSON (parse error at line 1"},
+        {"{\"a\":2147483648}", "a", "int", "settings.json: a is out of range"},
+        {"{\"a\":-2147483649}", "a", "int", "settings.json: a is out of range"},
+        {"{\"a\":18446744073709551615}", "a", "int", "settings.json: a is out of range"},
+        {"{\"a\":1e300}", "a", "float", "settings.json: a is out of range"},
+        {"{\"a\":[1, 1e300]}", "a", "floats", "settings.json: a is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const Config config = Config::Parse(c.text, "settings.json");
+            const std::string kind = c.kind;
+            if (kind == "int") (void)config.Int(c.key);
+            if (kind == "float") (void)config.Float(c.key);
+            if (kind == "floats") (void)config.Floats(c.key);
+            ADD_FAILURE() << "no error";
+        } catch (const ConfigError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(Config::Parse("{\"a\":-2147483648}", "x").Int("a"), INT_MIN);
+    EXPECT_DOUBLE_EQ(Config::Parse("{\"a\":1e300}", "x").Double("a"), 1e300);
 }
 
 TEST(Input, InjectedEventsArriveInTheNextFrame) {

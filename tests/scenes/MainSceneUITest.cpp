@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "forge/PanelAlchemy.h"
 #include "MainSceneGame.h"
+#include "forge/PanelAlchemy.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
@@ -115,22 +115,32 @@ TEST(MainSceneUI, UpdateGameDataInTheSettingsDownloadsTheTablesOverAnyPanel) {
     EXPECT_EQ(fetch->lastOutcome().file, "monsters.csv");
 }
 
+// Closing the popup writes the store, and closing the window while it is open closes it.
 TEST(MainSceneUI, MusicAndSoundSwitchesSurviveARestart) {
-    TempDir dir;
-    {
+    for (const bool closeWindow : {false, true}) {
+        SCOPED_TRACE(closeWindow ? "window closed" : "back key");
+        TempDir dir;
+        {
+            Game game(dir.path());
+            game.Click(kSettingsButton);
+            game.Click(kMusicRow);
+            EXPECT_FALSE(game.Stats().Extra().Music());
+            EXPECT_TRUE(SoundSystem::soundBGs()->isMute());
+            if (closeWindow) {
+                engine::Input::Inject({engine::InputEventType::Quit, engine::Key::Unknown, {}});
+                game.harness.Step();
+                EXPECT_TRUE(game.harness.engine().quitRequested());
+            } else {
+                game.Back();
+            }
+            EXPECT_FALSE(UISystem::GetPopup<PopupSettings>()->isOpened());
+        }
         Game game(dir.path());
-        game.Click(kSettingsButton);
-        game.Click(kMusicRow);
         EXPECT_FALSE(game.Stats().Extra().Music());
+        EXPECT_TRUE(game.Stats().Extra().Sound());
         EXPECT_TRUE(SoundSystem::soundBGs()->isMute());
-        game.Back();  // closing writes the store
-        EXPECT_FALSE(UISystem::GetPopup<PopupSettings>()->isOpened());
+        EXPECT_FALSE(SoundSystem::soundEffects()->isMute());
     }
-    Game game(dir.path());
-    EXPECT_FALSE(game.Stats().Extra().Music());
-    EXPECT_TRUE(game.Stats().Extra().Sound());
-    EXPECT_TRUE(SoundSystem::soundBGs()->isMute());
-    EXPECT_FALSE(SoundSystem::soundEffects()->isMute());
 }
 
 TEST(MainSceneUI, AfterAStartOverTheHeaderShowsTheLiveRecord) {

@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_P(BoardTest, ARecordKeepsEachBestScoreAndTheLatestName) {
-    ServerProcess server(store.spec());
+    ServerProcess server(store.option());
     Api api(server.url());
     Account ann = api.SignUp("ann");
     for (const char* score : {"10", "5", "20", "19.5"})
@@ -33,7 +33,7 @@ TEST_P(BoardTest, ARecordKeepsEachBestScoreAndTheLatestName) {
 }
 
 TEST_P(BoardTest, ABoardHoldsTheLargestValuesSmallestFirstAndLeavesOutRecordsWithout) {
-    ServerProcess server(store.spec());
+    ServerProcess server(store.option());
     Api api(server.url());
     std::vector<Account> players;
     for (const char* name : {"ann", "bob", "cara", "dan", "eve", "fay", "gus"})
@@ -54,7 +54,7 @@ TEST_P(BoardTest, ABoardHoldsTheLargestValuesSmallestFirstAndLeavesOutRecordsWit
 }
 
 TEST_P(BoardTest, RankCountsOnlyBetterValues) {
-    ServerProcess server(store.spec());
+    ServerProcess server(store.option());
     Api api(server.url());
     Account ann = api.SignUp("ann"), bob = api.SignUp("bob"), cara = api.SignUp("cara");
     ASSERT_EQ(api.Write(ann, "earn_gold", "100"), 200);
@@ -71,13 +71,13 @@ TEST_P(BoardTest, RankCountsOnlyBetterValues) {
 TEST_P(BoardTest, ARestartKeepsAccountsTokensAndRecords) {
     Account ann;
     {
-        ServerProcess server(store.spec());
+        ServerProcess server(store.option());
         Api api(server.url());
         ann = api.SignUp("ann");
         ASSERT_EQ(api.Write(ann, "max_dps", "42.25"), 200);
         EXPECT_EQ(server.Stop(), 0);
     }
-    ServerProcess server(store.spec());
+    ServerProcess server(store.option());
     Api api(server.url());
     EXPECT_EQ(api.Orvo("/orvo/login",
                        {{"username", "ann"}, {"password", ann.password}, {"code", "lanesmith"}})
@@ -95,7 +95,7 @@ TEST_P(BoardTest, ARestartKeepsAccountsTokensAndRecords) {
 }
 
 TEST_P(BoardTest, ExpiredTokensAreRefused) {
-    ServerProcess server(store.spec(), {"--token-ttl", "2", "--db-token-ttl", "2"});
+    ServerProcess server(store.option(), {"--token-ttl", "2", "--db-token-ttl", "2"});
     Api api(server.url());
     Account ann = api.SignUp("ann");
     ASSERT_EQ(api.Write(ann, "max_dps", "1"), 200);
@@ -106,7 +106,7 @@ TEST_P(BoardTest, ExpiredTokensAreRefused) {
 }
 
 TEST_P(BoardTest, FiveFailedLoginsInAMinuteRefuseTheNameForAWhile) {
-    ServerProcess server(store.spec());
+    ServerProcess server(store.option());
     Api api(server.url());
     api.SignUp("ann");
     auto login = [&](const char* password) {
@@ -120,7 +120,7 @@ TEST_P(BoardTest, FiveFailedLoginsInAMinuteRefuseTheNameForAWhile) {
 }
 
 TEST_P(BoardTest, TheLogHoldsNoPasswordTokenOrBody) {
-    ServerProcess server(store.spec(), {}, true);
+    ServerProcess server(store.option(), {}, true);
     Api api(server.url());
     Account ann = api.SignUp("ann", "hunter-22");
     ASSERT_EQ(api.Write(ann, "name", R"("Secret Name")"), 200);

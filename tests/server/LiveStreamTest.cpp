@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_P(LiveStreamTest, AStreamGetsTheResultAtOnceThenEachChange) {
-    ServerProcess server(store.spec());
+    ServerProcess server(store.option());
     Api api(server.url());
     Account ann = api.SignUp("ann"), bob = api.SignUp("bob");
     ASSERT_EQ(api.Write(ann, "max_dps", "10"), 200);
@@ -39,7 +39,7 @@ TEST_P(LiveStreamTest, AStreamGetsTheResultAtOnceThenEachChange) {
 }
 
 TEST_P(LiveStreamTest, ADroppedStreamDoesNotTripTheNextWrite) {
-    ServerProcess server(store.spec());
+    ServerProcess server(store.option());
     Api api(server.url());
     Account ann = api.SignUp("ann");
     auto kept = std::make_unique<EventStream>(server.port(), kTop3);
@@ -58,14 +58,14 @@ TEST_P(LiveStreamTest, ADroppedStreamDoesNotTripTheNextWrite) {
 }
 
 TEST_P(LiveStreamTest, AnIdleStreamHearsKeepAliveComments) {
-    ServerProcess server(store.spec(), {"--keep-alive", "0.2"});
+    ServerProcess server(store.option(), {"--keep-alive", "0.2"});
     EventStream stream(server.port(), kTop3);
     ASSERT_EQ(stream.NextData(), "[]");
     EXPECT_EQ(stream.Next(), ": keep-alive");
 }
 
 TEST_P(LiveStreamTest, OneAddressHoldsOnlyItsShareOfStreams) {
-    ServerProcess server(store.spec(), {"--max-streams-per-address", "2"});
+    ServerProcess server(store.option(), {"--max-streams-per-address", "2"});
     EventStream first(server.port(), kTop3), second(server.port(), kTop3);
     ASSERT_TRUE(first.NextData());
     ASSERT_TRUE(second.NextData());
@@ -85,7 +85,7 @@ TEST_P(LiveStreamTest, OneAddressHoldsOnlyItsShareOfStreams) {
 }
 
 TEST_P(LiveStreamTest, StoppingTheServerEndsOpenStreams) {
-    ServerProcess server(store.spec());
+    ServerProcess server(store.option());
     EventStream stream(server.port(), kTop3);
     ASSERT_TRUE(stream.NextData());
     EXPECT_EQ(server.Stop(), 0);

@@ -216,7 +216,7 @@ class RoutesTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RoutesTest, EveryRouteAndItsRefusals) {
     StoreUnderTest store(GetParam());
-    ServerProcess server(store.spec(), {"--tables", LANESMITH_TEST_ASSETS "/Datas"});
+    ServerProcess server(store.option(), {"--tables", LANESMITH_TEST_ASSETS "/Datas"});
     Api api(server.url());
     Account ann = api.SignUp("ann");
     Account bob = api.SignUp("bob");

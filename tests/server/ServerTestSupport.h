@@ -18,17 +18,17 @@ public:
     explicit StoreUnderTest(const std::string& kind) {
         if (kind == "redis") {
             redis_ = std::make_unique<RedisProcess>();
-            spec_ = redis_->url();
+            option_ = redis_->url();
         } else {
-            spec_ = "sqlite:" + (dir_.path() / "server.db").string();
+            option_ = "sqlite:" + (dir_.path() / "server.db").string();
         }
     }
-    const std::string& spec() const { return spec_; }
+    const std::string& option() const { return option_; }
 
 private:
     TempDir dir_;
     std::unique_ptr<RedisProcess> redis_;
-    std::string spec_;
+    std::string option_;
 };
 
 // Both stores, for INSTANTIATE_TEST_SUITE_P: tests named …/sqlite and …/redis.

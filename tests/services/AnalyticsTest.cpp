@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,31 @@ TEST(AnalyticsTest, ForwardsScreensAndEventsAndDropsTheCategoryForm) {
     EXPECT_NE(lines[3].find(R"("value":1099511627776})"), std::string::npos);
     EXPECT_NE(lines[4].find(R"("value":"videoads"})"), std::string::npos);
     for (const auto& line : lines) EXPECT_EQ(line.find("Category"), std::string::npos);
+}
+
+// The file never grows past its cap: a full file becomes the one earlier file, replacing
+// the one before it.
+TEST(AnalyticsTest, AFullFileIsRotatedKeepingOneEarlierFile) {
+    testing::EngineHarness harness;
+    const auto file = engine::AnalyticsService::FilePath();
+    const auto earlier = engine::AnalyticsService::EarlierFilePath();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        std::ofstream(file) << "round " << round << "\n";
+        std::filesystem::resize_file(file, engine::AnalyticsService::kMaxFileBytes - 10);
+        engine::AnalyticsService::LogEvent("Gameplay", "Start game", round);
+        EXPECT_EQ(std::filesystem::file_size(earlier),
+                  engine::AnalyticsService::kMaxFileBytes - 10);
+        std::ifstream kept(earlier);
+        std::string first;
+        std::getline(kept, first);
+        EXPECT_EQ(first, "round " + std::to_string(round));
+        ASSERT_EQ(Lines().size(), 1u);
+        EXPECT_NE(Lines()[0].find("\"value\":" + std::to_string(round)), std::string::npos);
+    }
+    // Below the cap, lines are appended.
+    engine::AnalyticsService::LogEvent("Gameplay", "Start game", 3);
+    EXPECT_EQ(Lines().size(), 2u);
 }
 
 TEST(AnalyticsTest, PushRegistrationSurvivesTheServiceGoingFirst) {

@@ -263,6 +263,28 @@ TEST_F(LocalNotificationTest, AnUnreadableScheduleFileStartsAnEmptySchedule) {
     EXPECT_EQ(Schedule(), (std::vector<Scheduled>{{10, 60'000, false}}));
 }
 
+// Numbers that would be cast silently (a fraction, a huge value, an id past int) make the
+// schedule unreadable instead.
+TEST(RecordingNotificationText, NumbersOfTheWrongKindOrRangeAreUnreadable) {
+    const auto entry = [](const std::string& id, const std::string& delay) {
+        return R"({"notifications": [{"id": )" + id +
+               R"(, "title": "t", "content": "c", "small_icon": "s", "big_icon": "b", "delay": )" +
+               delay + R"(, "due": "d", "hasSound": true, "hasVibrate": false}]})";
+    };
+    const std::pair<std::string, bool> cases[] = {
+        {entry("7", "60000"), true},       {entry("-2147483648", "0"), true},
+        {entry("1e300", "0"), false},      {entry("1.5", "0"), false},
+        {entry("2147483648", "0"), false}, {entry("1", "9223372036854775808"), false},
+        {entry("1", "\"soon\""), false},   {R"({"notifications": "none"})", false},
+    };
+    for (const auto& [text, reads] : cases) {
+        SCOPED_TRACE(text);
+        RecordingNotification schedule("");
+        EXPECT_EQ(schedule.LoadText(text), reads);
+        EXPECT_EQ(schedule.entries().size(), reads ? 1u : 0u);
+    }
+}
+
 TEST(LocalNotificationSettings, TheGamesRemindersReadAndBadNamesNameTheirKey) {
     testing::EngineHarness harness;
     auto* notifications =

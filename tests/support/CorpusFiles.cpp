@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/Log.h"
+
 namespace lanesmith::testing {
 
 namespace fs = std::filesystem;
@@ -25,6 +27,16 @@ void ReplayCorpus(const fs::path& dir, const std::function<void(const std::strin
         ++inputs;
     }
     EXPECT_GT(inputs, 0) << dir;
+}
+
+void ReplayCorpora(const fs::path& fixtures, std::initializer_list<CorpusFeed> feeds) {
+    engine::Log::SetEcho(false);
+    for (const CorpusFeed& corpus : feeds) {
+        SCOPED_TRACE(corpus.target);
+        ReplayCorpus(FuzzCorpusDir(fixtures, corpus.target),
+                     [&](const std::string& input) { corpus.feed(input); });
+    }
+    engine::Log::SetEcho(true);
 }
 
 }  // namespace lanesmith::testing

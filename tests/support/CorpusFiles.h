@@ -3,6 +3,7 @@
 // every saved input must still be read or refused cleanly.
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,13 @@ std::filesystem::path FuzzCorpusDir(const std::filesystem::path& fixtures, std::
 // file. Fails the test when `dir` is not a folder or holds no input.
 void ReplayCorpus(const std::filesystem::path& dir,
                   const std::function<void(const std::string& input)>& feed);
+
+// One fuzz target's corpus and the feeder its target uses.
+struct CorpusFeed {
+    const char* target;
+    void (*feed)(std::string_view input);
+};
+// Replays each corpus through its feeder, with the log's echo off (bad inputs log a lot).
+void ReplayCorpora(const std::filesystem::path& fixtures, std::initializer_list<CorpusFeed> feeds);
 
 }  // namespace lanesmith::testing

@@ -8,6 +8,7 @@
 //   OnDisable    each time it stops being active and enabled (also before OnDestroy)
 //   OnDestroy    once, at the end of the frame in which its object was destroyed
 //   OnApplicationPause(paused)  when the application loses or regains the foreground
+//   OnApplicationQuit  when the window is closed; the game stops after that frame
 // Hooks may create, show, hide and destroy objects; destruction is deferred to the end of
 // the frame, and components created during a frame start in the next one.
 #include <cstdint>
@@ -59,6 +60,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
 
 private:
     friend class Object;

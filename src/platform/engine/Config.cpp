@@ -1,5 +1,9 @@
 #include "platform/engine/Config.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace lanesmith::engine {
@@ -15,6 +19,24 @@ static std::string Join(const std::string& path, std::string_view key) {
     return path + "." + std::string(key);
 }
 
+// The JSON reader's message without its "[json.exception.…] " tag. A number out of range
+// comes without a position: the line of the first place it is written is added.
+static std::string ReaderMessage(std::string_view text, std::string message) {
+    if (message.starts_with("[json.exception.")) {
+        if (const std::size_t end = message.find("] "); end != std::string::npos)
+            message.erase(0, end + 2);
+    }
+    if (message.find(" at line ") != std::string::npos) return message;
+    const std::size_t open = message.find('\'');
+    const std::size_t close = open == std::string::npos ? open : message.find('\'', open + 1);
+    if (close == std::string::npos) return message;
+    const std::size_t at = text.find(std::string_view(message).substr(open + 1, close - open - 1));
+    if (at == std::string_view::npos) return message;
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    return message + " at line " + std::to_string(line);
+}
+
 Config::Config() {
     auto root = std::make_shared<Json>(Json::object());
     node_ = root.get();
@@ -28,8 +50,9 @@ Config Config::Parse(std::string_view text, std::string sourceName) {
     auto root = std::make_shared<Json>();
     try {
         *root = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ConfigError(sourceName + ": not valid JSON (" + e.what() + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers out of range such as 1e400.
+        throw ConfigError(sourceName + ": not valid JSON (" + ReaderMessage(text, e.what()) + ")");
     }
     if (!root->is_object()) throw ConfigError(sourceName + ": the top level is not an object");
     const void* node = root.get();
@@ -52,7 +75,10 @@ Config Config::Child(std::string_view key) const {
 }
 
 float Config::Float(std::string_view key) const {
-    return static_cast<float>(Double(key));
+    const double value = Double(key);
+    if (std::isfinite(value) && !std::isfinite(static_cast<float>(value)))
+        throw ConfigError(Join(path_, key) + " is out of range");
+    return static_cast<float>(value);
 }
 
 double Config::Double(std::string_view key) const {
@@ -64,6 +90,10 @@ double Config::Double(std::string_view key) const {
 int Config::Int(std::string_view key) const {
     const Json& v = J(Get(key));
     if (!v.is_number_integer()) throw ConfigError(Join(path_, key) + " is not an integer");
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                          : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!fits) throw ConfigError(Join(path_, key) + " is out of range");
     return v.get<int>();
 }
 
@@ -96,6 +126,8 @@ std::vector<float> Config::Floats(std::string_view key) const {
     if (!v.is_array()) throw ConfigError(Join(path_, key) + " is not a list of numbers");
     for (const Json& item : v) {
         if (!item.is_number()) throw ConfigError(Join(path_, key) + " is not a list of numbers");
+        if (!std::isfinite(item.get<float>()))
+            throw ConfigError(Join(path_, key) + " is out of range");
         out.push_back(item.get<float>());
     }
     return out;

@@ -120,6 +120,7 @@ void Engine::ReadInput() {
                 world_->NotifyApplicationPause(false);
                 break;
             case InputEventType::Quit:
+                if (!quitRequested_) world_->NotifyApplicationQuit();
                 quitRequested_ = true;
                 break;
             case InputEventType::Text:

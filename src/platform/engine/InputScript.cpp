@@ -5,7 +5,6 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/engine/Engine.h"
 
@@ -183,11 +182,24 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
 }
 
 InputScript InputScript::Load(const std::filesystem::path& path) {
+    const auto refuse = [&](const std::string& why) {
+        throw InputScriptError("cannot read the input script " + path.string() + ": " + why, 0);
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec) refuse(ec.message());
+    if (!std::filesystem::is_regular_file(status)) refuse("it is not a regular file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputScriptError("cannot read the input script " + path.string(), 0);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string());
+    if (!in) refuse("it cannot be opened");
+    // Counted while reading, so that a file that grows cannot slip past the cap.
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxBytes) refuse("it is larger than 16 MiB");
+    }
+    if (in.bad()) refuse("it cannot be read");
+    return Parse(text, path.string());
 }
 
 void InputScript::Attach(Engine& engine) const {

@@ -19,6 +19,7 @@
 //
 // An event "at F" is seen by the game in frame F: the player injects it at the end of
 // frame F - 1 (before the first frame for F = 0). Events of one frame keep their order.
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -52,7 +53,9 @@ class InputScript {
 public:
     // Throws InputScriptError for the first bad line; `source` names the text in messages.
     static InputScript Parse(std::string_view text, std::string_view source = "input script");
-    // Reads and parses a file; an unreadable file is an InputScriptError at line 0.
+    static constexpr std::size_t kMaxBytes = 16u << 20;
+    // Reads and parses a file; a file that cannot be read, is not a regular file or is
+    // larger than kMaxBytes is an InputScriptError at line 0.
     static InputScript Load(const std::filesystem::path& path);
 
     // Sorted by frame; events of one frame in script order.

@@ -7,33 +7,20 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 
 #include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PrefsFiles.h"
 
 namespace lanesmith::engine {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Every temporary name Flush makes starts with this, so one sweep in Open finds them all.
-constexpr std::string_view kTempPrefix = "prefs.json.tmp-";
-
-std::string Reason(int err) {
-    return std::generic_category().message(err);
-}
-
-void LogFailure(std::string_view what, const fs::path& path, int err) {
-    // Paths and errno texts only: values may hold account tokens.
-    Log::Error("Prefs: " + std::string(what) + " " + path.string() + ": " + Reason(err));
-}
+using namespace prefs_files;
 
 // Names unique within this process; the pid keeps two processes apart.
 std::string UniqueTempName(std::string_view suffix = {}) {
@@ -52,47 +39,6 @@ bool SyncFd(int fd) {
 // synced, so only other errors count.
 bool CloseFd(int fd) {
     return ::close(fd) == 0 || errno == EINTR;
-}
-
-// Creates `dir` and its missing parents, each readable by the owner only.
-bool MakeDirs(const fs::path& dir, int& err) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        err = ENOTDIR;
-        return false;
-    }
-    const fs::path parent = dir.parent_path();
-    if (!parent.empty() && parent != dir && !MakeDirs(parent, err)) return false;
-    if (::mkdir(dir.c_str(), 0700) == 0) return true;
-    if (errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    err = errno;
-    return false;
-}
-
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-// Moves a broken file to `<name>.corrupt-<UTC time>` without ever replacing an earlier one.
-// Returns the new path, or an empty path when the file could not be moved.
-fs::path MoveAside(const fs::path& file) {
-    const std::string base = file.string() + ".corrupt-" + UtcStamp();
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        const fs::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0) continue;
-        if (::rename(file.c_str(), target.c_str()) == 0) return target;
-        LogFailure("cannot move aside", file, errno);
-        return {};
-    }
-    Log::Error("Prefs: cannot move aside " + file.string() + ": too many earlier copies");
-    return {};
 }
 
 // Length of the well-formed UTF-8 sequence at `s` (Unicode table 3-7: no overlong forms,
@@ -159,126 +105,18 @@ PrefsStore* bound = nullptr;
 
 PrefsStore::PrefsStore(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
 
-PrefsStore::ReadResult PrefsStore::ReadFile(const std::filesystem::path& path, Values& into) {
-    // O_NONBLOCK only so that a FIFO put in the file's place cannot hang the start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Broken;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::Broken;
+std::optional<std::string> PrefsStore::ToText() const {
+    try {
+        json doc = json::object();
+        for (const auto& entry : values_)
+            std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
+        return doc.dump(2) + "\n";
+    } catch (const json::exception& e) {
+        // Keys and values are kept valid UTF-8, so this is not expected; e.what() names
+        // no value.
+        Log::Error(std::string("Prefs: cannot encode the preferences: ") + e.what());
+        return std::nullopt;
     }
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return ReadResult::Broken;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (text.empty()) return ReadResult::Empty;
-
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) return ReadResult::Broken;
-    Values values;
-    for (const auto& [key, value] : doc.items()) {
-        if (value.is_string()) {
-            values.emplace(key, value.get<std::string>());
-        } else if (value.is_number_unsigned()) {
-            const auto n = value.get<std::uint64_t>();
-            if (n > static_cast<std::uint64_t>(INT_MAX)) return ReadResult::Broken;
-            values.emplace(key, static_cast<int>(n));
-        } else if (value.is_number_integer()) {
-            const auto n = value.get<std::int64_t>();
-            if (n < INT_MIN || n > INT_MAX) return ReadResult::Broken;
-            values.emplace(key, static_cast<int>(n));
-        } else {
-            // We never write anything else: such a file was damaged or made by hand.
-            return ReadResult::Broken;
-        }
-    }
-    into = std::move(values);
-    return ReadResult::Ok;
-}
-
-bool PrefsStore::Open() {
-    values_.clear();
-    openNotice_.clear();
-    mainIsGood_ = false;
-
-    int err = 0;
-    if (!MakeDirs(dataDir_, err)) {
-        LogFailure("cannot create the data folder", dataDir_, err);
-        return false;
-    }
-
-    // A temporary file can only be left over by a process that died inside Flush; the
-    // store runs in one process, so none of them is being written now.
-    std::error_code ec;
-    fs::directory_iterator it(dataDir_, ec);
-    if (ec) {
-        LogFailure("cannot read the data folder", dataDir_, ec.value());
-        return false;
-    }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (!it->path().filename().string().starts_with(kTempPrefix)) continue;
-        if (::unlink(it->path().c_str()) != 0) LogFailure("cannot remove", it->path(), errno);
-    }
-    if (ec) {
-        LogFailure("cannot read the data folder", dataDir_, ec.value());
-        return false;
-    }
-
-    const fs::path main = filePath();
-    const fs::path backup = main.string() + ".bak";
-    ::chmod(main.c_str(), 0600);
-    ::chmod(backup.c_str(), 0600);
-
-    Values values;
-    const ReadResult mainResult = ReadFile(main, values);
-    if (mainResult == ReadResult::Ok) {
-        values_ = std::move(values);
-        mainIsGood_ = true;
-        return true;
-    }
-
-    std::string what;
-    switch (mainResult) {
-        case ReadResult::Missing:
-            what = "was missing";
-            break;
-        case ReadResult::Empty:
-            // Nothing in it worth keeping; out of the way so that it cannot become the backup.
-            ::unlink(main.c_str());
-            what = "was empty";
-            break;
-        default: {
-            const fs::path movedTo = MoveAside(main);
-            what = movedTo.empty() ? "could not be read (nor moved aside)"
-                                   : "could not be read and was moved to " + movedTo.string();
-            break;
-        }
-    }
-
-    const ReadResult backupResult = ReadFile(backup, values);
-    // The first run: neither file was ever written.
-    if (mainResult == ReadResult::Missing && backupResult == ReadResult::Missing) return true;
-
-    std::string outcome;
-    if (backupResult == ReadResult::Ok) {
-        values_ = std::move(values);
-        outcome = "the backup " + backup.string() + " from the save before was loaded instead";
-    } else {
-        outcome = "the game starts with empty preferences";
-    }
-    openNotice_ = "The preferences file " + main.string() + " " + what + "; " + outcome + ".";
-    Log::Warning(openNotice_);
-    return true;
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -309,6 +147,19 @@ void PrefsStore::SetInt(const std::string& key, int value) {
 
 bool PrefsStore::HasKey(const std::string& key) const {
     return values_.contains(key);
+}
+
+bool PrefsStore::HasString(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<std::string>(it->second);
+}
+
+std::optional<std::string> PrefsStore::BackupString(const std::string& key) const {
+    if (!backupValues_) return std::nullopt;
+    const auto it = backupValues_->find(key);
+    if (it == backupValues_->end()) return std::nullopt;
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
@@ -361,17 +212,22 @@ bool PrefsStore::KeepBackup(const std::filesystem::path& tempName) const {
     return true;
 }
 
+bool PrefsStore::FlushFailed(std::string what, const fs::path& path, int err) {
+    LogFailure(what, path, err);
+    lastFlushError_ = std::move(what) + " " + path.string() + " (" + Reason(err) + ")";
+    lastFlushCause_ = Reason(err);
+    return false;
+}
+
 bool PrefsStore::Flush() {
-    std::string text;
-    try {
-        json doc = json::object();
-        for (const auto& entry : values_)
-            std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
-        text = doc.dump(2) + "\n";
-    } catch (const json::exception& e) {
-        // Keys and values are kept valid UTF-8, so this is not expected; e.what() names
-        // no value.
-        Log::Error(std::string("Prefs: cannot encode the preferences: ") + e.what());
+    if (!savingEnabled()) {
+        lastFlushError_ = report_.savingOff;
+        lastFlushCause_ = "saving is off: the save folder could not be read";
+        return false;
+    }
+    const std::optional<std::string> text = ToText();
+    if (!text) {
+        lastFlushError_ = lastFlushCause_ = "the preferences cannot be encoded";
         return false;
     }
 
@@ -383,18 +239,14 @@ bool PrefsStore::Flush() {
         fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        LogFailure("cannot create a temporary file for", main, errno);
-        return false;
-    }
+    if (fd < 0) return FlushFailed("cannot create a temporary file for", main, errno);
 
     const auto fail = [&](std::string_view what, int err) {
         ::unlink(temp.c_str());
-        LogFailure(what, main, err);
-        return false;
+        return FlushFailed(std::string(what), main, err);
     };
     // The umask may have taken bits from the mode given to open().
-    if (::fchmod(fd, 0600) != 0 || !FileWriter::WriteAll(fd, text) || !SyncFd(fd)) {
+    if (::fchmod(fd, 0600) != 0 || !FileWriter::WriteAll(fd, *text) || !SyncFd(fd)) {
         const int err = errno;
         ::close(fd);
         return fail("cannot write", err);
@@ -409,18 +261,14 @@ bool PrefsStore::Flush() {
     mainIsGood_ = true;
 
     const int dir = ::open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
-        LogFailure("cannot open the data folder to sync", dataDir_, errno);
-        return false;
-    }
+    if (dir < 0) return FlushFailed("cannot open the data folder to sync", dataDir_, errno);
     // Some file systems cannot sync a folder (EINVAL); there is nothing more to do then.
     const bool synced = SyncFd(dir) || errno == EINVAL;
     const int err = errno;
     ::close(dir);
-    if (!synced) {
-        LogFailure("cannot sync the data folder", dataDir_, err);
-        return false;
-    }
+    if (!synced) return FlushFailed("cannot sync the data folder", dataDir_, err);
+    lastFlushError_.clear();
+    lastFlushCause_.clear();
     return true;
 }
 
@@ -447,6 +295,9 @@ void Prefs::SetInt(const std::string& key, int value) {
 }
 bool Prefs::HasKey(const std::string& key) {
     return Store().HasKey(key);
+}
+bool Prefs::HasString(const std::string& key) {
+    return Store().HasString(key);
 }
 void Prefs::DeleteKey(const std::string& key) {
     Store().DeleteKey(key);

@@ -29,9 +29,9 @@ std::uint32_t ReadLE32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// The length of a PCM WAV file from its header: data bytes / byte rate. 0 when unreadable.
-float WavLength(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+}  // namespace
+
+float Resources::WavLength(std::istream& in) {
     unsigned char header[12];
     if (!in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) != 0 ||
         std::memcmp(header + 8, "WAVE", 4) != 0)
@@ -44,17 +44,16 @@ float WavLength(const fs::path& path) {
             unsigned char fmt[16];
             if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
             byteRate = ReadLE32(fmt + 8);
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
+            // Sizes are 32-bit; the arithmetic stays in 64 bits so a huge one cannot wrap.
+            in.seekg(static_cast<std::streamoff>(size) - 16 + (size & 1), std::ios::cur);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
         } else {
-            in.seekg(size + (size & 1), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
         }
     }
     return 0;
 }
-
-}  // namespace
 
 void Resources::SetAssetsDir(fs::path dir) {
     AssetsDirRef() = std::move(dir);
@@ -92,7 +91,8 @@ std::vector<AudioClipInfo> Resources::LoadAudioFolder(std::string_view folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(AssetsDir() / fs::path(folder), ec)) {
         if (entry.path().extension() != ".wav") continue;
-        clips.push_back({entry.path().stem().string(), entry.path(), WavLength(entry.path())});
+        std::ifstream in(entry.path(), std::ios::binary);
+        clips.push_back({entry.path().stem().string(), entry.path(), WavLength(in)});
     }
     std::sort(clips.begin(), clips.end(), [](auto& a, auto& b) { return a.name < b.name; });
     return clips;

@@ -2,6 +2,7 @@
 // Loading of the game's assets by path, relative to the assets folder. The folder is the
 // one given by --assets, else `assets/` next to the executable, else the source tree's.
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ public:
 
     // "Datas/weapons" reads assets/Datas/weapons.csv (or .txt); none when missing.
     static std::optional<std::string> LoadText(std::string_view path);
+    // The length in seconds of a PCM WAV file from its header (data bytes / byte rate); 0
+    // when the header cannot be read.
+    static float WavLength(std::istream& in);
     // Every WAV clip in assets/<folder>, sorted by name, with its length.
     static std::vector<AudioClipInfo> LoadAudioFolder(std::string_view folder);
     // assets/<name>.json; throws ConfigError naming the file when missing or malformed.

@@ -147,4 +147,10 @@ void World::NotifyApplicationPause(bool paused) {
         if (Component* c = components_[i]; c && !c->destroyed_) c->OnApplicationPause(paused);
 }
 
+void World::NotifyApplicationQuit() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = components_[i]; c && !c->destroyed_) c->OnApplicationQuit();
+}
+
 }  // namespace lanesmith::engine

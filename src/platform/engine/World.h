@@ -31,6 +31,7 @@ public:
     void RunUpdates(float dt);
     void RunLateUpdates(float dt);
     void NotifyApplicationPause(bool paused);
+    void NotifyApplicationQuit();
     void CommitDestruction();
 
     const std::vector<Object*>& roots() const { return roots_; }

@@ -1,6 +1,7 @@
 #include "platform/sdk/AnalyticsService.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,12 +33,26 @@ Line Event(std::string_view name, std::string_view parameter) {
     return line;
 }
 
+// A full file becomes the one earlier file (replacing the one before), so the events
+// take at most twice the cap.
+void RotateWhenFull(const std::filesystem::path& path, std::size_t adding) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;
+    if (static_cast<std::uintmax_t>(st.st_size) + adding <= AnalyticsService::kMaxFileBytes) return;
+    const std::filesystem::path earlier = AnalyticsService::EarlierFilePath();
+    if (::rename(path.c_str(), earlier.c_str()) != 0)
+        Log::Warning("Analytics: cannot rotate " + path.string() + ": " + std::strerror(errno));
+}
+
 void Append(const Line& line) {
     const std::filesystem::path path = AnalyticsService::FilePath();
     if (path.empty()) return;
+    // A folder the game could not read is left exactly as it was.
+    if (!Engine::Current().prefs().savingEnabled()) return;
     // Replacing bad UTF-8 keeps a stray byte from a save or a name from losing the event.
     const std::string text =
         line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    RotateWhenFull(path, text.size());
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     const int openError = errno;
@@ -58,6 +73,11 @@ void Append(const Line& line) {
 std::filesystem::path AnalyticsService::FilePath() {
     const std::filesystem::path& dir = Engine::Current().config().dataDir;
     return dir.empty() ? std::filesystem::path{} : dir / "analytics.jsonl";
+}
+
+std::filesystem::path AnalyticsService::EarlierFilePath() {
+    const std::filesystem::path& dir = Engine::Current().config().dataDir;
+    return dir.empty() ? std::filesystem::path{} : dir / "analytics.jsonl.1";
 }
 
 void AnalyticsService::SetCurrentScreen(std::string_view screen, std::string_view screenClass) {

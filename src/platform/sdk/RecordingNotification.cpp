@@ -8,8 +8,11 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
+#include <type_traits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileWriter.h"
@@ -37,26 +40,47 @@ void RecordingNotification::Init() {
     if (!in) return;
     std::stringstream text;
     text << in.rdbuf();
+    if (!LoadText(text.str()))
+        // Only a schedule: the next change writes a fresh one.
+        Log::Warning("Notifications: " + file_.string() +
+                     " cannot be read; starting with an empty schedule");
+}
+
+bool RecordingNotification::LoadText(std::string_view text) {
+    entries_.clear();
+    // A number of the wrong kind or out of range would be cast silently (and a huge
+    // fraction cast to int is undefined): only whole numbers that fit are read.
+    const auto integer = [](const Json& item, const char* key, auto& out) {
+        using T = std::remove_reference_t<decltype(out)>;
+        const Json& value = item.at(key);
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <=
+                                    static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                              : value.is_number_integer() &&
+                                    value.get<std::int64_t>() >= std::numeric_limits<T>::min() &&
+                                    value.get<std::int64_t>() <= std::numeric_limits<T>::max();
+        if (!fits) throw std::out_of_range(key);
+        out = static_cast<T>(value.get<std::int64_t>());
+    };
     try {
-        const Json json = Json::parse(text.str());
+        const Json json = Json::parse(text);
         for (const Json& item : json.at("notifications")) {
             Entry entry;
-            entry.id = item.at("id").get<int>();
+            integer(item, "id", entry.id);
             entry.title = item.at("title").get<std::string>();
             entry.content = item.at("content").get<std::string>();
             entry.small_icon = item.at("small_icon").get<std::string>();
             entry.big_icon = item.at("big_icon").get<std::string>();
-            entry.delay = item.at("delay").get<std::int64_t>();
+            integer(item, "delay", entry.delay);
             entry.due = item.at("due").get<std::string>();
             entry.hasSound = item.at("hasSound").get<bool>();
             entry.hasVibrate = item.at("hasVibrate").get<bool>();
             entries_.push_back(std::move(entry));
         }
-    } catch (const Json::exception& e) {
-        // Only a schedule: the next change writes a fresh one.
+        return true;
+    } catch (const std::exception&) {
         entries_.clear();
-        Log::Warning("Notifications: " + file_.string() + " cannot be read (" + e.what() +
-                     "); starting with an empty schedule");
+        return false;
     }
 }
 
@@ -88,6 +112,8 @@ void RecordingNotification::OnApplicationPause(bool paused) {
 
 void RecordingNotification::Write() const {
     if (file_.empty()) return;
+    // A data folder the game could not read is left exactly as it was.
+    if (Engine::HasCurrent() && !Engine::Current().prefs().savingEnabled()) return;
     Json list = Json::array();
     for (const Entry& e : entries_)
         list.push_back({{"id", e.id},

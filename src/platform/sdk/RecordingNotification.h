@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sdk/INotification.h"
@@ -30,6 +31,9 @@ public:
 
     // Reads the schedule a former run left, so that a cancel still finds it.
     void Init() override;
+    // Replaces the schedule with the one in `text` (the file's format); a text that is not
+    // such a schedule, or holds a number out of range, leaves it empty and returns false.
+    bool LoadText(std::string_view text);
     void SendNotification(int id, const std::string& title, const std::string& content,
                           const std::string& small_icon, const std::string& big_icon,
                           std::int64_t delay, bool hasSound, bool hasVibrate) override;

@@ -1,0 +1,14 @@
+// libFuzzer target: arbitrary bytes as a ping reply body.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ServiceFuzzInputs.h"
+#include "platform/engine/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = (lanesmith::engine::Log::SetEcho(false), true);
+    (void)quiet;
+    lanesmith::fuzz::FeedPingBody(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}

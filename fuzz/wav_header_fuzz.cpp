@@ -1,0 +1,14 @@
+// libFuzzer target: arbitrary bytes as a WAV file's header.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "PlatformFuzzInputs.h"
+#include "platform/engine/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = (lanesmith::engine::Log::SetEcho(false), true);
+    (void)quiet;
+    lanesmith::fuzz::FeedWavHeader(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}

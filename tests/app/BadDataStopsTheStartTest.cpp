@@ -1,0 +1,112 @@
+// A configuration file or a balance table the game cannot start with stops the start
+// cleanly: a message naming the file, the key or line and the reason, and exit status 1;
+// never an abort, never a hang.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/EngineHarness.h"
+
+namespace lanesmith {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BadData {
+    const char* name;
+    const char* file;  // under the assets folder
+    // Applied to the shipped text of `file`.
+    std::string (*damage)(std::string text);
+    const char* says;
+};
+
+std::string Insert(std::string text, const std::string& what) {
+    return text.insert(text.find('{') + 1, what);
+}
+
+const BadData kBadData[] = {
+    {"tuning number overflow", "tuning.json",
+     [](std::string t) { return Insert(t, "\"a\": 1e400,"); },
+     "tuning.json: not valid JSON (number overflow parsing '1e400' at line 1)"},
+    {"settings number overflow", "settings.json",
+     [](std::string t) { return Insert(t, "\n\"a\": -1e999,"); },
+     "settings.json: not valid JSON (number overflow parsing '-1e999' at line 2)"},
+    {"tuning section missing", "tuning.json",
+     [](std::string t) {
+         const std::size_t at = t.find("\"BlockController\"");
+         return t.replace(at, 17, "\"BlockControllerX\"");
+     },
+     "tuning.json: BlockController is missing"},
+    {"server configuration cut short", "orvo-configuration-release.json",
+     [](std::string t) { return t.substr(0, t.size() / 2); }, "orvo-configuration-release.json"},
+    {"server configuration key missing", "orvo-configuration-release.json",
+     [](std::string) { return std::string("{\"pingSubdomain\": \"p\", \"gameCode\": \"g\"}"); },
+     "orvo-configuration-release.json: domainURL is missing"},
+    {"table missing", "Datas/monsters.csv", nullptr,
+     "balance table Datas/monsters: text asset is missing"},
+    {"bad number", "Datas/weapons.csv",
+     [](std::string t) {
+         const std::size_t line2 = t.find('\n') + 1;
+         const std::size_t comma = t.find(',', t.find(',', line2) + 1);
+         return t.insert(comma + 1, "x");
+     },
+     "balance table Datas/weapons:2: column 2"},
+    {"cut line", "Datas/maps.csv",
+     [](std::string t) { return t.substr(0, t.find(',', t.find('\n')) + 1); },
+     "balance table Datas/maps:2:"},
+    {"header only", "Datas/achievements.csv",
+     [](std::string t) { return t.substr(0, t.find('\n') + 1); },
+     "balance table Datas/achievements: table has no rows"},
+    {"empty table", "Datas/maps.csv", [](std::string) { return std::string(); },
+     "balance table Datas/maps: table has no rows"},
+    {"garbage", "Datas/monsters.csv",
+     [](std::string) { return std::string("\x01\xFF,\n\x7F\x80\x81,,,\n", 10); },
+     "balance table Datas/monsters:2:"},
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class BadDataStopsTheStart : public ::testing::TestWithParam<BadData> {};
+
+TEST_P(BadDataStopsTheStart, WithAMessageAndStatusOne) {
+    const BadData& bad = GetParam();
+    testing::TempDir dir;
+    const fs::path assets = dir.path() / "assets";
+    fs::copy(LANESMITH_TEST_ASSETS, assets, fs::copy_options::recursive);
+    const fs::path file = assets / bad.file;
+    if (bad.damage) {
+        const std::string damaged = bad.damage(ReadAll(file));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+    } else {
+        fs::remove(file);
+    }
+    const fs::path err = dir.path() / "stderr.txt";
+    // The bot would play two runs; the start must stop long before the time-out.
+    const std::string command =
+        "timeout 60 " LANESMITH_EXE " --headless --autoplay 2 --assets '" + assets.string() +
+        "' --data-dir '" + (dir.path() / "data").string() + "' >/dev/null 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "124 is the time-out, 134 an abort";
+    const std::string said = ReadAll(err);
+    EXPECT_NE(said.find("lanesmith: " + std::string(bad.says)), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadDataStopsTheStart, ::testing::ValuesIn(kBadData),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace lanesmith

@@ -1,0 +1,24 @@
+// Every input of the engine layer's fuzz corpora, fed as the fuzz targets feed it: each
+// text is read or refused with its own error, and what reads keeps its contract.
+#include <gtest/gtest.h>
+
+#include "../../fuzz/PlatformFuzzInputs.h"
+#include "support/CorpusFiles.h"
+
+namespace lanesmith {
+namespace {
+
+TEST(OutsideTextCorpusReplayTest, EveryCorpusReadsOrIsRefusedCleanly) {
+    testing::ReplayCorpora(LANESMITH_TEST_FIXTURES,
+                           {
+                               {"input_script_fuzz", fuzz::FeedInputScript},
+                               {"tuning_config_fuzz", fuzz::FeedTuningConfig},
+                               {"prefs_text_fuzz", fuzz::FeedPrefsText},
+                               {"rich_text_fuzz", fuzz::FeedRichText},
+                               {"notification_schedule_fuzz", fuzz::FeedNotificationSchedule},
+                               {"wav_header_fuzz", fuzz::FeedWavHeader},
+                           });
+}
+
+}  // namespace
+}  // namespace lanesmith
