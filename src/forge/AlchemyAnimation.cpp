@@ -46,6 +46,10 @@ void AlchemyAnimation::SetActive(bool active) {
 
 void AlchemyAnimation::StartForging() {
     SetActive(true);
+    if (obj_inputShield) {
+        SetActiveSelf(obj_inputShield, true);
+        obj_inputShield->SetAsLastSibling();
+    }
     Clear();
     StopAllRoutines();  // a sequence still fading out gives way to the new one
     completionDue_ = true;
@@ -213,6 +217,7 @@ void AlchemyAnimation::Update(float /*dt*/) {
 void AlchemyAnimation::OnDisable() {
     phase_ = Phase::Idle;
     if (gameObject().IsDestroyed()) return;
+    SetActiveSelf(obj_inputShield, false);
     RunCompletion();
 }
 

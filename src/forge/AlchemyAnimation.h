@@ -10,6 +10,10 @@
 // runs the action in OnDisable, so a paid attempt always ends; torn down with the scene
 // (the process ending) it runs nothing.
 //
+// While it plays, `obj_inputShield` (a clear cover over the whole screen, header and
+// navigation bar included) takes every touch: a tap anywhere skips the sequence and does
+// nothing else, so the result always opens over the forge it belongs to.
+//
 // Everything lives in the GUI: positions are layout offsets of `wpTf` from its authored
 // rectangle, and radii are in layout units.
 #include <functional>
@@ -48,6 +52,7 @@ public:
     float fg_flash_time_in = 0.2f, fg_flash_time_out = 0.4f;
     engine::Image* sr_foreground = nullptr;
     float final_delay = 0.15f;
+    engine::Object* obj_inputShield = nullptr;  // may be absent; lifted to the top while shown
 
     void SetActive(bool active);
     // Replaces the completion action; it stays stored after it has run.

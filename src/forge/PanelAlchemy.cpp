@@ -42,9 +42,11 @@ std::string ChanceText(float chance) {
     return buffer;
 }
 
-void SetButton(engine::Object* object, engine::Button* button, bool shown, bool interactable) {
+void SetButton(engine::Object* object, engine::Button* button, engine::Object* greyed, bool shown,
+               bool interactable) {
     SetActiveSelf(object, shown);
     if (button) button->SetInteractable(interactable);
+    SetActiveSelf(greyed, !interactable);
 }
 
 }  // namespace
@@ -79,19 +81,22 @@ void PanelAlchemy::LoadWeapon(int enhanceLevel, int gradeLevel) {
     if (weapons->IsMaximumLevel(enhanceLevel, gradeLevel)) {
         SetActiveSelf(obj_maxLevel, true);
         if (text_chance) text_chance->SetText("");
+        // Kept for the record's sake, but nothing is for sale here: the plate goes.
         if (text_gold) text_gold->SetText("<color=red>0</color>");
+        SetActiveSelf(obj_price, false);
         if (text_damage) text_damage->SetText(BigNumbConversion::ConvertToString(cur.Damage));
-        SetButton(obj_button_enhance, btn_enhance, false, false);
-        SetButton(obj_button_upgrade, btn_upgrade, false, false);
+        SetButton(obj_button_enhance, btn_enhance, obj_enhance_greyed, false, false);
+        SetButton(obj_button_upgrade, btn_upgrade, obj_upgrade_greyed, false, false);
         return;
     }
     SetActiveSelf(obj_maxLevel, false);
+    SetActiveSelf(obj_price, true);
     const WeaponData& next = weapons->GetNextWeaponWithEnhanceGrade(enhanceLevel, gradeLevel);
     const double price = weapons->CalculateAlchemyPrice(next);
     const bool affordable = stats->Wallet().Gold() >= price;
     const bool upgrade = enhanceLevel == 10;
-    SetButton(obj_button_enhance, btn_enhance, !upgrade, affordable);
-    SetButton(obj_button_upgrade, btn_upgrade, upgrade, affordable);
+    SetButton(obj_button_enhance, btn_enhance, obj_enhance_greyed, !upgrade, affordable);
+    SetButton(obj_button_upgrade, btn_upgrade, obj_upgrade_greyed, upgrade, affordable);
 
     const std::string priceText = BigNumbConversion::ConvertToString(price);
     if (text_gold)

@@ -10,8 +10,8 @@
 // however the animation ends (see AlchemyAnimation), and no second attempt starts while
 // one is pending.
 //
-// At the maximum level the marker is shown and both buttons are hidden and not
-// interactable, so no press reaches ForgeWeapon there.
+// At the maximum level the marker is shown, the price plate and both buttons are hidden,
+// and the buttons are not interactable, so no press reaches ForgeWeapon there.
 #include "ui/OrderedPanel.h"
 
 namespace lanesmith {
@@ -33,11 +33,15 @@ public:
     engine::Text* text_weaponName = nullptr;
     engine::Text* text_chance = nullptr;
     engine::Text* text_gold = nullptr;
+    engine::Object* obj_price = nullptr;  // the plate of text_gold, hidden at the maximum level
     engine::Text* text_damage = nullptr;  // damage now and after the step
     engine::Object* obj_button_enhance = nullptr;
     engine::Button* btn_enhance = nullptr;
     engine::Object* obj_button_upgrade = nullptr;
     engine::Button* btn_upgrade = nullptr;
+    // The greyed look of each button, shown while it is not interactable; may be absent.
+    engine::Object* obj_enhance_greyed = nullptr;
+    engine::Object* obj_upgrade_greyed = nullptr;
     engine::Object* obj_maxLevel = nullptr;
     engine::Image* sword_sr = nullptr;
     AlchemyAnimation* alchemyAnimation = nullptr;

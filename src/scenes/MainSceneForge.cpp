@@ -24,16 +24,28 @@ namespace {
 constexpr float kWeaponX = 230, kWeaponY = 300, kWeaponSize = 260;
 
 // The forge button: a plate with the anvil and its caption. Both buttons sit in the same
-// place; only the one for the weapon's next step is shown.
+// place; only the one for the weapon's next step is shown. While the player cannot pay, a
+// grey plate with a dimmed anvil and caption covers it (the panel shows it), and the green
+// or red plate underneath goes clear so its colour does not show at the rounded edges.
 engine::Button* ForgeButton(Object* panel, const char* name, const char* sprite,
-                            const char* caption, PanelAlchemy* forge) {
+                            const char* caption, PanelAlchemy* forge, Object** greyed) {
     engine::Button* button = uibuild::ButtonBox(panel, name, sprite, 180, 902, 360, 108, "",
                                                 [forge] { forge->ForgeWeapon(); });
-    button->disabledColor = {0.55f, 0.55f, 0.55f, 1};  // opaque: the lava must not show through
+    button->disabledColor = engine::Color::White().WithAlpha(0);
     Object* object = &button->gameObject();
     ImageBox(object, "Icon", "icon_forge", 26, 14, 76, 76);
+    const engine::Color white = engine::Color::White();
     Label(object, "Label", 100, 0, 236, 100, caption,
-          {40, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+          {40, TextAnchor::MiddleCenter, white, true, true});
+
+    Object* cover = Box(object, "Greyed", 0, 0, 360, 108);
+    uibuild::AddImage(cover, "ui_button_gray")->raycastTarget = false;
+    ImageBox(cover, "Icon", "icon_forge", 26, 14, 76, 76, {0.55f, 0.55f, 0.58f, 0.7f})
+        ->raycastTarget = false;
+    Label(cover, "Label", 100, 0, 236, 100, caption,
+          {40, TextAnchor::MiddleCenter, {0.5f, 0.5f, 0.54f, 1}, true});
+    cover->SetActive(false);
+    *greyed = cover;
     return button;
 }
 
@@ -48,6 +60,7 @@ void BuildStats(Object* panel, PanelAlchemy* forge) {
     forge->text_chance = Label(card, "Chance", 36, 94, 448, 46, "",
                                {30, TextAnchor::MiddleCenter, {0.16f, 0.42f, 0.2f, 1}, true});
     Object* price = Box(card, "Price", 100, 146, 320, 70);
+    forge->obj_price = price;
     uibuild::AddImage(price, "ui_bar_bg")->raycastTarget = false;
     ImageBox(price, "GoldIcon", "gold_icon", -8, -6, 82, 82);
     forge->text_gold = Label(price, "Gold", 76, 0, 232, 66, "",
@@ -59,8 +72,12 @@ void BuildMaxLevel(Object* panel, PanelAlchemy* forge) {
     uibuild::AddImage(marker, "ui_button_gray")->raycastTarget = false;
     ImageBox(marker, "StarLeft", "icon_star", 22, 20, 68, 68);
     ImageBox(marker, "StarRight", "icon_star", 330, 20, 68, 68);
+    // Three stars where the price plate stood on the card above: nothing is for sale.
+    ImageBox(marker, "CardStarLeft", "icon_star", 88, -118, 62, 62);
+    ImageBox(marker, "CardStarMiddle", "icon_star", 166, -132, 88, 88);
+    ImageBox(marker, "CardStarRight", "icon_star", 270, -118, 62, 62);
     Label(marker, "Label", 90, 0, 240, 100, "MAX LEVEL",
-          {36, TextAnchor::MiddleCenter, uibuild::kGold, true, true});
+          {38, TextAnchor::MiddleCenter, uibuild::kInk, true});
     forge->obj_maxLevel = marker;
 }
 
@@ -138,6 +155,15 @@ AlchemyAnimation* BuildAnimation(Object* panel, const engine::Config& tuning) {
     return animation;
 }
 
+// A clear cover over the whole screen, beside the panels: while the forging plays it is
+// lifted above the header, so a tap on the navigation bar only skips the forging.
+Object* BuildInputShield(Object* panelRoot) {
+    Object* shield = uibuild::Fill(panelRoot, "ForgeInputShield");
+    uibuild::AddImage(shield, "ui_white", engine::Color::White().WithAlpha(0));
+    shield->SetActive(false);
+    return shield;
+}
+
 }  // namespace
 
 void BuildForge(PanelAlchemy* forge, const engine::Config& tuning) {
@@ -154,13 +180,16 @@ void BuildForge(PanelAlchemy* forge, const engine::Config& tuning) {
                                    {34, TextAnchor::MiddleCenter, uibuild::kInk, true});
 
     BuildStats(panel, forge);
-    forge->btn_enhance = ForgeButton(panel, "ButtonEnhance", "ui_button_green", "ENHANCE", forge);
+    forge->btn_enhance = ForgeButton(panel, "ButtonEnhance", "ui_button_green", "ENHANCE", forge,
+                                     &forge->obj_enhance_greyed);
     forge->obj_button_enhance = &forge->btn_enhance->gameObject();
-    forge->btn_upgrade = ForgeButton(panel, "ButtonUpgrade", "ui_button_red", "UPGRADE", forge);
+    forge->btn_upgrade = ForgeButton(panel, "ButtonUpgrade", "ui_button_red", "UPGRADE", forge,
+                                     &forge->obj_upgrade_greyed);
     forge->obj_button_upgrade = &forge->btn_upgrade->gameObject();
     BuildMaxLevel(panel, forge);
     BuildTips(panel, tuning);
     forge->alchemyAnimation = BuildAnimation(panel, tuning);
+    forge->alchemyAnimation->obj_inputShield = BuildInputShield(panel->parent());
 }
 
 }  // namespace lanesmith

@@ -53,9 +53,10 @@ void ViewTitle(Object* view, float w, float h, const char* title) {
 
 // One window for both views, so that the close button stands in the same place after a
 // success and after a failure.
-void BuildPopupAlchemyResult(Object* popupRoot, const engine::Config& /*tuning*/) {
+void BuildPopupAlchemyResult(Object* popupRoot, const engine::Config& tuning) {
     constexpr float kW = 600, kH = 760;
     auto* result = uibuild::PopupFrame<PopupAlchemyResult>(popupRoot, "PopupAlchemyResult");
+    result->inputDelay = tuning.Child("PopupAlchemyResult").Float("inputDelay");
     Object* window = uibuild::Window(&result->gameObject(), "Window", kW, kH, nullptr);
 
     Object* successView = uibuild::Fill(window, "Success");
@@ -89,9 +90,9 @@ void BuildPopupAlchemyResult(Object* popupRoot, const engine::Config& /*tuning*/
 
     result->btn_close = uibuild::ButtonBox(
         window, "ButtonClose", "ui_button_green", 170, 640, 260, 96, "Ok",
-        [result] { result->Close(); }, 40);
+        [result] { result->CloseByPlayer(); }, 40);
     uibuild::ButtonBox(window, "Close", "icon_close", 530, -16, 86, 86, "",
-                       [result] { result->Close(); });
+                       [result] { result->CloseByPlayer(); });
     result->checkShowTutorial = [](std::string_view key) {
         if (PopupTutorial* tutorial = UISystem::GetPopup<PopupTutorial>())
             tutorial->CheckShowTutorial(key);

@@ -265,6 +265,10 @@ TEST_P(ForgeFill, ShowsTheStepThePriceAndTheButtons) {
     EXPECT_EQ(f.panel->btn_enhance->interactable(), c.interactable);
     EXPECT_EQ(f.panel->btn_upgrade->interactable(), c.interactable);
     EXPECT_EQ(f.panel->obj_maxLevel->activeSelf(), c.maxShown);
+    EXPECT_EQ(f.panel->obj_price->activeSelf(), !c.maxShown) << "nothing to pay at the top";
+    // The greyed look follows whether the shown button can be pressed.
+    EXPECT_EQ(f.panel->obj_enhance_greyed->activeSelf(), !c.interactable);
+    EXPECT_EQ(f.panel->obj_upgrade_greyed->activeSelf(), !c.interactable);
     EXPECT_EQ(f.panel->text_gold->text(), c.price);
     EXPECT_EQ(f.panel->text_chance->text(), c.chance);
     EXPECT_EQ(f.panel->CanDoAlchemyAction(), c.interactable);
@@ -337,6 +341,28 @@ TEST(Forge, TheBackKeyClosesTheResultPopup) {
     f.PressBack();
     EXPECT_FALSE(f.popup->isOpened());
     EXPECT_EQ(f.tutorialsAsked.size(), 1u);
+}
+
+// The result opens under a finger that may still be tapping: for its authored moment it
+// ignores its close controls and the back key, then takes them.
+TEST(Forge, TheResultIgnoresClosingForAMomentAfterItOpens) {
+    ForgeFixture f;
+    f.popup->inputDelay = 0.5f;
+    f.SetWeapon(1, 0, 100);
+    engine::Random::Script({0});
+    f.Click(ForgeFixture::kForgeButton);
+    f.FinishAnimation();
+    ASSERT_TRUE(f.popup->isOpened());
+    EXPECT_FALSE(f.popup->TakesInput());
+    f.Click(ForgeFixture::kCloseButton);
+    f.PressBack();
+    EXPECT_TRUE(f.popup->isOpened());
+    EXPECT_TRUE(f.tutorialsAsked.empty());
+
+    f.h.AdvanceSeconds(0.5);
+    EXPECT_TRUE(f.popup->TakesInput());
+    f.Click(ForgeFixture::kCloseButton);
+    EXPECT_FALSE(f.popup->isOpened());
 }
 
 }  // namespace

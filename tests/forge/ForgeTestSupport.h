@@ -86,12 +86,15 @@ private:
         panel = object->AddComponent<PanelAlchemy>();
         panel->text_weaponName = Label(object, "WeaponName");
         panel->text_chance = Label(object, "Chance");
-        panel->text_gold = Label(object, "Gold");
+        panel->obj_price = Placed(object, "Price", 0, 0, 10, 10);
+        panel->text_gold = Label(panel->obj_price, "Gold");
         panel->text_damage = Label(object, "Damage");
         panel->btn_enhance = ForgeButton(object, "Enhance");
         panel->obj_button_enhance = &panel->btn_enhance->gameObject();
         panel->btn_upgrade = ForgeButton(object, "Upgrade");
         panel->obj_button_upgrade = &panel->btn_upgrade->gameObject();
+        panel->obj_enhance_greyed = Placed(panel->obj_button_enhance, "Greyed", 0, 0, 10, 10);
+        panel->obj_upgrade_greyed = Placed(panel->obj_button_upgrade, "Greyed", 0, 0, 10, 10);
         panel->obj_maxLevel = Placed(object, "MaxLevel", 0, 0, 10, 10);
         panel->sword_sr = Placed(object, "Sword", 0, 0, 10, 10)->AddComponent<engine::Image>();
 
@@ -135,7 +138,7 @@ private:
         engine::Object* close = Placed(object, "Close", 260, 1050, 200, 100);
         engine::AttachImage(close, nullptr, engine::Color::White(), true);
         popup->btn_close = close->AddComponent<engine::Button>();
-        popup->btn_close->AddClickListener([this] { popup->Close(); });
+        popup->btn_close->AddClickListener([this] { popup->CloseByPlayer(); });
         popup->checkShowTutorial = [this](std::string_view key) {
             tutorialsAsked.emplace_back(key);
         };

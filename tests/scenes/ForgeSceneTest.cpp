@@ -2,6 +2,7 @@
 // bot) taps: the navigation tab, the forge button, the result popup's button.
 #include <gtest/gtest.h>
 
+#include "MainSceneGame.h"
 #include "forge/AlchemyAnimation.h"
 #include "forge/PanelAlchemy.h"
 #include "forge/PopupAlchemyResult.h"
@@ -9,7 +10,6 @@
 #include "platform/gui/Button.h"
 #include "platform/gui/GuiLayout.h"
 #include "platform/gui/Text.h"
-#include "MainSceneGame.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PopupTutorial.h"
 
@@ -73,6 +73,7 @@ TEST(ForgeScene, APressPaysInTheHeaderAndTheCompletionRaisesItsDamage) {
     EXPECT_EQ(game.Forge()->text_weaponName->text(), "Rusty Blade +1");
     EXPECT_FALSE(game.Forge()->btn_enhance->interactable()) << "40 gold cannot pay 120";
 
+    game.harness.AdvanceSeconds(0.6);  // the result ignores taps as it appears
     game.Click(kResultOk);
     EXPECT_FALSE(game.Result()->isOpened());
     auto* tutorial = UISystem::GetPopup<PopupTutorial>();
@@ -80,7 +81,28 @@ TEST(ForgeScene, APressPaysInTheHeaderAndTheCompletionRaisesItsDamage) {
     EXPECT_TRUE(game.Stats().Tutorial().DidShowTutorial("intro_shop"));
 }
 
-TEST(ForgeScene, LeavingThroughTheNavigationBarMidForgeCompletesTheAttemptOnce) {
+// Taps on consecutive frames where the forge button is: the first pays, the second skips,
+// the rest land on the result as it appears (its Ok lies over the forge button).
+TEST(ForgeScene, QuickTapsPayForOneAttemptAndLeaveItsResultOpen) {
+    TempDir dir;
+    ForgeGame game(dir.path());
+    game.Stats().Wallet().SetGold(1000);
+    game.Stats().Tutorial().AddShowedTutorial("intro_shop");  // nothing else opens on close
+    game.OpenForge();
+    engine::Random::Script({0, 0});
+    for (int tap = 0; tap < 6; ++tap) game.Click(kForgeButton);
+    EXPECT_EQ(game.Stats().Wallet().Gold(), 940) << "one attempt paid";
+    EXPECT_EQ(game.Stats().Progress().WeaponEnhance(), 1);
+    EXPECT_TRUE(game.Result()->isOpened()) << "the player sees what was paid for";
+
+    game.harness.AdvanceSeconds(0.6);
+    game.Click(kResultOk);
+    EXPECT_FALSE(game.Result()->isOpened()) << "a deliberate tap closes it";
+}
+
+// The navigation bar takes no tap while the forging plays: the tap skips it, and the result
+// opens over the forge, not over the next panel. Leaving after it works as ever.
+TEST(ForgeScene, ATapOnTheNavigationBarMidForgeOnlySkipsIt) {
     TempDir dir;
     ForgeGame game(dir.path());
     game.Stats().Wallet().SetGold(100);
@@ -91,11 +113,30 @@ TEST(ForgeScene, LeavingThroughTheNavigationBarMidForgeCompletesTheAttemptOnce) 
     ASSERT_TRUE(game.Animating());
     game.Click(kNavHome);
     game.harness.AdvanceSeconds(1);
-    EXPECT_EQ(UISystem::CurrentPanel(), UISystem::GetPanel<PanelMainMenu>());
+    EXPECT_EQ(UISystem::CurrentPanel(), game.Forge());
     EXPECT_FALSE(game.Forge()->HasPendingAttempt());
     EXPECT_EQ(game.Stats().Progress().WeaponEnhance(), 1);
     EXPECT_EQ(game.Stats().Wallet().Gold(), 40);
-    EXPECT_TRUE(game.Result()->isOpened()) << "the player still learns the outcome";
+    EXPECT_TRUE(game.Result()->isOpened());
+
+    game.Click(kResultOk);
+    if (auto* tutorial = UISystem::GetPopup<PopupTutorial>(); tutorial->isOpened())
+        tutorial->Close();
+    game.Click(kNavHome);
+    game.harness.AdvanceSeconds(1);
+    EXPECT_EQ(UISystem::CurrentPanel(), UISystem::GetPanel<PanelMainMenu>());
+}
+
+TEST(ForgeScene, AButtonThatCannotBePaidLooksGreyed) {
+    TempDir dir;
+    ForgeGame game(dir.path());
+    game.OpenForge();  // no gold
+    PanelAlchemy* forge = game.Forge();
+    ASSERT_NE(forge->obj_enhance_greyed, nullptr);
+    EXPECT_TRUE(forge->obj_enhance_greyed->activeInHierarchy());
+    game.Stats().Wallet().SetGold(100);
+    forge->RefreshInfo();
+    EXPECT_FALSE(forge->obj_enhance_greyed->activeInHierarchy());
 }
 
 }  // namespace
