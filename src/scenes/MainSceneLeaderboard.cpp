@@ -37,13 +37,17 @@ PopupLeaderboard_LeaderboardUnit* Row(Object* window, int place, float y) {
         {34, TextAnchor::MiddleCenter, podium ? engine::Color::White() : kRowLabel, true, podium});
     Object* content = uibuild::Fill(row, "Content");
     unit->obj_content = content;
-    unit->text_name = Label(content, "Name", 110, 0, 250, 96, "",
+    // The name and the score share the row without overlapping: a long name shrinks,
+    // then is cut to its label (the widest short number fits the score's).
+    unit->text_name = Label(content, "Name", 110, 0, 224, 96, "",
                             {32, TextAnchor::MiddleLeft, uibuild::kInk, true});
     unit->text_name->SetRichText(false);  // names come from other players
     unit->text_name->SetWrap(false);
+    unit->text_name->SetMinFontSize(24);
     unit->text_score = Label(content, "Score", 344, 0, 196, 96, "",
                              {32, TextAnchor::MiddleRight, {0.72f, 0.42f, 0.02f, 1}, true});
     unit->text_score->SetWrap(false);
+    unit->text_score->SetMinFontSize(24);
     return unit;
 }
 
@@ -98,6 +102,11 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
                               "No scores yet.\nPlay a run and be the first!",
                               {32, TextAnchor::MiddleCenter, kMuted, true})
                             ->gameObject();
+    popup->obj_unreachable =
+        &Label(window, "Unreachable", 60, 400, kWidth - 120, 200,
+               "The boards cannot be reached right now.\nPlease try again later.",
+               {32, TextAnchor::MiddleCenter, kMuted, true})
+             ->gameObject();
 
     constexpr float kFooter = 780;
     Object* login = Box(window, "SignedIn", 40, kFooter, kWidth - 80, 150);

@@ -58,7 +58,11 @@ void PopupLeaderboard::RefreshLB() {
         for (const GameLeaderboard::Data& data : leaderboard->BoardOf(cur_type))
             if (data.isValid) records.push_back(&data);
     static const GameLeaderboard::Data kEmpty;
-    SetActiveSelf(obj_empty, records.empty());
+    // An empty board the server could not send is not an empty board.
+    const bool unreachable = leaderboard && leaderboard->IsBoardUnreachable(cur_type);
+    shownUnreachable_ = unreachable;
+    SetActiveSelf(obj_empty, records.empty() && !unreachable);
+    SetActiveSelf(obj_unreachable, records.empty() && unreachable);
     for (std::size_t row = 0; row < units.size(); ++row) {
         if (!units[row]) continue;
         SetActiveSelf(&units[row]->gameObject(), !records.empty());
@@ -100,7 +104,9 @@ void PopupLeaderboard::Update(float /*dt*/) {
     GameLeaderboard* leaderboard = GameLeaderboard::Instance();
     if (!leaderboard) return;
     if (leaderboard->BoardRevision(cur_type) != shownRevision_ ||
-        leaderboard->IsUserLoggedIn() != shownLoggedIn_ || leaderboard->isLogin != shownSigningIn_)
+        leaderboard->IsUserLoggedIn() != shownLoggedIn_ ||
+        leaderboard->isLogin != shownSigningIn_ ||
+        leaderboard->IsBoardUnreachable(cur_type) != shownUnreachable_)
         RefreshLB();
 }
 

@@ -5,8 +5,9 @@
 //
 // Rows carry fixed places 1 to 5 from the top: the best record fills the top row, and a
 // board with fewer than five records leaves its lowest rows empty (a board with none shows
-// a line instead of the rows). The popup follows the boards while it is open (a record
-// that arrives shows at once) and shows the signed-in area as soon as a sign-in completes.
+// a line instead of the rows, and says so when the server cannot be reached). The popup follows the
+// boards while it is open (a record that arrives shows at once) and shows the signed-in area as
+// soon as a sign-in completes.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -30,10 +31,11 @@ public:
     std::array<std::string, GameLeaderboard::kBoardCount> headers;  // authored: titles
     engine::Text* text_header = nullptr;                            // authored
     engine::Text* text_myScore = nullptr;                           // authored
-    engine::Text* text_myPlace = nullptr;    // authored: "#1,204" on this board
-    engine::Object* obj_login = nullptr;     // authored: shown while signed in
-    engine::Object* obj_notLogin = nullptr;  // authored: shown while signed out
-    engine::Object* obj_empty = nullptr;     // authored: replaces the rows of an empty board
+    engine::Text* text_myPlace = nullptr;       // authored: "#1,204" on this board
+    engine::Object* obj_login = nullptr;        // authored: shown while signed in
+    engine::Object* obj_notLogin = nullptr;     // authored: shown while signed out
+    engine::Object* obj_empty = nullptr;        // authored: replaces the rows of an empty board
+    engine::Object* obj_unreachable = nullptr;  // authored: instead, when it cannot be reached
     LeaderboardShow cur_type = LeaderboardShow::MAX_DPS;
 
     void NextLB();
@@ -56,6 +58,7 @@ private:
     unsigned shownRevision_ = 0;
     bool shownLoggedIn_ = false;
     bool shownSigningIn_ = false;
+    bool shownUnreachable_ = false;
     // Replies for an earlier board, or for a popup that has gone, are dropped.
     std::shared_ptr<int> placeRequest_ = std::make_shared<int>(0);
 };

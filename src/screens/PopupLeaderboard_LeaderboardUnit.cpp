@@ -2,21 +2,24 @@
 
 #include "data/BigNumbConversion.h"
 #include "frame/ExtensionClass.h"
+#include "platform/engine/Engine.h"
+#include "platform/gui/GuiLayout.h"
 #include "platform/gui/Text.h"
 
 namespace lanesmith {
 
-std::string PopupLeaderboard_LeaderboardUnit::ShortName(std::string_view name) {
-    std::size_t characters = 0, cut = name.size();
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
-        if (characters++ == kNameCharacters) {
-            cut = i;
-            break;
-        }
+std::string PopupLeaderboard_LeaderboardUnit::ShortName(
+    std::string_view name, const std::function<bool(std::string_view)>& fits) {
+    if (fits(name)) return std::string(name);
+    // Drop whole characters from the end until the rest and the ellipsis fit.
+    std::size_t cut = name.size();
+    while (cut > 0) {
+        do --cut;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80);
+        std::string shortened = std::string(name.substr(0, cut)) + "\u2026";
+        if (cut == 0 || fits(shortened)) return shortened;
     }
-    if (cut == name.size()) return std::string(name);
-    return std::string(name.substr(0, cut)) + "\u2026";
+    return "\u2026";
 }
 
 void PopupLeaderboard_LeaderboardUnit::LoadData(const GameLeaderboard::Data& data,
@@ -27,11 +30,23 @@ void PopupLeaderboard_LeaderboardUnit::LoadData(const GameLeaderboard::Data& dat
     }
     SetActiveSelf(obj_content, true);
     // A player who never wrote a name still has a row.
-    if (text_name) text_name->SetText(data.name.empty() ? kNoName : ShortName(data.name));
+    if (text_name) text_name->SetText(data.name.empty() ? kNoName : FittedName(data.name));
     const double score = type == LeaderboardShow::MAX_COMBO   ? data.max_combo
                          : type == LeaderboardShow::EARN_GOLD ? data.earn_gold
                                                               : data.max_dps;
     if (text_score) text_score->SetText(BigNumbConversion::ConvertToString(score));
+}
+
+std::string PopupLeaderboard_LeaderboardUnit::FittedName(std::string_view name) const {
+    // The label shrinks down to its smallest size before anything is cut.
+    const int size =
+        text_name->minFontSize() > 0 ? text_name->minFontSize() : text_name->fontSize();
+    const bool bold = text_name->bold();
+    const float room = engine::GuiLayout::RectOf(text_name->gameObject()).width;
+    engine::Backend& backend = engine::Engine::Current().backend();
+    return ShortName(name, [&](std::string_view shown) {
+        return backend.MeasureText(shown, size, bold) <= room;
+    });
 }
 
 }  // namespace lanesmith

@@ -1,7 +1,7 @@
 #pragma once
 // One row of the leaderboard popup: the player's name and the score (the row's place is
 // part of its artwork, fixed).
-#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,14 +21,19 @@ public:
     engine::Text* text_name = nullptr;      // authored
     engine::Text* text_score = nullptr;     // authored
 
-    // Names longer than this many characters are cut, with an ellipsis, to fit the row.
-    static constexpr std::size_t kNameCharacters = 12;
     static constexpr const char* kNoName = "(no name)";
-    static std::string ShortName(std::string_view name);
+    // The name whole when `fits` takes it, else its longest start that fits with an
+    // ellipsis after it (names are up to 24 characters, wide ones do not fit a row).
+    static std::string ShortName(std::string_view name,
+                                 const std::function<bool(std::string_view)>& fits);
 
-    // Hides the content of an invalid record; otherwise shows the name and the board's
-    // score in the short form of large numbers.
+    // Hides the content of an invalid record; otherwise shows the name, cut to the name
+    // label's width at its smallest size, and the board's score in the short form of
+    // large numbers.
     void LoadData(const GameLeaderboard::Data& data, LeaderboardShow type);
+
+private:
+    std::string FittedName(std::string_view name) const;
 };
 
 }  // namespace lanesmith

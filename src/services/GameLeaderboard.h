@@ -96,6 +96,12 @@ public:
     unsigned BoardRevision(LeaderboardShow board) const {
         return revisions_[static_cast<std::size_t>(board)];
     }
+    // The board's live query has no working stream (the server cannot be reached, or
+    // refuses it); false while the first attempt still waits for its answer.
+    bool IsBoardUnreachable(LeaderboardShow board) const {
+        const auto& query = queries_[static_cast<std::size_t>(board)];
+        return query && query->failed();
+    }
     // Starts the interactive sign-in unless signed in or a sign-in is running.
     void CheckLogin();
     // Writes the player's record now (when signed in) and restarts the interval.

@@ -27,6 +27,7 @@ void LiveQuery::Start(double now) {
 
 void LiveQuery::Stop() {
     stopped_ = true;
+    connected_ = false;
     reconnectAt_ = -1;
     if (request_) http_.Cancel(request_);
     request_.reset();
@@ -39,6 +40,7 @@ void LiveQuery::Tick(double now) {
 
 void LiveQuery::Open() {
     reconnectAt_ = -1;
+    connected_ = false;
     parser_.Reset();
     ++connects_;
     request_ = http_.Stream(
@@ -50,6 +52,7 @@ void LiveQuery::Open() {
                 Log::Warning("Leaderboard: a live query sent an over-long event; reconnecting");
                 http_.Cancel(request_);
                 request_.reset();
+                connected_ = false;
                 reconnectAt_ = now_ + backoff_.NextDelay();
             }
         },
@@ -60,7 +63,8 @@ void LiveQuery::OnEvent(const engine::ServerSentEvent& event) {
     if (event.type != "put") return;
     Update update;
     const auto json = engine::Json::Parse(event.data);
-    if (!json || !json->IsArray()) {
+    connected_ = json && json->IsArray();
+    if (!connected_) {
         update.error = true;
     } else {
         update.children = json->Elements();
@@ -71,6 +75,7 @@ void LiveQuery::OnEvent(const engine::ServerSentEvent& event) {
 
 void LiveQuery::OnClosed(const engine::HttpRequest& request) {
     request_.reset();
+    connected_ = false;
     if (stopped_) return;
     if (request.responseCode() >= 400 && request.responseCode() < 500) {
         // The server refused this query: say so once, and keep trying slowly.

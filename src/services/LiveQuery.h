@@ -41,6 +41,11 @@ public:
     void Stop();
 
     bool isStreaming() const { return request_ && !request_->isDone(); }
+    // A result has come on the stream now open: the board shown is the server's.
+    bool connected() const { return connected_; }
+    // The stream is down, or has not answered since it dropped or was refused (the first
+    // attempt, still waiting for its answer, has not failed yet).
+    bool failed() const { return !connected_ && (connects_ > 1 || !isStreaming()); }
     // How many times the stream was opened.
     int connects() const { return connects_; }
     // When the next attempt is due, while the stream is down.
@@ -63,6 +68,7 @@ private:
     int connects_ = 0;
     bool stopped_ = true;
     bool refusedLogged_ = false;
+    bool connected_ = false;
 };
 
 }  // namespace lanesmith

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/gui/GuiLayout.h"
 #include "platform/gui/Text.h"
 #include "platform/gui/TextField.h"
 #include "scenes/MainSceneGame.h"
 #include "screens/PopupLeaderboard.h"
+#include "screens/PopupLeaderboard_LeaderboardUnit.h"
 #include "screens/PopupSignIn.h"
 #include "services/GameLeaderboard.h"
 #include "services/OrvoGameConfiguration.h"
@@ -52,7 +55,10 @@ TEST(LeaderboardScene, TheMenuOpensTheBoardsAndTheSignInTakesTypedText) {
     ASSERT_TRUE(board->isOpened());
     EXPECT_EQ(board->text_header->text(), "Best DPS");
     EXPECT_TRUE(board->obj_notLogin->activeInHierarchy());
-    EXPECT_TRUE(board->obj_empty->activeInHierarchy());  // nothing came from the server
+    // Nothing came from the server, and the board says it could not reach it.
+    ASSERT_TRUE(
+        game.harness.StepUntil([&] { return board->obj_unreachable->activeInHierarchy(); }, 120));
+    EXPECT_FALSE(board->obj_empty->activeInHierarchy());
 
     game.Click(kLeaderboardSignIn);
     auto* signIn = UISystem::GetPopup<PopupSignIn>();
@@ -78,6 +84,42 @@ TEST(LeaderboardScene, TheMenuOpensTheBoardsAndTheSignInTakesTypedText) {
     EXPECT_FALSE(GameLeaderboard::Instance()->isLogin);
     game.Back();  // and the next one closes the boards
     EXPECT_FALSE(board->isOpened());
+}
+
+// The width a label's text takes at the smallest size it may be drawn at.
+float SmallestWidth(const engine::Text* label) {
+    const int size = label->minFontSize() > 0 ? label->minFontSize() : label->fontSize();
+    return engine::Engine::Current().backend().MeasureText(label->text(), size, label->bold());
+}
+
+TEST(LeaderboardScene, LongNamesAreCutToTheirLabelAndLeaveTheScoreItsRoom) {
+    OfflineGame offline;
+    Game& game = offline.game;
+    GameLeaderboard::Board& board = GameLeaderboard::Instance()->BoardOf(LeaderboardShow::MAX_DPS);
+    const std::string names[] = {"ann", "player_with_long_name", std::string(24, 'W'), [] {
+                                     std::string accented;
+                                     for (int i = 0; i < 24; ++i) accented += "\u00c9";
+                                     return accented;
+                                 }()};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        board[i] = {names[i], "", 15.625e12 - static_cast<double>(i), 0, 0, true};
+    game.Click(kLeaderboardButton);
+    auto* popup = UISystem::GetPopup<PopupLeaderboard>();
+    ASSERT_TRUE(popup->isOpened());
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        // The best record is on top: names[last] in row 0.
+        const PopupLeaderboard_LeaderboardUnit* unit = popup->units[std::size(names) - 1 - i];
+        SCOPED_TRACE(names[i]);
+        const engine::Rect name = engine::GuiLayout::RectOf(unit->text_name->gameObject());
+        const engine::Rect score = engine::GuiLayout::RectOf(unit->text_score->gameObject());
+        EXPECT_LE(name.xMax(), score.xMax() - SmallestWidth(unit->text_score))
+            << "the name's label reaches into the score";
+        EXPECT_LE(SmallestWidth(unit->text_name), name.width) << unit->text_name->text();
+        if (names[i] == "ann")
+            EXPECT_EQ(unit->text_name->text(), "ann");
+        else
+            EXPECT_TRUE(unit->text_name->text().ends_with("\u2026")) << unit->text_name->text();
+    }
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ struct LeaderboardScreen : testing::ScreensFixture {
         popup->text_myPlace = AddLabel(popup->obj_login, "MyPlace");
         popup->obj_notLogin = Object::Create("SignedOut", object);
         popup->obj_empty = Object::Create("Empty", object);
+        popup->obj_unreachable = Object::Create("Unreachable", object);
         popup->Init();
         h.Step(2);
     }
@@ -126,9 +127,9 @@ TEST(PopupLeaderboardBoards, RowsShowTheBestOnTopAndHideWhatTheBoardLacks) {
          {"a 30", "b 20", "c 10", "-", "-"},
          false},
         {"none", {}, {"-", "-", "-", "-", "-"}, true},
-        {"a long name is cut, a missing one said",
-         {Player("", 1), Player("abcdefghijklmnop", 2)},
-         {"abcdefghijkl\u2026 2", "(no name) 1", "-", "-", "-"},
+        {"a missing name is said",
+         {Player("", 1), Player("b", 2)},
+         {"b 2", "(no name) 1", "-", "-", "-"},
          false},
     };
     LeaderboardScreen screen;
@@ -137,13 +138,42 @@ TEST(PopupLeaderboardBoards, RowsShowTheBestOnTopAndHideWhatTheBoardLacks) {
         screen.Fill(LeaderboardShow::MAX_DPS, c.ascending);
         UISystem::ShowPopup<PopupLeaderboard>();
         EXPECT_EQ(screen.Rows(), c.rows);
-        EXPECT_EQ(screen.popup->obj_empty->activeSelf(), c.empty);
+        // A line replaces the rows (which one depends on whether the server answered).
+        EXPECT_EQ(
+            screen.popup->obj_empty->activeSelf() || screen.popup->obj_unreachable->activeSelf(),
+            c.empty);
     }
     // A slot marked invalid in the middle of a board hides its row's content.
     screen.Fill(LeaderboardShow::MAX_DPS, {Player("c", 10), Player("b", 20), Player("a", 30)});
     screen.leaderboard->data_maxDps[1].isValid = false;
     screen.popup->RefreshLB();
     EXPECT_EQ(screen.Rows(), (std::vector<std::string>{"a 30", "c 10", "-", "-", "-"}));
+}
+
+TEST(PopupLeaderboardBoards, ShortNamesKeepWholeCharactersAndTheEllipsisFits) {
+    // A row that takes up to `room` characters, the ellipsis being one.
+    auto fitsIn = [](std::size_t room) {
+        return [room](std::string_view text) {
+            std::size_t characters = 0;
+            for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            return characters <= room;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::size_t room;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ann", 5, "ann"},
+        {"abcdef", 6, "abcdef"},
+        {"abcdefg", 6, "abcde\u2026"},
+        {"\u00e9\u00e9\u00e9\u00e9", 3, "\u00e9\u00e9\u2026"},  // never half a character
+        {"abc", 0, "\u2026"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PopupLeaderboard_LeaderboardUnit::ShortName(c.name, fitsIn(c.room)), c.shown)
+            << c.name;
 }
 
 TEST(PopupLeaderboardBoards, ScoresUseTheShortFormOfLargeNumbers) {
@@ -209,6 +239,33 @@ TEST(PopupLeaderboardBoards, PlacesAreWrittenWithThousandsSeparated) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {1, "#1"}, {999, "#999"}, {1000, "#1,000"}, {1204, "#1,204"}, {1234567, "#1,234,567"}};
     for (auto [place, text] : cases) EXPECT_EQ(PopupLeaderboard::FormatPlace(place), text);
+}
+
+TEST(PopupLeaderboardLive, AnEmptyBoardSaysWhetherTheServerCouldBeReached) {
+    // Nothing listens on port 1: the boards cannot be reached, and say so.
+    {
+        LeaderboardScreen screen;
+        UISystem::ShowPopup<PopupLeaderboard>();
+        ASSERT_TRUE(testing::PumpUntil(
+            screen.h, [&] { return screen.popup->obj_unreachable->activeSelf(); }));
+        EXPECT_FALSE(screen.popup->obj_empty->activeSelf());
+    }
+    // A server with no records: the board is empty, and says that instead.
+    testing::FakeLeaderboardServer server;
+    LeaderboardScreen screen(server.url());
+    UISystem::ShowPopup<PopupLeaderboard>();
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] {
+        return screen.leaderboard->query(LeaderboardShow::MAX_DPS)->connected();
+    }));
+    screen.h.Step();
+    EXPECT_TRUE(screen.popup->obj_empty->activeSelf());
+    EXPECT_FALSE(screen.popup->obj_unreachable->activeSelf());
+    // The stream drops and cannot be opened again: the board is no longer known to be empty.
+    server.SetQueriesBroken(true);
+    server.DropStreams();
+    ASSERT_TRUE(
+        testing::PumpUntil(screen.h, [&] { return screen.popup->obj_unreachable->activeSelf(); }));
+    EXPECT_FALSE(screen.popup->obj_empty->activeSelf());
 }
 
 TEST(PopupLeaderboardLive, ARecordThatArrivesWhileOpenShowsAtOnceAndThePlaceComesFromTheServer) {
