@@ -122,8 +122,10 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
     popup->obj_login = login;
 
     Object* notLogin = Box(window, "SignedOut", 40, kFooter, kWidth - 80, 150);
-    Label(notLogin, "Line", 0, 0, kWidth - 80, 56, "Sign in to post your best scores",
-          {28, TextAnchor::MiddleCenter, kRowLabel, true});
+    popup->text_notLogin =
+        Label(notLogin, "Line", 0, 0, kWidth - 80, 56, PopupLeaderboard::kSignInPrompt,
+              {28, TextAnchor::MiddleCenter, kRowLabel, true});
+    popup->text_notLogin->SetMinFontSize(22);
     uibuild::ButtonBox(
         notLogin, "ButtonSignIn", "ui_button_green", (kWidth - 80 - 280) / 2.0f, 58, 280, 88,
         "Sign in", [popup] { popup->Login(); }, 36);

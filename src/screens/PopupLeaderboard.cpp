@@ -1,5 +1,6 @@
 #include "screens/PopupLeaderboard.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "data/BigNumbConversion.h"
@@ -79,6 +80,9 @@ void PopupLeaderboard::RefreshLB() {
     SetActiveSelf(obj_login, loggedIn);
     // While a sign-in runs neither area shows: the result decides.
     SetActiveSelf(obj_notLogin, !loggedIn && !signingIn);
+    if (text_notLogin)
+        text_notLogin->SetText(leaderboard && leaderboard->sessionExpired ? kSessionExpired
+                                                                          : kSignInPrompt);
     if (loggedIn) {
         if (text_myScore)
             text_myScore->SetText(BigNumbConversion::ConvertToString(TrackedValue(cur_type)));
@@ -93,10 +97,16 @@ void PopupLeaderboard::RequestPlace() {
     const int request = ++*placeRequest_;
     std::weak_ptr<int> current = placeRequest_;
     engine::Text* label = text_myPlace;
-    leaderboard->FetchPlace(cur_type, [current, request, label](auto place) {
+    engine::Text* score = text_myScore;
+    const double tracked = TrackedValue(cur_type);
+    leaderboard->FetchPlace(cur_type, [current, request, label, score, tracked](auto place) {
         const auto alive = current.lock();
         if (!alive || *alive != request || !label) return;
         label->SetText(place ? FormatPlace(place->rank) : "not yet");
+        // The place is the server's record's: the best shown beside it is that record
+        // too (this machine's may be behind, after a sign-in elsewhere or a fresh start).
+        if (place && score)
+            score->SetText(BigNumbConversion::ConvertToString(std::max(tracked, place->value)));
     });
 }
 

@@ -34,9 +34,13 @@ public:
     engine::Text* text_myPlace = nullptr;       // authored: "#1,204" on this board
     engine::Object* obj_login = nullptr;        // authored: shown while signed in
     engine::Object* obj_notLogin = nullptr;     // authored: shown while signed out
+    engine::Text* text_notLogin = nullptr;      // authored: the signed-out area's line
     engine::Object* obj_empty = nullptr;        // authored: replaces the rows of an empty board
     engine::Object* obj_unreachable = nullptr;  // authored: instead, when it cannot be reached
     LeaderboardShow cur_type = LeaderboardShow::MAX_DPS;
+
+    static constexpr const char* kSignInPrompt = "Sign in to post your best scores";
+    static constexpr const char* kSessionExpired = "Your session has expired, please sign in again";
 
     void NextLB();
     void PreviousLB();

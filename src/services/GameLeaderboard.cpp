@@ -37,6 +37,7 @@ double Now() {
 struct GameLeaderboard::SignInReport {
     bool done = false;
     bool ok = false;
+    bool refused = false;  // the server answered, and said no
     LeaderboardDatabase::SignInResult exchange;
 };
 
@@ -176,6 +177,7 @@ void GameLeaderboard::StartSilentAuthentication(const std::shared_ptr<SignInRepo
     orvo.Authenticate([report](const NetworkMsg_Authenticate& reply) {
         report->done = true;
         report->ok = reply.isSuccess;
+        report->refused = !reply.isSuccess && reply.error != OrvoManager::kTransportFailure;
     });
 }
 
@@ -234,6 +236,10 @@ engine::Routine GameLeaderboard::SignInChain(bool interactive) {
         Log::Warning(report->done ? "Leaderboard: the account sign-in did not succeed"
                                   : "Leaderboard: the account sign-in gave no answer in time");
     }
+    if (signedIn)
+        sessionExpired = false;
+    else if (!interactive && report->refused)
+        sessionExpired = true;
     if (!signedIn) {
         user.reset();
         credential_.clear();

@@ -74,6 +74,10 @@ public:
     Board data_earnGold;
     std::optional<User> user;
     bool isLogin = false;
+    // The server refused the stored session at the silent sign-in (it expired, or the
+    // account was signed in elsewhere since): the player must sign in again. Cleared by
+    // the next sign-in that succeeds.
+    bool sessionExpired = false;
     float updateFrequency = 10;  // setting: seconds of game time between two score posts
     float timer = 0;
 

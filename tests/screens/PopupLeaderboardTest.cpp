@@ -53,6 +53,7 @@ struct LeaderboardScreen : testing::ScreensFixture {
         popup->text_myScore = AddLabel(popup->obj_login, "MyScore");
         popup->text_myPlace = AddLabel(popup->obj_login, "MyPlace");
         popup->obj_notLogin = Object::Create("SignedOut", object);
+        popup->text_notLogin = AddLabel(popup->obj_notLogin, "Line");
         popup->obj_empty = Object::Create("Empty", object);
         popup->obj_unreachable = Object::Create("Unreachable", object);
         popup->Init();
@@ -191,6 +192,8 @@ TEST(PopupLeaderboardBoards, SignedOutShowsTheSignInAreaAndNoOwnValue) {
     UISystem::ShowPopup<PopupLeaderboard>();
     EXPECT_EQ(screen.Rows()[0], "a 5");
     EXPECT_TRUE(screen.popup->obj_notLogin->activeSelf());
+    // No account on this machine: the plain invitation, and nothing about a session.
+    EXPECT_EQ(screen.popup->text_notLogin->text(), PopupLeaderboard::kSignInPrompt);
     EXPECT_FALSE(screen.popup->obj_login->activeSelf());
 }
 
@@ -266,6 +269,51 @@ TEST(PopupLeaderboardLive, AnEmptyBoardSaysWhetherTheServerCouldBeReached) {
     ASSERT_TRUE(
         testing::PumpUntil(screen.h, [&] { return screen.popup->obj_unreachable->activeSelf(); }));
     EXPECT_FALSE(screen.popup->obj_empty->activeSelf());
+}
+
+TEST(PopupLeaderboardLive, TheOwnBestAgreesWithThePlaceWhenTheServerKnowsMore) {
+    testing::FakeLeaderboardServer server;
+    LeaderboardScreen screen(
+        server.url(), [&] { OrvoManager::Instance().SetToken(server.AddAccount("ann", "pw")); });
+    // ann played elsewhere: the server has her 172, this machine nothing.
+    server.SetRecord("u-ann", {"ann", {{"max_dps", 172}}});
+    server.SetRecord("u-bob", {"bob", {{"max_dps", 400}}});
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] { return screen.leaderboard->IsUserLoggedIn(); }));
+    UISystem::ShowPopup<PopupLeaderboard>();
+    ASSERT_TRUE(
+        testing::PumpUntil(screen.h, [&] { return screen.popup->text_myPlace->text() == "#2"; }));
+    EXPECT_EQ(screen.popup->text_myScore->text(), BigNumbConversion::ConvertToString(172));
+
+    // A better run here than the server has heard of yet shows this machine's value.
+    screen.Stats().Tracking().SetValue("max_dps", 300);
+    screen.popup->RefreshLB();
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] {
+        return screen.popup->text_myPlace->text() == "#2" &&
+               screen.popup->text_myScore->text() == BigNumbConversion::ConvertToString(300);
+    }));
+}
+
+TEST(PopupLeaderboardLive, AStoredSessionTheServerRefusesAsksThePlayerToSignInAgain) {
+    testing::FakeLeaderboardServer server;
+    // The token was renewed on another machine since: the server no longer knows it.
+    LeaderboardScreen screen(server.url(), [] { OrvoManager::Instance().SetToken("stale"); });
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] { return !screen.leaderboard->isLogin; }));
+    UISystem::ShowPopup<PopupLeaderboard>();
+    EXPECT_TRUE(screen.popup->obj_notLogin->activeSelf());
+    EXPECT_EQ(screen.popup->text_notLogin->text(), PopupLeaderboard::kSessionExpired);
+
+    // Signing in again takes the message away.
+    screen.leaderboard->interactiveSignIn = [&](std::function<void(bool)> done) {
+        OrvoManager::Instance().SetToken(server.AddAccount("ann", "pw"));
+        done(true);
+    };
+    screen.popup->Login();
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] { return screen.leaderboard->IsUserLoggedIn(); }));
+    UISystem::ClosePopup<PopupLeaderboard>();
+    screen.h.Step();
+    screen.leaderboard->user.reset();  // signed out again, for whatever reason
+    UISystem::ShowPopup<PopupLeaderboard>();
+    EXPECT_EQ(screen.popup->text_notLogin->text(), PopupLeaderboard::kSignInPrompt);
 }
 
 TEST(PopupLeaderboardLive, ARecordThatArrivesWhileOpenShowsAtOnceAndThePlaceComesFromTheServer) {
