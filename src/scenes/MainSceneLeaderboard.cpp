@@ -23,6 +23,13 @@ namespace {
 
 constexpr engine::Color kMuted{0.45f, 0.3f, 0.18f, 1};
 constexpr engine::Color kRowLabel{0.32f, 0.2f, 0.1f, 1};
+// The place discs of the podium: gold, silver, bronze; the others plain.
+constexpr engine::Color kPodium[] = {
+    uibuild::kGold, {0.76f, 0.78f, 0.82f, 1}, {0.8f, 0.5f, 0.24f, 1}};
+constexpr engine::Color kPlainPlace{0.78f, 0.66f, 0.5f, 1};
+
+// The sign-in window covers the boards' exactly, close button included.
+constexpr float kWindowWidth = 640, kWindowHeight = 980;
 
 // A row of the board: its place in a badge, the name, the score.
 PopupLeaderboard_LeaderboardUnit* Row(Object* window, int place, float y) {
@@ -30,11 +37,16 @@ PopupLeaderboard_LeaderboardUnit* Row(Object* window, int place, float y) {
     auto* unit = row->AddComponent<PopupLeaderboard_LeaderboardUnit>();
     ImageBox(row, "Background", "ui_row", 0, 0, 560, 100);
     const bool podium = place <= 3;
-    ImageBox(row, "PlaceBadge", "ui_circle", 18, 14, 72, 72,
-             podium ? uibuild::kGold : engine::Color{0.78f, 0.66f, 0.5f, 1});
+    // The disc sits inside the row's square plate.
+    ImageBox(row, "PlaceBadge", "ui_circle", 30, 18, 58, 58,
+             podium ? kPodium[place - 1] : kPlainPlace);
     Label(
-        row, "Place", 18, 14, 72, 70, std::to_string(place),
-        {34, TextAnchor::MiddleCenter, podium ? engine::Color::White() : kRowLabel, true, podium});
+        row, "Place", 30, 18, 58, 56, std::to_string(place),
+        {30, TextAnchor::MiddleCenter, podium ? engine::Color::White() : kRowLabel, true, podium});
+    // A row the board has no record for says so, instead of a bare number.
+    unit->obj_vacant = &Label(row, "Vacant", 110, 0, 224, 96, "\u2014",
+                              {32, TextAnchor::MiddleLeft, {0.62f, 0.5f, 0.38f, 1}, true})
+                            ->gameObject();
     Object* content = uibuild::Fill(row, "Content");
     unit->obj_content = content;
     // The name and the score share the row without overlapping: a long name shrinks,
@@ -54,9 +66,10 @@ PopupLeaderboard_LeaderboardUnit* Row(Object* window, int place, float y) {
 // A labelled entry field of the sign-in window.
 engine::TextField* Field(Object* window, const char* name, const char* caption, float y,
                          const char* placeholder, bool password) {
-    Label(window, std::string(name) + "Caption", 70, y, 460, 40, caption,
+    constexpr float kLeft = (kWindowWidth - 480) / 2;
+    Label(window, std::string(name) + "Caption", kLeft + 10, y, 460, 40, caption,
           {28, TextAnchor::MiddleLeft, kRowLabel, true});
-    Object* box = Box(window, name, 60, y + 44, 480, 84);
+    Object* box = Box(window, name, kLeft, y + 44, 480, 84);
     uibuild::AddImage(box, "ui_white", {1, 0.98f, 0.93f, 1});
     ImageBox(box, "Edge", "ui_white", 0, 80, 480, 4, {0.55f, 0.38f, 0.2f, 1});
     auto* field = box->AddComponent<engine::TextField>();
@@ -84,7 +97,7 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
     for (std::size_t i = 0; i < popup->headers.size() && i < headers.size(); ++i)
         popup->headers[i] = headers[i];
 
-    constexpr float kWidth = 640, kHeight = 980;
+    constexpr float kWidth = kWindowWidth, kHeight = kWindowHeight;
     Object* window =
         uibuild::Window(&popup->gameObject(), "Window", kWidth, kHeight, &popup->text_header);
     uibuild::ButtonBox(window, "Previous", "icon_arrow_left", 36, 44, 84, 84, "",
@@ -93,11 +106,12 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
                        [popup] { popup->NextLB(); });
     uibuild::ButtonBox(window, "Close", "icon_close", kWidth - 74, -18, 86, 86, "",
                        [popup] { popup->Close(); });
-    Label(window, "Caption", 40, 176, kWidth - 80, 40, "Top players",
+    // Below the inner plate's top edge, not on it.
+    Label(window, "Caption", 40, 196, kWidth - 80, 36, "Top players",
           {26, TextAnchor::MiddleCenter, kMuted, true});
     for (int i = 0; i < static_cast<int>(popup->units.size()); ++i)
         popup->units[static_cast<std::size_t>(i)] =
-            Row(window, i + 1, 224 + static_cast<float>(i) * 108);
+            Row(window, i + 1, 234 + static_cast<float>(i) * 106);
     popup->obj_empty = &Label(window, "Empty", 60, 400, kWidth - 120, 200,
                               "No scores yet.\nPlay a run and be the first!",
                               {32, TextAnchor::MiddleCenter, kMuted, true})
@@ -111,20 +125,26 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
     constexpr float kFooter = 780;
     Object* login = Box(window, "SignedIn", 40, kFooter, kWidth - 80, 150);
     uibuild::AddImage(login, "ui_panel")->raycastTarget = false;
-    Label(login, "Caption", 30, 14, 300, 44, "Your best",
+    // The texts keep off the scroll's rolled edges.
+    Label(login, "Caption", 48, 14, 280, 44, "Your best",
           {28, TextAnchor::MiddleLeft, kRowLabel, true});
-    popup->text_myScore = Label(login, "MyScore", 30, 58, 300, 76, "0",
+    popup->text_myScore = Label(login, "MyScore", 48, 58, 230, 76, "0",
                                 {48, TextAnchor::MiddleLeft, {0.72f, 0.42f, 0.02f, 1}, true});
-    Label(login, "PlaceCaption", 300, 14, 230, 44, "Your place",
+    popup->text_myScore->SetWrap(false);
+    popup->text_myScore->SetMinFontSize(30);
+    Label(login, "PlaceCaption", 282, 14, 230, 44, "Your place",
           {28, TextAnchor::MiddleRight, kRowLabel, true});
-    popup->text_myPlace = Label(login, "MyPlace", 260, 58, 270, 76, "",
+    popup->text_myPlace = Label(login, "MyPlace", 282, 58, 230, 76, "",
                                 {40, TextAnchor::MiddleRight, uibuild::kInk, true});
+    popup->text_myPlace->SetWrap(false);
+    popup->text_myPlace->SetMinFontSize(26);
     popup->obj_login = login;
 
     Object* notLogin = Box(window, "SignedOut", 40, kFooter, kWidth - 80, 150);
     popup->text_notLogin =
         Label(notLogin, "Line", 0, 0, kWidth - 80, 56, PopupLeaderboard::kSignInPrompt,
               {28, TextAnchor::MiddleCenter, kRowLabel, true});
+    popup->text_notLogin->SetWrap(false);  // shrinks to one line instead
     popup->text_notLogin->SetMinFontSize(22);
     uibuild::ButtonBox(
         notLogin, "ButtonSignIn", "ui_button_green", (kWidth - 80 - 280) / 2.0f, 58, 280, 88,
@@ -134,7 +154,7 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
 
 void BuildPopupSignIn(Object* popupRoot, const engine::Config& /*tuning*/) {
     auto* popup = uibuild::PopupFrame<PopupSignIn>(popupRoot, "PopupSignIn");
-    constexpr float kWidth = 600, kHeight = 940;
+    constexpr float kWidth = kWindowWidth, kHeight = kWindowHeight;
     engine::Text* title = nullptr;
     Object* window = uibuild::Window(&popup->gameObject(), "Window", kWidth, kHeight, &title);
     title->SetText("Sign in");
@@ -151,14 +171,14 @@ void BuildPopupSignIn(Object* popupRoot, const engine::Config& /*tuning*/) {
     popup->field_password->AddSubmitListener([popup] { popup->LogIn(); });
     popup->field_email->AddSubmitListener([popup] { popup->Register(); });
 
-    popup->text_message = Label(window, "Message", 50, 606, kWidth - 100, 120, "",
+    popup->text_message = Label(window, "Message", 60, 610, kWidth - 120, 130, "",
                                 {27, TextAnchor::MiddleCenter, uibuild::kInk, true});
     popup->text_message->SetRichText(false);  // the server's words, shown as written
     popup->text_message->SetLineSpacing(1.05f);
 
-    popup->btn_login = WideButton(window, "ButtonLogIn", "ui_button_green", 60, 750, "Log in",
+    popup->btn_login = WideButton(window, "ButtonLogIn", "ui_button_green", 80, 770, "Log in",
                                   [popup] { popup->LogIn(); });
-    popup->btn_register = WideButton(window, "ButtonRegister", "ui_button", kWidth - 280, 750,
+    popup->btn_register = WideButton(window, "ButtonRegister", "ui_button", kWidth - 300, 770,
                                      "Register", [popup] { popup->Register(); });
 }
 

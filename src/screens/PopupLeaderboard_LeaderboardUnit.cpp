@@ -24,11 +24,9 @@ std::string PopupLeaderboard_LeaderboardUnit::ShortName(
 
 void PopupLeaderboard_LeaderboardUnit::LoadData(const GameLeaderboard::Data& data,
                                                 LeaderboardShow type) {
-    if (!data.isValid) {
-        SetActiveSelf(obj_content, false);
-        return;
-    }
-    SetActiveSelf(obj_content, true);
+    SetActiveSelf(obj_vacant, !data.isValid);
+    SetActiveSelf(obj_content, data.isValid);
+    if (!data.isValid) return;
     // A player who never wrote a name still has a row.
     if (text_name) text_name->SetText(data.name.empty() ? kNoName : FittedName(data.name));
     const double score = type == LeaderboardShow::MAX_COMBO   ? data.max_combo

@@ -18,6 +18,7 @@ class Text;
 class PopupLeaderboard_LeaderboardUnit : public engine::Component {
 public:
     engine::Object* obj_content = nullptr;  // authored: what the row shows
+    engine::Object* obj_vacant = nullptr;   // authored: shown instead when it has no record
     engine::Text* text_name = nullptr;      // authored
     engine::Text* text_score = nullptr;     // authored
 

@@ -85,6 +85,33 @@ TEST(LeaderboardScene, TheMenuOpensTheBoardsAndTheSignInTakesTypedText) {
     EXPECT_FALSE(board->isOpened());
 }
 
+TEST(LeaderboardScene, TheSignInWindowCoversTheBoardsWithOneCloseButton) {
+    OfflineGame offline;
+    Game& game = offline.game;
+    game.Click(kLeaderboardButton);
+    game.Click(kLeaderboardSignIn);
+    auto* board = UISystem::GetPopup<PopupLeaderboard>();
+    auto* signIn = UISystem::GetPopup<PopupSignIn>();
+    ASSERT_TRUE(signIn->isOpened());
+    ASSERT_TRUE(board->isOpened());
+    auto rectOf = [](const Popup* popup, std::initializer_list<const char*> path) {
+        const engine::Object* object = &popup->gameObject();
+        for (const char* name : path) {
+            object = object ? object->FindChild(name) : nullptr;
+        }
+        EXPECT_NE(object, nullptr);
+        return object ? engine::GuiLayout::RectOf(*object) : engine::Rect{};
+    };
+    // Nothing of the boards' window peeks out behind: same frame, same close button.
+    for (const auto& path : {std::initializer_list<const char*>{"Window"}, {"Window", "Close"}}) {
+        const engine::Rect below = rectOf(board, path), above = rectOf(signIn, path);
+        EXPECT_EQ(below.x, above.x);
+        EXPECT_EQ(below.y, above.y);
+        EXPECT_EQ(below.width, above.width);
+        EXPECT_EQ(below.height, above.height);
+    }
+}
+
 // The width a label's text takes at the smallest size it may be drawn at.
 float SmallestWidth(const engine::Text* label) {
     const int size = label->minFontSize() > 0 ? label->minFontSize() : label->fontSize();
