@@ -3,6 +3,7 @@
 // layout scale and at a narrow window where hinting widens the glyphs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ using namespace testing;
 
 engine::Rect RectOf(const engine::Text* label) {
     return engine::GuiLayout::RectOf(label->gameObject());
+}
+
+// Text measured as a window `width` pixels wide draws it, hinting and all.
+std::unique_ptr<engine::SdlBackend> OffscreenAt(int width) {
+    engine::SdlBackendOptions options;
+    options.mode = engine::SdlBackendOptions::Mode::Offscreen;
+    options.width = width;
+    options.height = 1280;
+    return std::make_unique<engine::SdlBackend>(options);
 }
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -57,11 +67,8 @@ TEST(LabelFit, GrowingNumbersFitTheirRectanglesAndKeepTheirUnit) {
         {"result gold caption", result->text_goldEarnLabel, {"GOLD EARN", "[200%]"}},
     };
     for (const int width : {720, 400}) {
-        engine::SdlBackendOptions options;
-        options.mode = engine::SdlBackendOptions::Mode::Offscreen;
-        options.width = width;
-        options.height = 1280;
-        engine::SdlBackend font(options);
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
         for (const Case& c : cases) {
             ASSERT_NE(c.label, nullptr) << c.what;
             const int smallest =
@@ -77,11 +84,8 @@ TEST(LabelFit, GrowingNumbersFitTheirRectanglesAndKeepTheirUnit) {
 
     // "GOLD EARN" never wraps at its own size, so the row reads alike with a bonus or without.
     for (const int width : {720, 400}) {
-        engine::SdlBackendOptions options;
-        options.mode = engine::SdlBackendOptions::Mode::Offscreen;
-        options.width = width;
-        options.height = 1280;
-        engine::SdlBackend font(options);
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
         const engine::Text* caption = result->text_goldEarnLabel;
         EXPECT_LE(font.MeasureText("GOLD EARN", caption->fontSize(), caption->bold()),
                   RectOf(caption).width)
@@ -142,11 +146,8 @@ TEST(LabelFit, WrappedTextsFitTheirBoxesAtTheirOwnSize) {
     };
     const Case cases[] = {{tips->text_tip, tips->tips}, {note, {note->text()}}};
     for (const int width : {720, 400}) {
-        engine::SdlBackendOptions options;
-        options.mode = engine::SdlBackendOptions::Mode::Offscreen;
-        options.width = width;
-        options.height = 1280;
-        engine::SdlBackend font(options);
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
         for (const Case& c : cases) {
             // The font's line height is 1.164 of its size; the last line needs two pixels more.
             const float lineHeight =
