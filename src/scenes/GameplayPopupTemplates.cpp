@@ -383,20 +383,23 @@ void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
     // 0 does not read as a fault.
     constexpr float kComboHeight = 104;
     Object* combo = row("BestCombo", 240, kComboHeight, "block_sword");
-    caption(combo, "BEST COMBO", kCountCaption, 8, 44);
-    Text* note = AddLabel(CreatePlacedChild(combo, "Note", kCaptionX, 50, kCountCaption, 46),
-                          "counts streaks ended by a trap or poison", 18, {0.45f, 0.4f, 0.35f, 1},
+    // The note takes two lines at a size still readable in a narrow window.
+    caption(combo, "BEST COMBO", kCountCaption, 4, 40);
+    Text* note = AddLabel(CreatePlacedChild(combo, "Note", kCaptionX, 44, kCountCaption, 56),
+                          "counts streaks ended by a trap or poison", 22, {0.45f, 0.4f, 0.35f, 1},
                           TextAnchor::UpperLeft, false);
     note->SetWrap(true);
     note->SetOverflow(false);
-    note->SetMinFontSize(14);
+    note->SetMinFontSize(20);
     result->text_bestCombo = value(combo, kCountWidth, kInk);
     result->text_bestCombo->gameObject().GetComponent<RectTransform>()->Place(
         kValueRight - kCountWidth, 0, kCountWidth, kComboHeight * kRowWellCentre * 2);
 
-    // The caption gains a bonus ("GOLD EARN [200%]"), which goes to a second line.
+    // The caption gains a bonus ("GOLD EARN [200%]"), which goes to a second line; its size
+    // keeps "GOLD EARN" itself on one line, with a bonus or without.
     Object* gold = row("GoldEarn", 354, kRowHeight, "gold_icon");
     result->text_goldEarnLabel = caption(gold, "GOLD EARN", kGoldCaption, 4, kRowHeight - 16);
+    result->text_goldEarnLabel->SetFontSize(25);
     result->text_goldEarnLabel->SetWrap(true);
     result->text_goldEarnLabel->SetLineSpacing(0.9f);
     result->text_goldEarn = value(gold, kGoldWidth, kInk);

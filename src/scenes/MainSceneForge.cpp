@@ -83,12 +83,14 @@ void BuildMaxLevel(Object* panel, PanelAlchemy* forge) {
 
 void BuildTips(Object* panel, const engine::Config& tuning) {
     const engine::Config own = tuning.Child("PanelAlchemy_RandomTips");
-    Object* box = Box(panel, "Tips", 40, 1022, 640, 92);
+    // Tall enough for a tip of three lines inside the plate's rim; a longer one shrinks.
+    Object* box = Box(panel, "Tips", 40, 1016, 640, 106);
     uibuild::AddImage(box, "ui_bar_bg", {1, 1, 1, 0.9f})->raycastTarget = false;
-    ImageBox(box, "Icon", "icon_tutorial", 12, 16, 60, 60);
+    ImageBox(box, "Icon", "icon_tutorial", 12, 23, 60, 60);
     auto* tips = panel->AddComponent<PanelAlchemy_RandomTips>();
     tips->text_tip =
-        Label(box, "Tip", 86, 4, 540, 84, "", {23, TextAnchor::MiddleLeft, uibuild::kCream});
+        Label(box, "Tip", 86, 10, 540, 86, "", {23, TextAnchor::MiddleLeft, uibuild::kCream});
+    tips->text_tip->SetMinFontSize(18);
     tips->tips = own.Strings("tips");
     if (tips->tips.empty()) throw engine::ConfigError(own.path() + ".tips must hold a tip");
     tips->updateRate = own.Float("updateRate");

@@ -203,11 +203,12 @@ void BuildPopupTutorial(Object* popupRoot, const engine::Config& tuning) {
         engine::Text* text = Label(object, "Text", 50, 566, 540, 300, page.String("text"),
                                    {25, TextAnchor::MiddleLeft, uibuild::kInk});
         text->SetLineSpacing(1.05f);
-        Label(object, "PageNumber", 220, 872, 200, 32,
-              std::to_string(i + 1) + " / " + std::to_string(pages.size()),
-              {24, TextAnchor::MiddleCenter, {0.45f, 0.3f, 0.18f, 1}, true});
+        engine::Text* pageNumber =
+            Label(object, "PageNumber", 220, 872, 200, 32,
+                  std::to_string(i + 1) + " / " + std::to_string(pages.size()),
+                  {24, TextAnchor::MiddleCenter, {0.45f, 0.3f, 0.18f, 1}, true});
         object->SetActive(false);
-        tutorial->tutorials.push_back({page.String("id"), object});
+        tutorial->tutorials.push_back({page.String("id"), object, &pageNumber->gameObject()});
     }
     tutorial->button_previous =
         uibuild::ButtonBox(window, "Previous", "icon_arrow_left", 44, 906, 92, 92, "",

@@ -26,15 +26,18 @@ void LoadingToTop() {
 
 }  // namespace
 
-bool PopupTutorial::ShowTutorial(std::string_view key) {
+bool PopupTutorial::ShowTutorial(std::string_view key, bool browsable) {
     bool found = false;
     for (const PopupUnit& unit : tutorials) {
         const bool match = unit.id == key;
         SetActiveSelf(unit.obj, match);
+        SetActiveSelf(unit.pageNumber, browsable);
         found = found || match;
     }
     const int shown = ShownPage();
     const int last = static_cast<int>(tutorials.size()) - 1;
+    for (engine::Button* arrow : {button_previous, button_next})
+        if (arrow) SetActiveSelf(&arrow->gameObject(), browsable);
     if (button_previous) button_previous->SetInteractable(shown > 0);
     if (button_next) button_next->SetInteractable(shown >= 0 && shown < last);
     return found;
@@ -52,7 +55,7 @@ void PopupTutorial::ShowOnTop() {
 
 bool PopupTutorial::CheckShowTutorial(std::string_view key) {
     UserTutorial* record = Record();
-    if (!record || record->DidShowTutorial(key) || !ShowTutorial(key)) {
+    if (!record || record->DidShowTutorial(key) || !ShowTutorial(key, false)) {
         CloseTutorial();
         return false;
     }
@@ -63,7 +66,7 @@ bool PopupTutorial::CheckShowTutorial(std::string_view key) {
 }
 
 void PopupTutorial::ShowTutorialAbsolutely(std::string_view key) {
-    if (!ShowTutorial(key)) {
+    if (!ShowTutorial(key, true)) {
         CloseTutorial();
         return;
     }
@@ -83,7 +86,7 @@ void PopupTutorial::BrowsePage(int step) {
     const int shown = std::max(ShownPage(), 0);
     const int next = std::clamp(shown + step, 0, count - 1);
     if (next == shown) return;
-    ShowTutorial(tutorials[static_cast<std::size_t>(next)].id);
+    ShowTutorial(tutorials[static_cast<std::size_t>(next)].id, true);
 }
 
 }  // namespace lanesmith

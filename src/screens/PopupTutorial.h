@@ -21,17 +21,21 @@ public:
     struct PopupUnit {
         std::string id;                 // the tutorial key, e.g. "intro_forge"
         engine::Object* obj = nullptr;  // the page
+        // Its "n / N" counter (may be null): shown only while the pages are browsed.
+        engine::Object* pageNumber = nullptr;
     };
     std::vector<PopupUnit> tutorials;  // authored
     // The page arrows (authored, may be null): each is greyed out and ignores clicks when
-    // there is no page its way.
+    // there is no page its way. A page shown once for its key stands alone: no arrows and
+    // no counter, so a first page never looks like the last of a skipped series.
     engine::Button* button_previous = nullptr;
     engine::Button* button_next = nullptr;
 
     // Shows the page for `key` unless the record lists it already (then, or when no page
     // has that key, the popup is closed and false returned). A page shown is recorded.
     bool CheckShowTutorial(std::string_view key);
-    // Shows the page for `key` whatever the record says; the record is not touched.
+    // Shows the page for `key` whatever the record says, with the arrows and counter to
+    // browse the others; the record is not touched.
     void ShowTutorialAbsolutely(std::string_view key);
     // The page `step` places after the one shown, held at the first and the last (the page
     // arrows); the record is not touched.
@@ -41,7 +45,8 @@ public:
 
 private:
     // Shows the pages whose id is `key` (exactly), hides the others; whether any matched.
-    bool ShowTutorial(std::string_view key);
+    // `browsable` shows the arrows and page counters.
+    bool ShowTutorial(std::string_view key, bool browsable);
     void CloseTutorial();
     void ShowOnTop();
 };

@@ -148,6 +148,13 @@ void UtilsTimer::OnServerTime(const NetworkMsg_GetServerTime& reply) {
 }
 
 void UtilsTimer::Save() {
+    // A clock that follows the game step has no server reply to correct it, so its steps go
+    // into the clock itself: a later session's first reply drops the running time, and would
+    // otherwise turn rests set during the simulation into rests of its whole length.
+    if (followGameStep) {
+        actual_time = GetCurrentTime();
+        play_time -= static_cast<double>(WholeSeconds(play_time));
+    }
     Prefs::SetString(key_serverTime, DateTimeToString(server_time));
     Prefs::SetString(key_actualTime, std::to_string(actual_time));
     const std::int64_t offline = WholeSeconds(play_time);

@@ -12,7 +12,8 @@
 //
 // Headless runs (a simulation stepping fixed frames as fast as it can) set
 // SetFollowGameStep(true): the clock then advances by the game's fixed steps alone and never
-// asks the server, so a rest of 30 s passes in 1800 quick frames and runs repeat exactly.
+// asks the server, so a rest of 30 s passes in 1800 quick frames and runs repeat exactly. Its
+// saves keep the steps in "__TIME_ACTUAL__", so rests it set stay as long in a later session.
 #include <chrono>
 #include <cstdint>
 #include <memory>

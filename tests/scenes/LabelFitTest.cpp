@@ -3,10 +3,13 @@
 // layout scale and at a narrow window where hinting widens the glyphs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MainSceneGame.h"
+#include "forge/PanelAlchemy.h"
+#include "forge/PanelAlchemy_RandomTips.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/GuiLayout.h"
@@ -22,6 +25,15 @@ using namespace testing;
 
 engine::Rect RectOf(const engine::Text* label) {
     return engine::GuiLayout::RectOf(label->gameObject());
+}
+
+// Text measured as a window `width` pixels wide draws it, hinting and all.
+std::unique_ptr<engine::SdlBackend> OffscreenAt(int width) {
+    engine::SdlBackendOptions options;
+    options.mode = engine::SdlBackendOptions::Mode::Offscreen;
+    options.width = width;
+    options.height = 1280;
+    return std::make_unique<engine::SdlBackend>(options);
 }
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -55,11 +67,8 @@ TEST(LabelFit, GrowingNumbersFitTheirRectanglesAndKeepTheirUnit) {
         {"result gold caption", result->text_goldEarnLabel, {"GOLD EARN", "[200%]"}},
     };
     for (const int width : {720, 400}) {
-        engine::SdlBackendOptions options;
-        options.mode = engine::SdlBackendOptions::Mode::Offscreen;
-        options.width = width;
-        options.height = 1280;
-        engine::SdlBackend font(options);
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
         for (const Case& c : cases) {
             ASSERT_NE(c.label, nullptr) << c.what;
             const int smallest =
@@ -73,8 +82,85 @@ TEST(LabelFit, GrowingNumbersFitTheirRectanglesAndKeepTheirUnit) {
     EXPECT_FALSE(game.Header()->text_gold->wrap()) << "a wrapped unit goes out of sight";
     EXPECT_FALSE(game.Header()->text_damage->wrap());
 
+    // "GOLD EARN" never wraps at its own size, so the row reads alike with a bonus or without.
+    for (const int width : {720, 400}) {
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
+        const engine::Text* caption = result->text_goldEarnLabel;
+        EXPECT_LE(font.MeasureText("GOLD EARN", caption->fontSize(), caption->bold()),
+                  RectOf(caption).width)
+            << width << " wide";
+    }
+
     // The gold row's caption, with its bonus, and its value never share room.
     EXPECT_FALSE(Overlap(RectOf(result->text_goldEarnLabel), RectOf(result->text_goldEarn)));
+}
+
+// Greedy word wrap, as the label draws: how many lines `text` takes in `width`.
+int LinesWrapped(engine::SdlBackend& font, const std::string& text, int size, bool bold,
+                 float width) {
+    int lines = 1;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? space : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && font.MeasureText(longer, size, bold) > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines;
+}
+
+// Wrapped texts fit their boxes at the labels' own size (no shrinking past readability):
+// every forge tip inside its plate, and the result's note under BEST COMBO.
+TEST(LabelFit, WrappedTextsFitTheirBoxesAtTheirOwnSize) {
+    TempDir dir;
+    Game game(dir.path());
+    auto* forge = UISystem::GetPanel<PanelAlchemy>();
+    ASSERT_NE(forge, nullptr);
+    auto* tips = forge->gameObject().GetComponent<PanelAlchemy_RandomTips>();
+    ASSERT_NE(tips, nullptr);
+    const engine::Rect room = RectOf(tips->text_tip);
+    const engine::Rect plate = engine::GuiLayout::RectOf(*tips->text_tip->gameObject().parent());
+    EXPECT_GE(room.y, plate.y + 8) << "the plate's rim";
+    EXPECT_LE(room.yMax(), plate.yMax() - 8);
+
+    auto* result = UISystem::GetPopup<PopupGameResult>();
+    ASSERT_NE(result, nullptr);
+    engine::Object* combo = result->text_bestCombo->gameObject().parent();
+    engine::Object* noteObject = combo ? combo->FindChild("Note") : nullptr;
+    ASSERT_NE(noteObject, nullptr);
+    const auto* note = noteObject->GetComponent<engine::Text>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_GE(note->fontSize(), 20) << "under 11 pixels in a window 400 wide";
+
+    struct Case {
+        const engine::Text* label;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {{tips->text_tip, tips->tips}, {note, {note->text()}}};
+    for (const int width : {720, 400}) {
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
+        for (const Case& c : cases) {
+            // The font's line height is 1.164 of its size; the last line needs two pixels more.
+            const float lineHeight =
+                1.164f * static_cast<float>(c.label->fontSize()) * c.label->lineSpacing();
+            const engine::Rect box = RectOf(c.label);
+            for (const std::string& text : c.texts) {
+                const int lines = LinesWrapped(font, engine::RichText::PlainText(text),
+                                               c.label->fontSize(), c.label->bold(), box.width);
+                EXPECT_LE(static_cast<float>(lines) * lineHeight + 2, box.height)
+                    << "\"" << text << "\" takes " << lines << " lines at " << width << " wide";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct PopupTutorialTest : ::testing::Test, testing::ScreensFixture {
         tutorial->Init();
         loading->Init();
     }
+    std::vector<PopupTutorial::PopupUnit>& tutorials() { return tutorial->tutorials; }
     std::string Shown() const {
         const int page = tutorial->ShownPage();
         return page < 0 ? "" : tutorial->tutorials[static_cast<std::size_t>(page)].id;
@@ -116,6 +117,34 @@ TEST_F(PopupTutorialTest, BrowsingStopsAtTheEndsWhoseArrowIsOffAndLeavesTheRecor
         EXPECT_EQ(tutorial->button_next->interactable(), s.next) << s.shown;
     }
     EXPECT_TRUE(Stats().Tutorial().Tutorials().empty());
+}
+
+// A page shown once for its key stands alone; How to play browses them all.
+TEST_F(PopupTutorialTest, OnlyABrowsedPageHasArrowsAndACounter) {
+    for (PopupTutorial::PopupUnit& unit : tutorials())
+        unit.pageNumber = Object::Create("PageNumber", unit.obj);
+    tutorial->button_previous =
+        Object::Create("Previous", &tutorial->gameObject())->AddComponent<engine::Button>();
+    tutorial->button_next =
+        Object::Create("Next", &tutorial->gameObject())->AddComponent<engine::Button>();
+    const auto browsable = [&] {
+        const PopupTutorial::PopupUnit& unit =
+            tutorials()[static_cast<std::size_t>(tutorial->ShownPage())];
+        const bool previous = tutorial->button_previous->gameObject().activeSelf();
+        EXPECT_EQ(tutorial->button_next->gameObject().activeSelf(), previous);
+        EXPECT_EQ(unit.pageNumber->activeSelf(), previous);
+        return previous;
+    };
+    ASSERT_TRUE(tutorial->CheckShowTutorial("intro_leaderboard"));
+    EXPECT_FALSE(browsable());
+    tutorial->Close();
+    tutorial->ShowTutorialAbsolutely("intro_gameplay");
+    EXPECT_TRUE(browsable());
+    tutorial->BrowsePage(1);
+    EXPECT_TRUE(browsable());
+    tutorial->Close();
+    ASSERT_TRUE(tutorial->CheckShowTutorial("intro_shop"));
+    EXPECT_FALSE(browsable());
 }
 
 }  // namespace

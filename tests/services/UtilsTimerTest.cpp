@@ -138,6 +138,25 @@ TEST_F(UtilsTimerTest, FollowingTheGameStepIgnoresTheServer) {
     UtilsTimer::SetFollowGameStep(false);
 }
 
+// A save left by a headless run, then a windowed launch whose first reply drops the running
+// time: a rest set near the end of the simulation must not grow to the simulation's length.
+TEST_F(UtilsTimerTest, ARestSetWhileFollowingTheGameStepKeepsItsLengthLater) {
+    std::int64_t restEnd = 0;
+    UtilsTimer::SetFollowGameStep(true);
+    {
+        EngineHarness harness({.dataDir = dir.path()});
+        Clock();  // made on first use, as the main menu does
+        harness.AdvanceSeconds(967);
+        restEnd = Clock().GetCurrentTime() + 30;
+        harness.AdvanceSeconds(5);
+    }
+    UtilsTimer::SetFollowGameStep(false);
+    Launch later(dir.path(), "2024-05-01 10:00:00");
+    const std::int64_t remaining = restEnd - Clock().GetCurrentTime();
+    EXPECT_LE(remaining, 25);
+    EXPECT_GE(remaining, 23);
+}
+
 TEST_F(UtilsTimerTest, AGapOfMoreThanAYearIsNotCounted) {
     {
         Launch first(dir.path(), "2023-01-01 00:00:00");
