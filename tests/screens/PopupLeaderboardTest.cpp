@@ -45,6 +45,7 @@ struct LeaderboardScreen : testing::ScreensFixture {
             Object* row = Object::Create("Row" + std::to_string(i), object);
             auto* unit = row->AddComponent<PopupLeaderboard_LeaderboardUnit>();
             unit->obj_content = Object::Create("Content", row);
+            unit->obj_vacant = Object::Create("Vacant", row);
             unit->text_name = AddLabel(unit->obj_content, "Name");
             unit->text_score = AddLabel(unit->obj_content, "Score");
             popup->units[i] = unit;
@@ -139,6 +140,11 @@ TEST(PopupLeaderboardBoards, RowsShowTheBestOnTopAndHideWhatTheBoardLacks) {
         screen.Fill(LeaderboardShow::MAX_DPS, c.ascending);
         UISystem::ShowPopup<PopupLeaderboard>();
         EXPECT_EQ(screen.Rows(), c.rows);
+        // A row without a record says so instead of showing its number alone.
+        for (std::size_t row = 0; row < c.rows.size(); ++row)
+            EXPECT_EQ(screen.popup->units[row]->obj_vacant->activeInHierarchy(),
+                      c.rows[row] == "-" && !c.empty)
+                << "row " << row;
         // A line replaces the rows (which one depends on whether the server answered).
         EXPECT_EQ(
             screen.popup->obj_empty->activeSelf() || screen.popup->obj_unreachable->activeSelf(),
