@@ -6,6 +6,7 @@
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/GuiLayout.h"
 #include "player/UserManager.h"
@@ -13,6 +14,7 @@
 #include "screens/PopupLoading.h"
 #include "screens/PopupTutorial.h"
 #include "screens/ShareObject.h"
+#include "services/OrvoGameConfiguration.h"
 #include "support/EngineHarness.h"
 #include "ui/UISystem.h"
 
@@ -44,6 +46,7 @@ struct Game {
     // `beforeBoot` runs on the fresh engine before the start-up scene is built.
     template <class BeforeBoot>
     Game(const std::filesystem::path& dataDir, BeforeBoot beforeBoot) : harness(Settings(dataDir)) {
+        KeepOffTheShippedServer();
         beforeBoot();
         RegisterScenes(harness.engine());
         harness.engine().Boot(kStartupScene);
@@ -80,7 +83,26 @@ struct Game {
     UserStats& Stats() { return GameSystem::Manager()->Get<UserManager>()->Stats(); }
     ShareObject* Header() { return dynamic_cast<ShareObject*>(UISystem::GetSharedUI()); }
 
+    ~Game() {
+        if (movedOffShippedServer) OrvoGameConfiguration::ResetInstance();
+    }
+
     EngineHarness harness;
+
+private:
+    // A game under test never talks to the shipped server address, where a developer's own
+    // game (scripts/play) may have started a server; a test that wants a server sets its own
+    // address first. Nothing listens on the discard port, so every call fails at once.
+    void KeepOffTheShippedServer() {
+        const OrvoGameConfiguration shipped = OrvoGameConfiguration::FromConfig(
+            engine::Resources::LoadConfig("orvo-configuration-release"));
+        OrvoGameConfiguration current = OrvoGameConfiguration::GetInstance();
+        if (current.domainURL != shipped.domainURL) return;
+        current.domainURL = "http://127.0.0.1:9";
+        OrvoGameConfiguration::SetInstance(current);
+        movedOffShippedServer = true;
+    }
+    bool movedOffShippedServer = false;
 };
 
 }  // namespace lanesmith::testing
