@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/engine/ComponentRole.h"
 #include "platform/engine/Object.h"
@@ -49,10 +50,9 @@ struct Parts {
     ParticleEmitter* emitter = nullptr;
     RectMask* mask = nullptr;
 
-    explicit Parts(const Object& object) {
+    explicit Parts(std::span<Component* const> components) {
         namespace role = ComponentRole;
-        for (const auto& owned : object.components()) {
-            Component* c = owned.get();
+        for (Component* c : components) {
             const std::uint32_t roles = c->roles();
             if (!roles || !c->enabled()) continue;
             Take(rect, c, roles, role::kRectTransform);
@@ -83,11 +83,29 @@ bool GuiNode::IsRaycastTarget() const {
     return (image && image->raycastTarget) || (text && text->raycastTarget) || button || pointer;
 }
 
+GuiLayout::GuiLayout()
+    : hierarchy_(ComponentRole::kImage | ComponentRole::kText | ComponentRole::kButton |
+                     ComponentRole::kPointerListener | ComponentRole::kParticleEmitter,
+                 ~ComponentRole::kSpriteRenderer) {}
+
 void GuiLayout::Collect(const World& world) {
     nodes_.clear();
     layers_ = 0;
+    hierarchy_.Update(world);
+    const auto& entries = hierarchy_.entries();
+    contexts_.resize(entries.size());
     const Context root{kLayoutRect, {}, Color::White(), true, true, false, {}, 0, 0};
-    for (const Object* object : world.roots()) Visit(*object, root);
+    for (std::size_t i = 0; i < entries.size();) {
+        const FlatHierarchy::Entry& entry = entries[i];
+        if (!entry.object->activeSelf() || entry.object->IsDestroyed()) {
+            i = static_cast<std::size_t>(entry.end);  // the whole subtree is hidden
+            continue;
+        }
+        const Context& parent =
+            entry.parent < 0 ? root : contexts_[static_cast<std::size_t>(entry.parent)];
+        Visit(entry, parent, contexts_[i]);
+        ++i;
+    }
     std::sort(nodes_.begin(), nodes_.end(), [](const GuiNode& a, const GuiNode& b) {
         if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;
         if (a.layer != b.layer) return a.layer < b.layer;
@@ -95,10 +113,10 @@ void GuiLayout::Collect(const World& world) {
     });
 }
 
-void GuiLayout::Visit(const Object& object, const Context& parent) {
-    if (!object.activeSelf() || object.IsDestroyed()) return;
-    const Parts parts(object);
-    Context here = parent;
+void GuiLayout::Visit(const FlatHierarchy::Entry& entry, const Context& parent, Context& here) {
+    const Object& object = *entry.object;
+    const Parts parts(hierarchy_.ComponentsOf(entry));
+    here = parent;
     if (parts.canvas && parts.canvas->sortingOrder != parent.layerOrder) {
         here.layerOrder = parts.canvas->sortingOrder;
         here.layer = ++layers_;
@@ -144,7 +162,6 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
         here.clip = here.clipped ? Overlap(here.clip, own) : own;
         here.clipped = true;
     }
-    for (const Object* child : object.children()) Visit(*child, here);
 }
 
 int GuiLayout::HitTest(Vector2 point, int below) const {

@@ -1,0 +1,63 @@
+#pragma once
+// A world's hierarchy flattened for the per-frame drawing walks: the objects in hierarchy
+// order (depth first, a parent before its children), each with the index of its parent and
+// of the end of its subtree, and the components of the kinds the walk reads. It is kept
+// between frames and rebuilt only when the world's hierarchy changed: objects or components
+// created or destroyed, or objects moved to another parent or sibling index. Showing and
+// hiding objects or enabling components does not rebuild it: the walk checks those itself
+// each frame, skipping a hidden object's subtree by its end index.
+//
+// Only the objects that hold a component of a wanted kind, and their ancestors, are kept,
+// so a walk for the world's sprites never visits the GUI and the other way round.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace lanesmith::engine {
+
+class Component;
+class Object;
+class World;
+
+class FlatHierarchy {
+public:
+    struct Entry {
+        const Object* object = nullptr;
+        int parent = -1;  // the parent's entry, -1 for a root
+        int end = 0;      // one past the last entry of this object's subtree
+        std::uint32_t firstComponent = 0, componentCount = 0;
+    };
+
+    // `wanted`: the ComponentRole bits that make an object worth keeping; `kept`: those of
+    // the components listed with each object (in the object's component order).
+    FlatHierarchy(std::uint32_t wanted, std::uint32_t kept) : wanted_(wanted), kept_(kept) {}
+
+    // Brings the list up to date with `world`; call before reading it in a frame.
+    void Update(const World& world);
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::span<Component* const> ComponentsOf(const Entry& entry) const {
+        return {components_.data() + entry.firstComponent, entry.componentCount};
+    }
+    // How many times the list was built (for tests and benchmarks).
+    int rebuilds() const { return rebuilds_; }
+
+private:
+    void Rebuild(const World& world);
+    // Lays out again the children of the entry at `index`; false if their part of the list
+    // came out of another length (then only a rebuild is right).
+    bool Reorder(std::size_t index);
+    // Appends `object`'s subtree; whether anything of it was kept.
+    bool Add(const Object& object, int parent);
+
+    std::uint32_t wanted_, kept_;
+    // The world's revisions the list is up to date with.
+    std::uint64_t revision_ = 0, orderRevision_ = 0;
+    std::vector<const Object*> reordered_;
+    std::vector<Entry> tailEntries_;
+    std::vector<Component*> tailComponents_;
+    std::vector<Entry> entries_;
+    std::vector<Component*> components_;
+    int rebuilds_ = 0;
+};
+
+}  // namespace lanesmith::engine
