@@ -13,7 +13,8 @@ std::uint64_t NextRevision() {
 
 }  // namespace
 
-World::World() : hierarchyRevision_(NextRevision()), orderRevision_(NextRevision()) {}
+World::World()
+    : id_(NextRevision()), hierarchyRevision_(NextRevision()), orderRevision_(NextRevision()) {}
 
 World::~World() {
     DestroyAll();

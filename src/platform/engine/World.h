@@ -36,6 +36,9 @@ public:
     void CommitDestruction();
 
     const std::vector<Object*>& roots() const { return roots_; }
+    // Unique for the life of the process: what is kept for one world never passes for
+    // another's, even one made where it stood.
+    std::uint64_t id() const { return id_; }
     // Changes whenever a component with role bits (one the drawing walks look for) is
     // attached, or an object holding one (itself or below) is destroyed or moves to another
     // parent; not when objects are shown or hidden. Never the same in two worlds, so a list
@@ -86,6 +89,7 @@ private:
     ComponentList lateUpdating_;          // enabled, and their kind has a LateUpdate
     ComponentList unstarted_;             // enabled, Start not yet run
     std::uint64_t nextOrder_ = 1;
+    const std::uint64_t id_;
     std::uint64_t hierarchyRevision_;
     std::uint64_t orderRevision_;
     struct Reorder {

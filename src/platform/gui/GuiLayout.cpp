@@ -122,13 +122,12 @@ void GuiLayout::Visit(const FlatHierarchy::Entry& entry, const Context& parent, 
         here.layer = ++layers_;
     }
 
+    const AnimatorPose pose = parts.animator ? parts.animator->pose() : AnimatorPose{};
     Rect rect;
-    Resolve(object, parts.rect, parts.animator, parent.rect, parent.space, rect, here.space);
+    Resolve(object, parts.rect, pose, parent.rect, parent.space, rect, here.space);
     here.rect = rect;
-    if (parts.animator) {
-        const AnimatorPose pose = parts.animator->pose();
+    if (parts.animator)
         here.tint = Multiply(here.tint, pose.tint.WithAlpha(pose.tint.a * pose.alpha));
-    }
 
     if (parts.group) {
         here.tint.a *= parts.group->alpha();
@@ -172,19 +171,14 @@ int GuiLayout::HitTest(Vector2 point, int below) const {
     return -1;
 }
 
-void GuiLayout::Resolve(const Object& object, const RectTransform* rt, const Animator* animator,
+void GuiLayout::Resolve(const Object& object, const RectTransform* rt, const AnimatorPose& pose,
                         const Rect& parentRect, const Space& parentSpace, Rect& rect,
                         Space& space) {
     rect = rt ? rt->RectIn(parentRect) : parentRect;
     const Vector3 localPosition = object.transform().localPosition();
     const Vector3 localScale = object.transform().localScale();
-    Vector2 offset{localPosition.x, localPosition.y};
-    Vector2 scale{localScale.x, localScale.y};
-    if (animator) {
-        const AnimatorPose pose = animator->pose();
-        offset = offset + pose.offset;
-        scale = {scale.x * pose.scale.x, scale.y * pose.scale.y};
-    }
+    const Vector2 offset{localPosition.x + pose.offset.x, localPosition.y + pose.offset.y};
+    const Vector2 scale{localScale.x * pose.scale.x, localScale.y * pose.scale.y};
     rect.x += offset.x;
     rect.y += offset.y;
     const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
@@ -220,7 +214,8 @@ void GuiLayout::ResolveChain(const Object& target, Rect& outRect, Space& outSpac
         const RectTransform* rt = chain[i]->GetComponent<RectTransform>();
         Rect own;
         Space next;
-        Resolve(*chain[i], rt && rt->enabled() ? rt : nullptr, nullptr, rect, space, own, next);
+        Resolve(*chain[i], rt && rt->enabled() ? rt : nullptr, AnimatorPose{}, rect, space, own,
+                next);
         rect = own;
         space = next;
     }

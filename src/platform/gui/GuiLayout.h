@@ -15,6 +15,7 @@
 namespace lanesmith::engine {
 
 class Animator;
+struct AnimatorPose;
 class Button;
 class Image;
 class RectTransform;
@@ -93,7 +94,7 @@ private:
     };
     // One step down the hierarchy: `object`'s rectangle (in its parent's space, moved by
     // its offsets) and its own space, from its parent's rectangle and space.
-    static void Resolve(const Object& object, const RectTransform* rt, const Animator* animator,
+    static void Resolve(const Object& object, const RectTransform* rt, const AnimatorPose& pose,
                         const Rect& parentRect, const Space& parentSpace, Rect& rect, Space& space);
     static Rect ToLayout(const Rect& rect, const Space& space);
     void Visit(const FlatHierarchy::Entry& entry, const Context& parent, Context& here);
