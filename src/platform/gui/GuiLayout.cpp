@@ -106,11 +106,14 @@ void GuiLayout::Collect(const World& world) {
         Visit(entry, parent, contexts_[i]);
         ++i;
     }
-    std::sort(nodes_.begin(), nodes_.end(), [](const GuiNode& a, const GuiNode& b) {
+    // Mostly in order already: hierarchy order is drawing order within a canvas layer.
+    const auto drawnBefore = [](const GuiNode& a, const GuiNode& b) {
         if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.sequence < b.sequence;
-    });
+    };
+    if (!std::is_sorted(nodes_.begin(), nodes_.end(), drawnBefore))
+        std::sort(nodes_.begin(), nodes_.end(), drawnBefore);
 }
 
 void GuiLayout::Visit(const FlatHierarchy::Entry& entry, const Context& parent, Context& here) {
