@@ -29,6 +29,14 @@ void FlatHierarchy::Update(const World& world) {
     }
 }
 
+void FlatHierarchy::Prefetch(std::size_t index) const {
+    if (index >= entries_.size()) return;
+    const Entry& entry = entries_[index];
+    __builtin_prefetch(entry.object);
+    __builtin_prefetch(&entry.object->transform());
+    for (const Component* c : ComponentsOf(entry)) __builtin_prefetch(c);
+}
+
 void FlatHierarchy::Rebuild(const World& world) {
     revision_ = world.hierarchyRevision();
     orderRevision_ = world.orderRevision();

@@ -21,6 +21,9 @@ class World;
 
 class FlatHierarchy {
 public:
+    // How far ahead of the entry a walk is at to prefetch (see Prefetch).
+    static constexpr std::size_t kPrefetchAhead = 4;
+
     struct Entry {
         const Object* object = nullptr;
         int parent = -1;  // the parent's entry, -1 for a root
@@ -38,6 +41,10 @@ public:
     std::span<Component* const> ComponentsOf(const Entry& entry) const {
         return {components_.data() + entry.firstComponent, entry.componentCount};
     }
+    // Asks the processor to fetch what the walk will read of the entry at `index` (if any):
+    // a walk after a frame's sleep finds all of it out of the caches, and one miss at a time
+    // would cost more than the walk's own work.
+    void Prefetch(std::size_t index) const;
     // How many times the list was built (for tests and benchmarks).
     int rebuilds() const { return rebuilds_; }
 

@@ -96,6 +96,7 @@ void GuiLayout::Collect(const World& world) {
     contexts_.resize(entries.size());
     const Context root{kLayoutRect, {}, Color::White(), true, true, false, {}, 0, 0};
     for (std::size_t i = 0; i < entries.size();) {
+        hierarchy_.Prefetch(i + FlatHierarchy::kPrefetchAhead);
         const FlatHierarchy::Entry& entry = entries[i];
         if (!entry.object->activeSelf() || entry.object->IsDestroyed()) {
             i = static_cast<std::size_t>(entry.end);  // the whole subtree is hidden

@@ -37,6 +37,7 @@ void WorldDrawList::Collect(const World& world, const CameraView& view) {
     inherited_.resize(entries.size());
     const Inherited root{{0, 0}, {1, 1}, Color::White()};
     for (std::size_t i = 0; i < entries.size();) {
+        hierarchy_.Prefetch(i + FlatHierarchy::kPrefetchAhead);
         const FlatHierarchy::Entry& entry = entries[i];
         if (!entry.object->activeSelf() || entry.object->IsDestroyed()) {
             i = static_cast<std::size_t>(entry.end);  // the whole subtree is hidden
