@@ -123,6 +123,34 @@ TEST(FlatHierarchy, RebuildsOnlyWhenWhatItListsChanges) {
     }
 }
 
+TEST(FlatHierarchy, AWalkSkipsWhatIsHiddenNowWhateverItWasWhenTheListWasBuilt) {
+    EngineHarness h;
+    Object* panel = Object::Create("panel");
+    Object* row = Object::Create("row", panel);
+    Object::Create("icon", row)->AddComponent<Drawn>();
+    Object::Create("label", panel)->AddComponent<Drawn>();
+    Object* destroyed = Object::Create("destroyed");
+    destroyed->AddComponent<Drawn>();
+    FlatHierarchy list = MakeList();
+    list.Update(h.world());
+    auto shown = [&list] {
+        std::string names;
+        list.ForEachShown([&names](std::size_t, const FlatHierarchy::Entry& e) {
+            names += e.object->name() + " ";
+        });
+        return names;
+    };
+    EXPECT_EQ(shown(), "panel row icon label destroyed ");
+    row->SetActive(false);
+    Object::Destroy(destroyed);  // out of the walk before the list is rebuilt
+    EXPECT_EQ(shown(), "panel label ");
+    row->SetActive(true);
+    panel->SetActive(false);
+    EXPECT_EQ(shown(), "");
+    panel->SetActive(true);
+    EXPECT_EQ(shown(), "panel row icon label ");
+}
+
 TEST(FlatHierarchy, MoreReordersThanTheWorldLogsRebuildTheWholeList) {
     EngineHarness h;
     Object* root = Object::Create("root");

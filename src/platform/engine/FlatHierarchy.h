@@ -2,10 +2,12 @@
 // A world's hierarchy flattened for the per-frame drawing walks: the objects in hierarchy
 // order (depth first, a parent before its children), each with the index of its parent and
 // of the end of its subtree, and the components of the kinds the walk reads. It is kept
-// between frames and rebuilt only when the world's hierarchy changed: objects or components
-// created or destroyed, or objects moved to another parent or sibling index. Showing and
-// hiding objects or enabling components does not rebuild it: the walk checks those itself
-// each frame, skipping a hidden object's subtree by its end index.
+// between frames and rebuilt only when what it lists changed: a component of a kind with
+// role bits attached, or an object holding one destroyed or moved to another parent. When
+// children were only brought to another sibling index, just their parent's part of the
+// list is laid out again. Showing and hiding objects or enabling components changes
+// nothing here: ForEachShown checks the first each frame, skipping a hidden object's
+// subtree by its end index, and the walk itself the second.
 //
 // Only the objects that hold a component of a wanted kind, and their ancestors, are kept,
 // so a walk for the world's sprites never visits the GUI and the other way round.
@@ -13,10 +15,10 @@
 #include <span>
 #include <vector>
 
+#include "platform/engine/Object.h"
+
 namespace lanesmith::engine {
 
-class Component;
-class Object;
 class World;
 
 class FlatHierarchy {
@@ -40,6 +42,21 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     std::span<Component* const> ComponentsOf(const Entry& entry) const {
         return {components_.data() + entry.firstComponent, entry.componentCount};
+    }
+    // Calls `visit(index, entry)` for every entry whose object is shown, parents first,
+    // skipping the subtree of a hidden or destroyed object at once.
+    template <class Visit>
+    void ForEachShown(Visit&& visit) const {
+        for (std::size_t i = 0; i < entries_.size();) {
+            Prefetch(i + kPrefetchAhead);
+            const Entry& entry = entries_[i];
+            if (!entry.object->activeSelf() || entry.object->IsDestroyed()) {
+                i = static_cast<std::size_t>(entry.end);
+                continue;
+            }
+            visit(i, entry);
+            ++i;
+        }
     }
     // Asks the processor to fetch what the walk will read of the entry at `index` (if any):
     // a walk after a frame's sleep finds all of it out of the caches, and one miss at a time

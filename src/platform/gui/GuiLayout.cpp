@@ -92,21 +92,12 @@ void GuiLayout::Collect(const World& world) {
     nodes_.clear();
     layers_ = 0;
     hierarchy_.Update(world);
-    const auto& entries = hierarchy_.entries();
-    contexts_.resize(entries.size());
+    contexts_.resize(hierarchy_.entries().size());
     const Context root{kLayoutRect, {}, Color::White(), true, true, false, {}, 0, 0};
-    for (std::size_t i = 0; i < entries.size();) {
-        hierarchy_.Prefetch(i + FlatHierarchy::kPrefetchAhead);
-        const FlatHierarchy::Entry& entry = entries[i];
-        if (!entry.object->activeSelf() || entry.object->IsDestroyed()) {
-            i = static_cast<std::size_t>(entry.end);  // the whole subtree is hidden
-            continue;
-        }
-        const Context& parent =
-            entry.parent < 0 ? root : contexts_[static_cast<std::size_t>(entry.parent)];
-        Visit(entry, parent, contexts_[i]);
-        ++i;
-    }
+    hierarchy_.ForEachShown([this, &root](std::size_t i, const FlatHierarchy::Entry& entry) {
+        Visit(entry, entry.parent < 0 ? root : contexts_[static_cast<std::size_t>(entry.parent)],
+              contexts_[i]);
+    });
     // Mostly in order already: hierarchy order is drawing order within a canvas layer.
     const auto drawnBefore = [](const GuiNode& a, const GuiNode& b) {
         if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;

@@ -33,21 +33,12 @@ WorldDrawList::WorldDrawList()
 void WorldDrawList::Collect(const World& world, const CameraView& view) {
     draws_.clear();
     hierarchy_.Update(world);
-    const auto& entries = hierarchy_.entries();
-    inherited_.resize(entries.size());
+    inherited_.resize(hierarchy_.entries().size());
     const Inherited root{{0, 0}, {1, 1}, Color::White()};
-    for (std::size_t i = 0; i < entries.size();) {
-        hierarchy_.Prefetch(i + FlatHierarchy::kPrefetchAhead);
-        const FlatHierarchy::Entry& entry = entries[i];
-        if (!entry.object->activeSelf() || entry.object->IsDestroyed()) {
-            i = static_cast<std::size_t>(entry.end);  // the whole subtree is hidden
-            continue;
-        }
-        const Inherited& parent =
-            entry.parent < 0 ? root : inherited_[static_cast<std::size_t>(entry.parent)];
-        Visit(entry, parent, inherited_[i], view);
-        ++i;
-    }
+    hierarchy_.ForEachShown([&](std::size_t i, const FlatHierarchy::Entry& entry) {
+        Visit(entry, entry.parent < 0 ? root : inherited_[static_cast<std::size_t>(entry.parent)],
+              inherited_[i], view);
+    });
     std::sort(draws_.begin(), draws_.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
