@@ -10,7 +10,11 @@
 //   - heap allocations of a steady drawn frame, counted at malloc, SDL included (goal 0);
 //   - time to draw the frame on the software renderer, against the naive replay;
 //   - with a display (scripts/bench runs this under Xvfb when it can), the CPU the game
-//     spends in Render on the accelerated renderer, against the replay's on the same;
+//     spends in Render on the accelerated renderer, against the replay's on the same. Both
+//     draw into a window made alike, and both are paced at 60 frames a second: the game's
+//     backend sleeps out each frame, and after that sleep the caches are cold. A replay
+//     drawn back to back keeps its few copies hot and would measure the pacing, not the
+//     drawing; that figure is printed too, for reference;
 //   - the headless frame of the same scene in time, and in instructions under callgrind
 //     (bench/count_instructions.sh runs this program with --instructions N).
 #include <SDL.h>
@@ -59,10 +63,9 @@ std::vector<DrawCopy> RecordHeaviestFrame(Bench& b) {
 void SaveCopies(const std::vector<DrawCopy>& copies, const std::string& file) {
     std::ofstream out(file);
     for (const DrawCopy& c : copies)
-        out << (c.sprite ? c.sprite->id : "-") << ' ' << c.x << ' ' << c.y << ' ' << c.width
-            << ' ' << c.height << ' ' << c.sourceWidth << ' ' << c.sourceHeight << ' '
-            << c.color.r << ' ' << c.color.g << ' ' << c.color.b << ' ' << c.color.a << ' '
-            << c.additive << '\n';
+        out << (c.sprite ? c.sprite->id : "-") << ' ' << c.x << ' ' << c.y << ' ' << c.width << ' '
+            << c.height << ' ' << c.sourceWidth << ' ' << c.sourceHeight << ' ' << c.color.r << ' '
+            << c.color.g << ' ' << c.color.b << ' ' << c.color.a << ' ' << c.additive << '\n';
 }
 
 std::vector<DrawCopy> LoadCopies(const std::string& file) {
@@ -82,14 +85,21 @@ std::vector<DrawCopy> LoadCopies(const std::string& file) {
 
 class BareReplay {
 public:
-    // Offscreen with the software renderer, or, with `window`, on the accelerated one.
+    // Offscreen with the software renderer, or, with `window`, on the accelerated one in a
+    // window like the game's (its size and flags, vsync asked for).
     BareReplay(const std::vector<DrawCopy>& copies, bool window) {
         if (window) {
             SDL_InitSubSystem(SDL_INIT_VIDEO);
-            window_ = SDL_CreateWindow("replay", 0, 0, kWidth / 2, kHeight / 2, SDL_WINDOW_HIDDEN);
-            renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+            window_ =
+                SDL_CreateWindow("replay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                 kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            renderer_ = window_
+                            ? SDL_CreateRenderer(
+                                  window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+                            : nullptr;
         } else {
-            target_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
+            target_ =
+                SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
             renderer_ = SDL_CreateSoftwareRenderer(target_);
         }
         if (!renderer_) return;
@@ -124,6 +134,16 @@ public:
         SDL_RenderPresent(renderer_);
         return seconds;
     }
+    // One frame, then the rest of a 60th of a second asleep, as the game's frames are.
+    double PacedFrame() {
+        const auto start = Clock::now();
+        const double seconds = Frame();
+        const auto next = start + std::chrono::microseconds(1000000 / 60);
+        if (const auto now = Clock::now(); now < next)
+            SDL_Delay(static_cast<Uint32>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
+        return seconds;
+    }
     std::size_t copies() const { return draws_.size(); }
 
 private:
@@ -156,7 +176,8 @@ private:
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!argb) return;
         for (int y = 0; y < argb->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
             for (int x = 0; x < argb->w; ++x) row[x] |= 0x00FFFFFFu;
         }
         SDL_BlitSurface(argb, nullptr, s, nullptr);
@@ -187,7 +208,7 @@ private:
 
 struct Figures {
     double gameRenderSeconds = 0, replaySeconds = 0;
-    double gameGpuSeconds = 0, replayGpuSeconds = 0;
+    double gameGpuSeconds = 0, replayGpuSeconds = 0, replayBackToBackSeconds = 0;
     double allocationsPerFrame = -1;
     long gameRssKb = 0, replayRssKb = 0;
     std::size_t gameCopies = 0, replayCopies = 0;
@@ -252,7 +273,8 @@ void BM_AllocationsPerDrawnFrame(benchmark::State& state) {
         rasters += stats.textRasterisations + stats.spriteRasterisations;
         ++frames;
     }
-    state.counters["rasters_per_frame"] = static_cast<double>(rasters) / static_cast<double>(frames);
+    state.counters["rasters_per_frame"] =
+        static_cast<double>(rasters) / static_cast<double>(frames);
     figures.allocationsPerFrame = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["allocs_per_frame"] = figures.allocationsPerFrame;
 }
@@ -284,13 +306,16 @@ void BM_AcceleratedRenderCpu(benchmark::State& state) {
         state.SkipWithError("the replay found no accelerated renderer");
         return;
     }
-    double bare = 0;
-    for (int i = 0; i < 60; ++i) replay.Frame();
-    for (long long i = 0; i < frames; ++i) bare += replay.Frame();
+    double paced = 0, backToBack = 0;
+    for (int i = 0; i < 60; ++i) replay.PacedFrame();
+    for (long long i = 0; i < frames; ++i) paced += replay.PacedFrame();
+    for (long long i = 0; i < frames; ++i) backToBack += replay.Frame();
     figures.gameGpuSeconds = game / static_cast<double>(frames);
-    figures.replayGpuSeconds = bare / static_cast<double>(frames);
+    figures.replayGpuSeconds = paced / static_cast<double>(frames);
+    figures.replayBackToBackSeconds = backToBack / static_cast<double>(frames);
     state.counters["game_render_us"] = figures.gameGpuSeconds * 1e6;
     state.counters["replay_us"] = figures.replayGpuSeconds * 1e6;
+    state.counters["replay_back_to_back_us"] = figures.replayBackToBackSeconds * 1e6;
 }
 BENCHMARK(BM_AcceleratedRenderCpu)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -401,20 +426,23 @@ void MeasureRss() {
 void Row(const char* what, double game, double yardstick, const char* unit, double target) {
     const double ratio = yardstick > 0 ? game / yardstick : 0;
     std::printf("  %-44s %10.1f %-3s %10.1f %-3s %6.2fx  (target <= %.1fx)%s\n", what, game, unit,
-                yardstick, unit, ratio, target,
-                yardstick > 0 && ratio > target ? "  MISSED" : "");
+                yardstick, unit, ratio, target, yardstick > 0 && ratio > target ? "  MISSED" : "");
 }
 
 void PrintSideBySide() {
-    std::printf("\nside by side                                      game          bare replay    ratio\n");
+    std::printf(
+        "\nside by side                                      game          bare replay    ratio\n");
     Row("peak RSS of a drawn run", static_cast<double>(figures.gameRssKb) / 1024,
         static_cast<double>(figures.replayRssKb) / 1024, "MB", 2);
     Row("software render of the heaviest frame", figures.gameRenderSeconds * 1e3,
         figures.replaySeconds * 1e3, "ms", 0.8);
-    if (figures.replayGpuSeconds > 0)
+    if (figures.replayGpuSeconds > 0) {
         Row("own CPU in Render, accelerated renderer", figures.gameGpuSeconds * 1e6,
             figures.replayGpuSeconds * 1e6, "us", 3);
-    else
+        std::printf("  %-44s %10s     %10.1f us  (for reference)\n",
+                    "  the replay drawn back to back, unpaced", "",
+                    figures.replayBackToBackSeconds * 1e6);
+    } else
         std::printf("  %-44s skipped: no display\n", "own CPU in Render, accelerated renderer");
     std::printf("  %-44s %10.1f      (target 0)\n", "heap allocations per steady drawn frame",
                 figures.allocationsPerFrame);

@@ -67,6 +67,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
         assert(p != this && "SetParent would make an object its own ancestor");
     const bool wasActive = activeInHierarchy();
     const Vector3 worldPosition = transform_.position();
+    if (holdsRoles_) world_.NoteHierarchyChange();
     if (parent_)
         parent_->RemoveChild(this);
     else
@@ -76,6 +77,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
         parent_->children_.push_back(this);
     else
         world_.AddRoot(this);
+    if (holdsRoles_ && parent_) parent_->MarkHoldsRoles();
     if (worldPositionStays) transform_.SetPosition(worldPosition);
     PropagateActive(wasActive);
 }
@@ -100,13 +102,19 @@ void Object::SetSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : world_.roots_;
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
+    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (index == it - list.begin()) return;  // already there: nothing moves
     list.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (holdsRoles_) world_.NoteReorder(parent_);
 }
 
 void Object::SetAsLastSibling() {
     SetSiblingIndex(1 << 30);
+}
+
+void Object::MarkHoldsRoles() {
+    for (Object* o = this; o && !o->holdsRoles_; o = o->parent_) o->holdsRoles_ = true;
 }
 
 void Object::DontDestroyOnLoad() {

@@ -90,6 +90,9 @@ private:
     void Attach(std::unique_ptr<Component> component);
     void PropagateActive(bool wasActive);
     void RemoveChild(Object* child);
+    // Notes that this object or one below it holds a component that the drawing walks
+    // look for (one with role bits), up to the root.
+    void MarkHoldsRoles();
 
     World& world_;
     std::string name_;
@@ -97,6 +100,9 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool survives_ = false;
+    // A component with role bits was attached here or below (it is never cleared): only
+    // changes to such objects can change the drawing walks' lists.
+    bool holdsRoles_ = false;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     Transform transform_{*this};

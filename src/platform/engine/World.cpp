@@ -1,11 +1,45 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace lanesmith::engine {
+namespace {
+
+std::uint64_t NextRevision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+}  // namespace
+
+World::World()
+    : id_(NextRevision()), hierarchyRevision_(NextRevision()), orderRevision_(NextRevision()) {}
 
 World::~World() {
     DestroyAll();
+}
+
+void World::NoteHierarchyChange() {
+    hierarchyRevision_ = NextRevision();
+}
+
+void World::NoteReorder(const Object* parent) {
+    orderRevision_ = NextRevision();
+    reorders_[reorderCount_++ % kReorderLog] = {orderRevision_, parent};
+}
+
+bool World::ReorderedSince(std::uint64_t orderRevision, std::vector<const Object*>& parents) const {
+    parents.clear();
+    if (orderRevision == orderRevision_) return true;
+    const std::uint64_t logged = std::min<std::uint64_t>(reorderCount_, kReorderLog);
+    for (std::uint64_t back = 1; back <= logged; ++back) {
+        const Reorder& r = reorders_[(reorderCount_ - back) % kReorderLog];
+        if (r.revision <= orderRevision) return true;
+        if (std::find(parents.begin(), parents.end(), r.parent) == parents.end())
+            parents.push_back(r.parent);
+    }
+    return reorderCount_ <= kReorderLog;  // else the log does not reach back that far
 }
 
 Object* World::CreateObject(std::string name, Object* parent) {
@@ -23,6 +57,10 @@ Object* World::CreateObject(std::string name, Object* parent) {
 void World::Register(Component* component) {
     component->order_ = nextOrder_++;
     components_.push_back(component);
+    if (component->roles()) {
+        component->object_->MarkHoldsRoles();
+        NoteHierarchyChange();
+    }
 }
 
 void World::NoteEnabled(Component* c, bool enabled) {
@@ -39,6 +77,7 @@ void World::NoteEnabled(Component* c, bool enabled) {
 
 void World::ScheduleDestroy(Object* object) {
     if (object->destroyed_) return;
+    if (object->holdsRoles_) NoteHierarchyChange();
     // Routines end at once; the hooks and the removal wait for the end of the frame.
     std::vector<Object*> stack{object};
     while (!stack.empty()) {
@@ -52,6 +91,7 @@ void World::ScheduleDestroy(Object* object) {
 }
 
 void World::DestroyNow(Object* object) {
+    if (object->holdsRoles_) NoteHierarchyChange();
     // Children first, so a parent's OnDestroy sees its children already gone.
     while (!object->children_.empty()) DestroyNow(object->children_.back());
     for (auto& c : object->components_) {
@@ -105,6 +145,7 @@ void World::DestroyAll() {
     }
     objects_.clear();
     components_.clear();
+    NoteHierarchyChange();
     updating_.Clear();
     lateUpdating_.Clear();
     unstarted_.Clear();

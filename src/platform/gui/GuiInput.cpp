@@ -16,7 +16,8 @@ namespace {
 
 struct State {
     GuiLayout layout;
-    std::uint64_t layoutFrame = ~std::uint64_t{0};  // the frame `layout` was collected in
+    // The world and frame `layout` was collected for.
+    std::uint64_t layoutWorld = 0, layoutFrame = 0;
     Button* pressed = nullptr;
 };
 
@@ -99,8 +100,9 @@ void GuiInput::Dispatch() {
     // Laid out once a frame, as the frame began: every pointer event of the frame meets
     // the GUI the player saw, whatever an earlier event's listener changed.
     const auto frame = static_cast<std::uint64_t>(Time::frameCount());
-    if (state.layoutFrame != frame) {
+    if (state.layoutWorld != engine.world().id() || state.layoutFrame != frame) {
         state.layout.Collect(engine.world());
+        state.layoutWorld = engine.world().id();
         state.layoutFrame = frame;
     }
     // By index: a listener may inject further input, which only lands in a later frame.

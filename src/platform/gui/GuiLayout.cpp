@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/engine/ComponentRole.h"
 #include "platform/engine/Object.h"
@@ -49,10 +50,9 @@ struct Parts {
     ParticleEmitter* emitter = nullptr;
     RectMask* mask = nullptr;
 
-    explicit Parts(const Object& object) {
+    explicit Parts(std::span<Component* const> components) {
         namespace role = ComponentRole;
-        for (const auto& owned : object.components()) {
-            Component* c = owned.get();
+        for (Component* c : components) {
             const std::uint32_t roles = c->roles();
             if (!roles || !c->enabled()) continue;
             Take(rect, c, roles, role::kRectTransform);
@@ -83,34 +83,46 @@ bool GuiNode::IsRaycastTarget() const {
     return (image && image->raycastTarget) || (text && text->raycastTarget) || button || pointer;
 }
 
+GuiLayout::GuiLayout()
+    : hierarchy_(ComponentRole::kImage | ComponentRole::kText | ComponentRole::kButton |
+                     ComponentRole::kPointerListener | ComponentRole::kParticleEmitter,
+                 ~ComponentRole::kSpriteRenderer) {}
+
 void GuiLayout::Collect(const World& world) {
     nodes_.clear();
     layers_ = 0;
+    hierarchy_.Update(world);
+    contexts_.resize(hierarchy_.entries().size());
     const Context root{kLayoutRect, {}, Color::White(), true, true, false, {}, 0, 0};
-    for (const Object* object : world.roots()) Visit(*object, root);
-    std::sort(nodes_.begin(), nodes_.end(), [](const GuiNode& a, const GuiNode& b) {
+    hierarchy_.ForEachShown([this, &root](std::size_t i, const FlatHierarchy::Entry& entry) {
+        Visit(entry, entry.parent < 0 ? root : contexts_[static_cast<std::size_t>(entry.parent)],
+              contexts_[i]);
+    });
+    // Mostly in order already: hierarchy order is drawing order within a canvas layer.
+    const auto drawnBefore = [](const GuiNode& a, const GuiNode& b) {
         if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.sequence < b.sequence;
-    });
+    };
+    if (!std::is_sorted(nodes_.begin(), nodes_.end(), drawnBefore))
+        std::sort(nodes_.begin(), nodes_.end(), drawnBefore);
 }
 
-void GuiLayout::Visit(const Object& object, const Context& parent) {
-    if (!object.activeSelf() || object.IsDestroyed()) return;
-    const Parts parts(object);
-    Context here = parent;
+void GuiLayout::Visit(const FlatHierarchy::Entry& entry, const Context& parent, Context& here) {
+    const Object& object = *entry.object;
+    const Parts parts(hierarchy_.ComponentsOf(entry));
+    here = parent;
     if (parts.canvas && parts.canvas->sortingOrder != parent.layerOrder) {
         here.layerOrder = parts.canvas->sortingOrder;
         here.layer = ++layers_;
     }
 
+    const AnimatorPose pose = parts.animator ? parts.animator->pose() : AnimatorPose{};
     Rect rect;
-    Resolve(object, parts.rect, parts.animator, parent.rect, parent.space, rect, here.space);
+    Resolve(object, parts.rect, pose, parent.rect, parent.space, rect, here.space);
     here.rect = rect;
-    if (parts.animator) {
-        const AnimatorPose pose = parts.animator->pose();
+    if (parts.animator)
         here.tint = Multiply(here.tint, pose.tint.WithAlpha(pose.tint.a * pose.alpha));
-    }
 
     if (parts.group) {
         here.tint.a *= parts.group->alpha();
@@ -144,7 +156,6 @@ void GuiLayout::Visit(const Object& object, const Context& parent) {
         here.clip = here.clipped ? Overlap(here.clip, own) : own;
         here.clipped = true;
     }
-    for (const Object* child : object.children()) Visit(*child, here);
 }
 
 int GuiLayout::HitTest(Vector2 point, int below) const {
@@ -155,19 +166,14 @@ int GuiLayout::HitTest(Vector2 point, int below) const {
     return -1;
 }
 
-void GuiLayout::Resolve(const Object& object, const RectTransform* rt, const Animator* animator,
+void GuiLayout::Resolve(const Object& object, const RectTransform* rt, const AnimatorPose& pose,
                         const Rect& parentRect, const Space& parentSpace, Rect& rect,
                         Space& space) {
     rect = rt ? rt->RectIn(parentRect) : parentRect;
     const Vector3 localPosition = object.transform().localPosition();
     const Vector3 localScale = object.transform().localScale();
-    Vector2 offset{localPosition.x, localPosition.y};
-    Vector2 scale{localScale.x, localScale.y};
-    if (animator) {
-        const AnimatorPose pose = animator->pose();
-        offset = offset + pose.offset;
-        scale = {scale.x * pose.scale.x, scale.y * pose.scale.y};
-    }
+    const Vector2 offset{localPosition.x + pose.offset.x, localPosition.y + pose.offset.y};
+    const Vector2 scale{localScale.x * pose.scale.x, localScale.y * pose.scale.y};
     rect.x += offset.x;
     rect.y += offset.y;
     const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
@@ -203,7 +209,8 @@ void GuiLayout::ResolveChain(const Object& target, Rect& outRect, Space& outSpac
         const RectTransform* rt = chain[i]->GetComponent<RectTransform>();
         Rect own;
         Space next;
-        Resolve(*chain[i], rt && rt->enabled() ? rt : nullptr, nullptr, rect, space, own, next);
+        Resolve(*chain[i], rt && rt->enabled() ? rt : nullptr, AnimatorPose{}, rect, space, own,
+                next);
         rect = own;
         space = next;
     }

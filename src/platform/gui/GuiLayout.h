@@ -3,16 +3,19 @@
 // rectangle on the layout, in drawing order (Canvas layers by sorting order, then
 // hierarchy order). The renderer draws it front to back of the list; the pointer hits it
 // back to front. RectTransform, localPosition, localScale and animator poses are all
-// resolved here, so both agree on where everything is. Storage is kept between frames.
+// resolved here, so both agree on where everything is. Storage is kept between frames, and
+// the walk goes over a flattened hierarchy of just the objects the GUI draws or hits.
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/FlatHierarchy.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Rect.h"
 
 namespace lanesmith::engine {
 
 class Animator;
+struct AnimatorPose;
 class Button;
 class Image;
 class RectTransform;
@@ -63,8 +66,10 @@ public:
         }
     };
 
+    GuiLayout();
     void Collect(const World& world);
     const std::vector<GuiNode>& nodes() const { return nodes_; }
+    const FlatHierarchy& hierarchy() const { return hierarchy_; }
 
     // Index of the topmost raycast target under `point` below index `below` (exclusive;
     // pass nodes().size() for all), or -1.
@@ -89,11 +94,13 @@ private:
     };
     // One step down the hierarchy: `object`'s rectangle (in its parent's space, moved by
     // its offsets) and its own space, from its parent's rectangle and space.
-    static void Resolve(const Object& object, const RectTransform* rt, const Animator* animator,
+    static void Resolve(const Object& object, const RectTransform* rt, const AnimatorPose& pose,
                         const Rect& parentRect, const Space& parentSpace, Rect& rect, Space& space);
     static Rect ToLayout(const Rect& rect, const Space& space);
-    void Visit(const Object& object, const Context& parent);
+    void Visit(const FlatHierarchy::Entry& entry, const Context& parent, Context& here);
 
+    FlatHierarchy hierarchy_;
+    std::vector<Context> contexts_;  // per entry of the hierarchy, this frame
     std::vector<GuiNode> nodes_;
     std::uint32_t layers_ = 0;
 };

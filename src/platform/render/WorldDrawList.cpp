@@ -25,28 +25,38 @@ Rect Centred(Vector2 centre, float width, float height) {
 
 }  // namespace
 
+WorldDrawList::WorldDrawList()
+    : hierarchy_(ComponentRole::kSpriteRenderer | ComponentRole::kParticleEmitter,
+                 ComponentRole::kSpriteRenderer | ComponentRole::kParticleEmitter |
+                     ComponentRole::kAnimator) {}
+
 void WorldDrawList::Collect(const World& world, const CameraView& view) {
     draws_.clear();
+    hierarchy_.Update(world);
+    inherited_.resize(hierarchy_.entries().size());
     const Inherited root{{0, 0}, {1, 1}, Color::White()};
-    for (const Object* object : world.roots()) Visit(*object, root, view);
+    hierarchy_.ForEachShown([&](std::size_t i, const FlatHierarchy::Entry& entry) {
+        Visit(entry, entry.parent < 0 ? root : inherited_[static_cast<std::size_t>(entry.parent)],
+              inherited_[i], view);
+    });
     std::sort(draws_.begin(), draws_.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
 }
 
-void WorldDrawList::Visit(const Object& object, const Inherited& parent, const CameraView& view) {
-    if (!object.activeSelf() || object.IsDestroyed()) return;
-    const Transform& t = object.transform();
+void WorldDrawList::Visit(const FlatHierarchy::Entry& entry, const Inherited& parent,
+                          Inherited& here, const CameraView& view) {
+    const Transform& t = entry.object->transform();
     const Vector3 local = t.localPosition();
     const Vector3 localScale = t.localScale();
-    Inherited here{{parent.position.x + parent.scale.x * local.x,
-                    parent.position.y + parent.scale.y * local.y},
-                   {parent.scale.x * localScale.x, parent.scale.y * localScale.y},
-                   parent.tint};
+    here = {{parent.position.x + parent.scale.x * local.x,
+             parent.position.y + parent.scale.y * local.y},
+            {parent.scale.x * localScale.x, parent.scale.y * localScale.y},
+            parent.tint};
     namespace role = ComponentRole;
+    const auto components = hierarchy_.ComponentsOf(entry);
     const Animator* animator = nullptr;
-    for (const auto& component : object.components()) {
-        const Component* c = component.get();
+    for (const Component* c : components) {
         if ((c->roles() & role::kAnimator) && c->enabled()) {
             animator = static_cast<const Animator*>(c);
             break;
@@ -60,8 +70,7 @@ void WorldDrawList::Visit(const Object& object, const Inherited& parent, const C
         here.tint = Multiply(here.tint, pose.tint.WithAlpha(pose.tint.a * pose.alpha));
     }
 
-    for (const auto& component : object.components()) {
-        const Component* c = component.get();
+    for (const Component* c : components) {
         const std::uint32_t roles = c->roles();
         if (!(roles & (role::kSpriteRenderer | role::kParticleEmitter)) || !c->enabled()) continue;
         if (roles & role::kSpriteRenderer) {
@@ -87,7 +96,6 @@ void WorldDrawList::Visit(const Object& object, const Inherited& parent, const C
             }
         }
     }
-    for (const Object* child : object.children()) Visit(*child, here, view);
 }
 
 }  // namespace lanesmith::engine
