@@ -167,7 +167,6 @@ void SdlSpriteCache::Read(const Sprite& sprite, Entry& entry) {
         Log::Warning("cannot read the sprite " + sprite.path.string());
         entry.unreadable = true;
     }
-    entry.rasters.reserve(kMaxSizes);  // rasters handed out stay where they are
 }
 
 SdlSpriteCache::Entry& SdlSpriteCache::EntryOf(const Sprite& sprite) {
@@ -204,7 +203,8 @@ SdlSpriteCache::Raster* SdlSpriteCache::RasterOf(Entry& entry, int width, int he
     Raster* nearest = nullptr;
     Raster* idlest = nullptr;
     Raster* empty = nullptr;  // freed by a sweep, or its rasterisation failed
-    for (Raster& raster : entry.rasters) {
+    for (int i = 0; i < entry.used; ++i) {
+        Raster& raster = entry.rasters[i];
         if (!raster.texture) {
             empty = &raster;
             continue;
@@ -228,7 +228,7 @@ SdlSpriteCache::Raster* SdlSpriteCache::RasterOf(Entry& entry, int width, int he
         return nearest;
     }
     Raster* slot = empty;
-    if (!slot && entry.rasters.size() < kMaxSizes) slot = &entry.rasters.emplace_back();
+    if (!slot && entry.used < static_cast<int>(kMaxSizes)) slot = &entry.rasters[entry.used++];
     if (!slot) {
         Free(*idlest);
         slot = idlest;

@@ -43,16 +43,17 @@ public:
     };
 
     struct Raster {
+        // What every copy reads first, together.
         int width = 0, height = 0;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel fully opaque: no blending needed
+        int lastUsed = 0;
         int textureWay = -1;  // how `texture` was first drawn (software renderer only)
         Variant variants[kMaxVariants];
         // Frames, each at most kSettleFrames after the one before, in which the raster was
         // drawn another way than its texture; a copy is made after kChangingFrames of them.
         int changeFrames = 0, lastChangeFrame = -1000;
         SDL_Texture* silhouette = nullptr;  // white, same alpha; made on first use
-        bool opaque = false;                // every pixel fully opaque: no blending needed
-        int lastUsed = 0;
     };
 
     SdlSpriteCache(SDL_Renderer* renderer, Uint32 textureFormat)
@@ -90,16 +91,18 @@ private:
         int width = 0, height = 0, frame = -1, streak = 0;
     };
     struct Entry {
+        // What every copy reads comes first, with the first raster's size in the same line.
         bool read = false;
-        std::string id;
-        std::string svg;  // the file, read once
         bool unreadable = false;
         int plain = 0;  // 0 not looked at yet, 1 one opaque colour (`colour`), 2 not
         Color colour;
+        int used = 0;               // rasters taken so far; a freed one is empty until taken again
+        Raster rasters[kMaxSizes];  // in place: a raster handed out stays where it is
+        std::string id;
+        std::string svg;  // the file, read once
         int lastRasterised = 0;
         // Sizes drawn lately without a raster of their own, and in how many frames in a row.
         Miss misses[4];
-        std::vector<Raster> rasters;
     };
     Entry& EntryOf(const Sprite& sprite);  // read on first use
     static void Read(const Sprite& sprite, Entry& entry);

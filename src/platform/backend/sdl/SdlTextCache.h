@@ -32,13 +32,14 @@ public:
     static constexpr int kChangeGapFrames = 240;
 
     struct Label {
+        // What every frame reads first, together.
         std::uint64_t id = 0;            // the Text's; 0 for a free slot
         SDL_Texture* texture = nullptr;  // null for a label with nothing to show
-        SDL_Texture* ways[kWays] = {};   // the copies, once the label keeps changing ways
         int width = 0, height = 0;       // pixels
         unsigned revision = 0;
         int pixelSize = 0, boxWidth = 0, boxHeight = 0;
         int lastUsed = 0;
+        SDL_Texture* ways[kWays] = {};  // the copies, once the label keeps changing ways
         bool wantsCopies = false;
         unsigned seenWays = 0;  // bit per way drawn since the label was last made
         int lastWay = -1, changes = 0, lastChangeFrame = -1000;
