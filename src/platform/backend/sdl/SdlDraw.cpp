@@ -105,8 +105,8 @@ void SdlBackend::Impl::FillRect(SDL_Rect dst, Color color) {
     ++stats.draws;
 }
 
-void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill,
-                                  float glow) {
+void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, const Color& color,
+                                  float fill, float glow) {
     if (dst.w <= 0 || dst.h <= 0 || (color.a <= 0 && glow <= 0) || fill <= 0) return;
     if (!SDL_HasIntersection(&dst, &clip)) return;
     // A glow needs the raster's silhouette, even of a plain colour.
