@@ -2,6 +2,10 @@
 // rasterises (labels and sprites only when they change) and where things land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/backend/sdl/SdlBackend.h"
@@ -25,6 +29,8 @@ namespace lanesmith::engine {
 namespace {
 
 struct SdlRenderTest : ::testing::Test {
+    // Frames a label may go undrawn before its raster is freed (at a sweep, once a second).
+    static constexpr int kIdleFrames = 600;
     testing::TempDir dir;
     SdlBackend* backend = nullptr;
     std::unique_ptr<Engine> engine;
@@ -165,6 +171,111 @@ TEST_F(SdlRenderTest, ASpriteIsRasterisedOncePerSizeAndAnAnimationCannotFloodThe
         total += Step().spriteRasterisations;
     }
     EXPECT_LE(total, 5 + 2);
+}
+
+// Art written to a folder of its own: a plain tile, or a shape with holes (left half only).
+void WriteSprite(const std::filesystem::path& file, const char* colour, bool plain) {
+    std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
+                           "viewBox=\"0 0 10 10\"><rect width=\""
+                        << (plain ? 10 : 5) << "\" height=\"10\" fill=\"" << colour << "\"/></svg>";
+}
+
+// A reload of the art set may put a changed file, or another sprite, where a drawn one was:
+// what is drawn comes from the files of the latest load.
+TEST_F(SdlRenderTest, AReloadedArtSetIsDrawnFromItsNewFiles) {
+    testing::TempDir assets;
+    const std::filesystem::path sprites = assets.path() / "sprites";
+    std::filesystem::create_directories(sprites);
+    for (const bool plain : {true, false}) {
+        Start(360, 640);
+        Resources::SetAssetsDir(assets.path());
+        std::filesystem::remove_all(sprites);
+        std::filesystem::create_directories(sprites);
+        Image* image = MakeRect({0, 0, 200, 200}, {1, 1, 1, 1});
+        auto load = [&](const char* id, const char* colour) {
+            WriteSprite(sprites / (std::string(id) + ".svg"), colour, plain);
+            SpriteLibrary::Load();
+            ASSERT_EQ(SpriteLibrary::All().size(), 1u);
+            image->SetSprite(SpriteLibrary::Find(id));
+            Step();
+        };
+        // Output pixels are half layout units: the sprite's left half is x 0..50.
+        load("tile", "#ff0000");
+        EXPECT_EQ(backend->ReadPixel(25, 50), 0xFF0000u) << plain;
+        load("tile", "#0000ff");  // the same sprite changed
+        EXPECT_EQ(backend->ReadPixel(25, 50), 0x0000FFu) << plain;
+        std::filesystem::remove(sprites / "tile.svg");
+        load("other", "#00ff00");  // another sprite in its place
+        EXPECT_EQ(backend->ReadPixel(25, 50), 0x00FF00u) << plain;
+    }
+    Resources::SetAssetsDir(LANESMITH_TEST_ASSETS);
+    SpriteLibrary::Load();
+}
+
+// A sprite made by the game itself, not from the art set, reusing the place of another.
+TEST_F(SdlRenderTest, ASpriteFromOutsideTheArtSetIsDrawnAndToldFromOneInItsPlace) {
+    testing::TempDir art;
+    WriteSprite(art.path() / "red.svg", "#ff0000", false);
+    WriteSprite(art.path() / "blue.svg", "#0000ff", false);
+    Sprite own{"red", art.path() / "red.svg", {10, 10}};
+    Image* image = MakeRect({0, 0, 200, 200}, {1, 1, 1, 1});
+    image->SetSprite(&own);
+    Step();
+    EXPECT_EQ(backend->ReadPixel(25, 50), 0xFF0000u);
+    own = {"blue", art.path() / "blue.svg", {10, 10}};
+    Step();
+    EXPECT_EQ(backend->ReadPixel(25, 50), 0x0000FFu);
+}
+
+// A label idle long enough loses its raster and its place in the cache, which the next new
+// label takes: neither may be drawn with the other's raster.
+TEST_F(SdlRenderTest, ALabelWhosePlaceWasHandedOnIsDrawnAsItself) {
+    const auto any = [&](int y0, int y1, auto&& wanted) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (wanted(backend->ReadPixel(x, y))) return true;
+        return false;
+    };
+    const auto red = [](std::uint32_t p) { return (p >> 16) > 0xC0 && (p & 0xFF) < 0x60; };
+    const auto blue = [](std::uint32_t p) { return (p >> 16) < 0x60 && (p & 0xFF) > 0xC0; };
+    Text* first = MakeLabel("WWWW");
+    first->SetColor({1, 0, 0, 1});
+    EXPECT_EQ(Step().textRasterisations, 1);
+    const std::uint32_t firstPlace = first->cacheSlot();
+    first->gameObject().SetActive(false);
+    for (int i = 0; i < kIdleFrames + 60; ++i) Step();
+
+    Text* second = MakeLabel("WWWW");
+    second->SetColor({0, 0, 1, 1});
+    second->gameObject().GetComponent<RectTransform>()->Place(0, 600, 400, 200);
+    EXPECT_EQ(Step().textRasterisations, 1);
+    ASSERT_EQ(second->cacheSlot(), firstPlace) << "the freed place is handed on";
+    first->gameObject().SetActive(true);
+    EXPECT_EQ(Step().textRasterisations, 1) << "the first label was freed: made again";
+    // Output pixels are half layout units: the first label is at y 0..100, the second 300..400.
+    EXPECT_TRUE(any(0, 100, red));
+    EXPECT_FALSE(any(0, 100, blue));
+    EXPECT_TRUE(any(300, 400, blue));
+    EXPECT_FALSE(any(300, 400, red));
+}
+
+// Labels come and go all game long (pooled numbers, screens opened and closed): the cache
+// keeps places for as many as are drawn at once, not for as many as were ever made.
+TEST_F(SdlRenderTest, DestroyedLabelsAreFreedAndTheirPlacesReused) {
+    Text* kept = MakeLabel("kept");
+    std::uint32_t highest = 0;
+    for (int round = 0; round < 3; ++round) {
+        Text* passing[] = {MakeLabel("one"), MakeLabel("two")};
+        Step();
+        for (Text* label : passing) {
+            highest = std::max(highest, label->cacheSlot());
+            Object::Destroy(&label->gameObject());
+        }
+        for (int i = 0; i < kIdleFrames + 60; ++i) Step();
+    }
+    EXPECT_LE(highest, 2u) << "the kept label and two passing ones at a time";
+    EXPECT_EQ(Step().textRasterisations, 0) << "the label in use was kept all along";
+    EXPECT_LE(kept->cacheSlot(), 2u);
 }
 
 TEST_F(SdlRenderTest, GuiDrawsInHierarchyAndLayerOrderOverTheWorld) {

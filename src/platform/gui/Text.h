@@ -77,6 +77,10 @@ public:
     unsigned revision() const { return revision_; }
     // Unique for the life of the process (renderers key their caches on it).
     std::uint64_t id() const { return id_; }
+    // Where a renderer's cache last kept this label, so it finds it without a search. Only
+    // a hint: the cache checks the slot holds id() before taking it.
+    std::uint32_t cacheSlot() const { return cacheSlot_; }
+    void SetCacheSlot(std::uint32_t slot) const { cacheSlot_ = slot; }
 
 private:
     template <class T>
@@ -103,6 +107,7 @@ private:
     float lineSpacing_ = 1;
     unsigned revision_ = 0;
     std::uint64_t id_;
+    mutable std::uint32_t cacheSlot_ = UINT32_MAX;
 };
 
 }  // namespace lanesmith::engine

@@ -19,18 +19,9 @@ Rect Letterbox::viewport() const {
     return {offsetX, offsetY, kLayoutWidth * scale, kLayoutHeight * scale};
 }
 
-Vector2 Letterbox::LayoutToOutput(Vector2 layout) const {
-    return {offsetX + layout.x * scale, offsetY + layout.y * scale};
-}
-
 Vector2 Letterbox::OutputToLayout(Vector2 output) const {
     if (scale <= 0) return {};
     return {(output.x - offsetX) / scale, (output.y - offsetY) / scale};
-}
-
-Rect Letterbox::LayoutToOutput(const Rect& layout) const {
-    return {offsetX + layout.x * scale, offsetY + layout.y * scale, layout.width * scale,
-            layout.height * scale};
 }
 
 }  // namespace lanesmith::engine

@@ -21,9 +21,15 @@ struct Letterbox {
 
     // The layout area in output pixels.
     Rect viewport() const;
-    Vector2 LayoutToOutput(Vector2 layout) const;
+    // Defined here: drawing maps every copy's rectangle.
+    Vector2 LayoutToOutput(Vector2 layout) const {
+        return {offsetX + layout.x * scale, offsetY + layout.y * scale};
+    }
     Vector2 OutputToLayout(Vector2 output) const;
-    Rect LayoutToOutput(const Rect& layout) const;
+    Rect LayoutToOutput(const Rect& layout) const {
+        return {offsetX + layout.x * scale, offsetY + layout.y * scale, layout.width * scale,
+                layout.height * scale};
+    }
 };
 
 }  // namespace lanesmith::engine

@@ -15,6 +15,8 @@ std::vector<Sprite>& Library() {
     return sprites;
 }
 
+unsigned loads = 0;
+
 // Reads a numeric attribute such as width="150" from the SVG's root element.
 float ReadAttribute(std::string_view svg, std::string_view name) {
     const std::size_t root = svg.find("<svg");
@@ -37,6 +39,7 @@ float ReadAttribute(std::string_view svg, std::string_view name) {
 void SpriteLibrary::Load() {
     auto& sprites = Library();
     sprites.clear();
+    ++loads;
     std::error_code ec;
     for (const auto& entry :
          std::filesystem::directory_iterator(Resources::AssetsDir() / "sprites", ec)) {
@@ -61,6 +64,10 @@ const Sprite* SpriteLibrary::Find(std::string_view id) {
 
 const std::vector<Sprite>& SpriteLibrary::All() {
     return Library();
+}
+
+unsigned SpriteLibrary::Generation() {
+    return loads;
 }
 
 }  // namespace lanesmith::engine

@@ -22,6 +22,9 @@ public:
     // The sprite with this id, or null.
     static const Sprite* Find(std::string_view id);
     static const std::vector<Sprite>& All();
+    // Grows with every Load: what was kept for a sprite of an earlier load is stale, even
+    // where a sprite of this one took its place.
+    static unsigned Generation();
 };
 
 }  // namespace lanesmith::engine

@@ -79,7 +79,7 @@ struct SdlBackend::Impl {
     void DrawNode(const GuiNode& node);
     void DrawNodeContent(const GuiNode& node);
     // Copies a sprite raster to `dst` (output pixels), `fill` of it from the left.
-    void CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill, float glow);
+    void CopySprite(const Sprite& sprite, SDL_Rect dst, const Color& color, float fill, float glow);
     void FillRect(SDL_Rect dst, Color color);
     void Record(const Sprite* sprite, const SDL_Rect& dst, const SDL_Rect& src, Color color,
                 bool additive);

@@ -3,6 +3,7 @@
 // be, at the raster's own size: the software renderer then copies without scaling.
 #include <cmath>
 
+#include "platform/backend/sdl/PixelRounding.h"
 #include "platform/backend/sdl/SdlBackendImpl.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/Button.h"
@@ -15,22 +16,16 @@
 namespace lanesmith::engine {
 namespace {
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
-}
 Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-int Round(float v) {
-    return static_cast<int>(std::floor(v + 0.5f));
 }
 
 }  // namespace
 
 SDL_Rect SdlBackend::Impl::ToPixels(const Rect& layout) const {
     const Rect out = letterbox.LayoutToOutput(layout);
-    const int x0 = Round(out.x), y0 = Round(out.y);
-    return {x0, y0, Round(out.xMax()) - x0, Round(out.yMax()) - y0};
+    const int x0 = RoundToPixel(out.x), y0 = RoundToPixel(out.y);
+    return {x0, y0, RoundToPixel(out.xMax()) - x0, RoundToPixel(out.yMax()) - y0};
 }
 
 void SdlBackend::Impl::Render(World& world) {
@@ -104,28 +99,30 @@ void SdlBackend::Impl::Render(World& world) {
 void SdlBackend::Impl::FillRect(SDL_Rect dst, Color color) {
     if (dst.w <= 0 || dst.h <= 0 || color.a <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b),
-                           Channel(color.a));
+    SDL_SetRenderDrawColor(renderer, ToChannel(color.r), ToChannel(color.g), ToChannel(color.b),
+                           ToChannel(color.a));
     SDL_RenderFillRect(renderer, &dst);
     ++stats.draws;
 }
 
-void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, Color color, float fill,
-                                  float glow) {
+void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, const Color& color,
+                                  float fill, float glow) {
     if (dst.w <= 0 || dst.h <= 0 || (color.a <= 0 && glow <= 0) || fill <= 0) return;
     if (!SDL_HasIntersection(&dst, &clip)) return;
-    if (Color plain; glow <= 0 && sprites->IsPlainColour(sprite, plain)) {
-        dst.w = Round(static_cast<float>(dst.w) * fill);
-        FillRect(dst, Multiply(color, plain));
+    // A glow needs the raster's silhouette, even of a plain colour.
+    const SdlSpriteCache::Look look = sprites->Find(sprite, dst.w, dst.h, frame, glow <= 0);
+    if (look.plain) {
+        dst.w = RoundToPixel(static_cast<float>(dst.w) * fill);
+        FillRect(dst, Multiply(color, look.colour));
         return;
     }
-    SdlSpriteCache::Raster* raster = sprites->Get(sprite, dst.w, dst.h, frame);
+    SdlSpriteCache::Raster* raster = look.raster;
     if (!raster) return;
     SDL_Rect src{0, 0, raster->width, raster->height};
     const bool scaled = raster->width != dst.w || raster->height != dst.h;
     if (fill < 1) {
-        src.w = Round(static_cast<float>(raster->width) * fill);
-        dst.w = Round(static_cast<float>(dst.w) * fill);
+        src.w = RoundToPixel(static_cast<float>(raster->width) * fill);
+        dst.w = RoundToPixel(static_cast<float>(dst.w) * fill);
         if (src.w <= 0 || dst.w <= 0) return;
     }
     if (color.a > 0) {
@@ -140,15 +137,15 @@ void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, Color colo
             SDL_SetTextureScaleMode(texture, scaled ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         }
         SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
-        SDL_SetTextureAlphaMod(texture, Channel(color.a));
+        SDL_SetTextureColorMod(texture, ToChannel(color.r), ToChannel(color.g), ToChannel(color.b));
+        SDL_SetTextureAlphaMod(texture, ToChannel(color.a));
         SDL_RenderCopy(renderer, texture, &src, &dst);
         ++stats.draws;
         if (copies) Record(&sprite, dst, src, color, false);
     }
     if (glow > 0) {
         if (SDL_Texture* white = sprites->Silhouette(sprite, *raster)) {
-            SDL_SetTextureAlphaMod(white, Channel(glow * color.a));
+            SDL_SetTextureAlphaMod(white, ToChannel(glow * color.a));
             SDL_RenderCopy(renderer, white, &src, &dst);
             ++stats.draws;
             if (copies) Record(&sprite, dst, src, color.WithAlpha(glow * color.a), true);
@@ -167,9 +164,9 @@ bool SdlBackend::Impl::CoversLayout(const ImageDraw& image) {
     if (dst.x > clip.x || dst.y > clip.y || dst.x + dst.w < clip.x + clip.w ||
         dst.y + dst.h < clip.y + clip.h)
         return false;
-    if (Color plain; !image.sprite || sprites->IsPlainColour(*image.sprite, plain)) return true;
-    const SdlSpriteCache::Raster* raster = sprites->Get(*image.sprite, dst.w, dst.h, frame);
-    return raster && raster->opaque;
+    if (!image.sprite) return true;
+    const SdlSpriteCache::Look look = sprites->Find(*image.sprite, dst.w, dst.h, frame, true);
+    return look.plain || (look.raster && look.raster->opaque);
 }
 
 void SdlBackend::Impl::DrawSprite(const SpriteDraw& draw) {
@@ -255,9 +252,9 @@ void SdlBackend::Impl::DrawText(const GuiNode& node) {
     const float sx = std::fabs(node.scale.x) > 1e-4f ? std::fabs(node.scale.x) : 1e-4f;
     const float sy = std::fabs(node.scale.y) > 1e-4f ? std::fabs(node.scale.y) : 1e-4f;
     const float s = letterbox.scale;
-    const SdlTextCache::Label& label =
-        texts->Prepare(text, Round(static_cast<float>(text.fontSize()) * s),
-                       Round(node.rect.width / sx * s), Round(node.rect.height / sy * s), frame);
+    const SdlTextCache::Label& label = texts->Prepare(
+        text, RoundToPixel(static_cast<float>(text.fontSize()) * s),
+        RoundToPixel(node.rect.width / sx * s), RoundToPixel(node.rect.height / sy * s), frame);
     if (!label.texture) return;
 
     const Rect box = letterbox.LayoutToOutput(node.rect);
@@ -270,9 +267,9 @@ void SdlBackend::Impl::DrawText(const GuiNode& node) {
                                   : box.xMax() - w;
     const float y = row == 0 ? box.y : row == 1 ? box.y + (box.height - h) * 0.5f : box.yMax() - h;
     // A scale that moves the edges by less than a pixel draws the label at its own size.
-    const bool unscaled = Round(w) == label.width && Round(h) == label.height;
-    SDL_Rect dst{Round(x), Round(y), unscaled ? label.width : Round(w),
-                 unscaled ? label.height : Round(h)};
+    const bool unscaled = RoundToPixel(w) == label.width && RoundToPixel(h) == label.height;
+    SDL_Rect dst{RoundToPixel(x), RoundToPixel(y), unscaled ? label.width : RoundToPixel(w),
+                 unscaled ? label.height : RoundToPixel(h)};
     if (!SDL_HasIntersection(&dst, &clip)) return;
     SDL_Texture* texture = label.texture;
     if (software) {
@@ -280,9 +277,9 @@ void SdlBackend::Impl::DrawText(const GuiNode& node) {
         // Stretching a filtered, blended copy goes through a scratch surface per copy.
         SDL_SetTextureScaleMode(texture, unscaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
-    SDL_SetTextureColorMod(texture, Channel(node.tint.r), Channel(node.tint.g),
-                           Channel(node.tint.b));
-    SDL_SetTextureAlphaMod(texture, Channel(alpha));
+    SDL_SetTextureColorMod(texture, ToChannel(node.tint.r), ToChannel(node.tint.g),
+                           ToChannel(node.tint.b));
+    SDL_SetTextureAlphaMod(texture, ToChannel(alpha));
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     ++stats.draws;
     if (copies)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/engine/Log.h"
@@ -13,7 +14,9 @@
 namespace lanesmith::engine {
 
 SdlSpriteCache::~SdlSpriteCache() {
-    for (auto& [sprite, entry] : entries_)
+    for (Entry& entry : library_)
+        for (Raster& raster : entry.rasters) Free(raster);
+    for (auto& [sprite, entry] : others_)
         for (Raster& raster : entry.rasters) Free(raster);
 }
 
@@ -117,9 +120,7 @@ SDL_Texture* SdlSpriteCache::TextureFor(const Sprite& sprite, Raster& raster, in
     if (raster.changeFrames < kChangingFrames) return raster.texture;
     for (Variant& variant : raster.variants) {
         if (variant.texture) continue;
-        auto it = entries_.find(&sprite);
-        SDL_Surface* pixels =
-            it == entries_.end() ? nullptr : Load(it->second, raster.width, raster.height);
+        SDL_Surface* pixels = Load(EntryOf(sprite), raster.width, raster.height);
         if (!pixels) return raster.texture;
         variant.texture = Upload(pixels, SDL_BLENDMODE_BLEND);
         SDL_FreeSurface(pixels);
@@ -153,34 +154,57 @@ bool SdlSpriteCache::IsFar(const Raster& raster, int width, int height) {
     return off(raster.width, width) || off(raster.height, height);
 }
 
-SdlSpriteCache::Entry& SdlSpriteCache::EntryOf(const Sprite& sprite) {
-    Entry& entry = entries_[&sprite];
-    if (entry.id != sprite.id) {
-        for (Raster& raster : entry.rasters) Free(raster);
-        entry = {};
-        entry.id = sprite.id;
-        std::ifstream in(sprite.path, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        entry.svg = std::move(text).str();
-        if (entry.svg.empty()) {
-            Log::Warning("cannot read the sprite " + sprite.path.string());
-            entry.unreadable = true;
-        }
-        entry.rasters.reserve(kMaxSizes);  // rasters handed out stay where they are
+void SdlSpriteCache::Read(const Sprite& sprite, Entry& entry) {
+    for (Raster& raster : entry.rasters) Free(raster);
+    entry = {};
+    entry.read = true;
+    entry.id = sprite.id;
+    std::ifstream in(sprite.path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    entry.svg = std::move(text).str();
+    if (entry.svg.empty()) {
+        Log::Warning("cannot read the sprite " + sprite.path.string());
+        entry.unreadable = true;
     }
+}
+
+SdlSpriteCache::Entry& SdlSpriteCache::EntryOf(const Sprite& sprite) {
+    const std::vector<Sprite>& all = SpriteLibrary::All();
+    if (generation_ != SpriteLibrary::Generation()) {  // reloaded: every entry is stale
+        for (Entry& entry : library_)
+            for (Raster& raster : entry.rasters) Free(raster);
+        library_.clear();
+        library_.resize(all.size());
+        generation_ = SpriteLibrary::Generation();
+        libraryStart_ = all.data();
+    }
+    const std::less<const Sprite*> before;
+    if (!before(&sprite, libraryStart_) && before(&sprite, libraryStart_ + library_.size())) {
+        Entry& entry = library_[static_cast<std::size_t>(&sprite - libraryStart_)];
+        if (!entry.read) Read(sprite, entry);
+        return entry;
+    }
+    Entry& entry = others_[&sprite];
+    if (!entry.read || entry.id != sprite.id) Read(sprite, entry);
     return entry;
 }
 
-SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int height,
-                                            int frame) {
+SdlSpriteCache::Look SdlSpriteCache::Find(const Sprite& sprite, int width, int height, int frame,
+                                          bool plainAllowed) {
     Entry& entry = EntryOf(sprite);
+    if (plainAllowed && IsPlain(entry)) return {nullptr, true, entry.colour};
+    return {RasterOf(entry, width, height, frame), false, {}};
+}
+
+SdlSpriteCache::Raster* SdlSpriteCache::RasterOf(Entry& entry, int width, int height, int frame) {
     if (entry.unreadable) return nullptr;
 
     Raster* nearest = nullptr;
     Raster* idlest = nullptr;
     Raster* empty = nullptr;  // freed by a sweep, or its rasterisation failed
-    for (Raster& raster : entry.rasters) {
+    for (int i = 0; i < entry.used; ++i) {
+        Raster& raster = entry.rasters[i];
         if (!raster.texture) {
             empty = &raster;
             continue;
@@ -204,7 +228,7 @@ SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int
         return nearest;
     }
     Raster* slot = empty;
-    if (!slot && entry.rasters.size() < kMaxSizes) slot = &entry.rasters.emplace_back();
+    if (!slot && entry.used < static_cast<int>(kMaxSizes)) slot = &entry.rasters[entry.used++];
     if (!slot) {
         Free(*idlest);
         slot = idlest;
@@ -216,13 +240,15 @@ SdlSpriteCache::Raster* SdlSpriteCache::Get(const Sprite& sprite, int width, int
 }
 
 void SdlSpriteCache::Sweep(int frame) {
-    for (auto& [sprite, entry] : entries_)
+    auto sweep = [frame](Entry& entry) {
         for (Raster& raster : entry.rasters)
             if (raster.texture && frame - raster.lastUsed > kUnusedFrames) Free(raster);
+    };
+    for (Entry& entry : library_) sweep(entry);
+    for (auto& [sprite, entry] : others_) sweep(entry);
 }
 
-bool SdlSpriteCache::IsPlainColour(const Sprite& sprite, Color& colour) {
-    Entry& entry = EntryOf(sprite);
+bool SdlSpriteCache::IsPlain(Entry& entry) {
     if (entry.unreadable) return false;
     if (entry.plain == 0) {
         // Small, but enough for any edge or detail of the art to show as a second colour.
@@ -249,15 +275,12 @@ bool SdlSpriteCache::IsPlainColour(const Sprite& sprite, Color& colour) {
                             static_cast<float>(value & 0xFF) / 255.0f, 1};
         }
     }
-    colour = entry.colour;
     return entry.plain == 1;
 }
 
 SDL_Texture* SdlSpriteCache::Silhouette(const Sprite& sprite, Raster& raster) {
     if (raster.silhouette || !raster.texture) return raster.silhouette;
-    auto it = entries_.find(&sprite);
-    if (it == entries_.end()) return nullptr;
-    SDL_Surface* loaded = Load(it->second, raster.width, raster.height);
+    SDL_Surface* loaded = Load(EntryOf(sprite), raster.width, raster.height);
     if (!loaded) return nullptr;
     SDL_Surface* white = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);

@@ -43,16 +43,17 @@ public:
     };
 
     struct Raster {
+        // What every copy reads first, together.
         int width = 0, height = 0;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel fully opaque: no blending needed
+        int lastUsed = 0;
         int textureWay = -1;  // how `texture` was first drawn (software renderer only)
         Variant variants[kMaxVariants];
         // Frames, each at most kSettleFrames after the one before, in which the raster was
         // drawn another way than its texture; a copy is made after kChangingFrames of them.
         int changeFrames = 0, lastChangeFrame = -1000;
         SDL_Texture* silhouette = nullptr;  // white, same alpha; made on first use
-        bool opaque = false;                // every pixel fully opaque: no blending needed
-        int lastUsed = 0;
     };
 
     SdlSpriteCache(SDL_Renderer* renderer, Uint32 textureFormat)
@@ -61,18 +62,21 @@ public:
     SdlSpriteCache(const SdlSpriteCache&) = delete;
     SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
 
-    // A raster for drawing `sprite` at `width` x `height` pixels in frame `frame`; null when
-    // the sprite cannot be read (reported once).
-    Raster* Get(const Sprite& sprite, int width, int height, int frame);
+    // How to draw a sprite: as a filled rectangle of `colour` (`plain`), or from `raster`.
+    struct Look {
+        Raster* raster = nullptr;  // null for a plain colour, or a sprite that cannot be read
+        bool plain = false;        // one opaque colour all over: it needs no raster at all
+        Color colour;
+    };
+    // How to draw `sprite` at `width` x `height` pixels in frame `frame`, with a raster even
+    // for a plain colour unless `plainAllowed`. A sprite that cannot be read is reported once.
+    Look Find(const Sprite& sprite, int width, int height, int frame, bool plainAllowed);
     // The texture to draw `raster` with in `way` (any number that tells the ways apart) on
     // the software renderer: its own texture for the first way it is drawn, a copy for each
     // other (rasterised on first use), the first again when every copy is taken.
     SDL_Texture* TextureFor(const Sprite& sprite, Raster& raster, int way, int frame);
     // Frees the rasters not drawn for kUnusedFrames frames.
     void Sweep(int frame);
-    // Whether the sprite is one opaque colour all over (a plain tile for fades and tints),
-    // and which: such a sprite is drawn as a filled rectangle, needing no raster at all.
-    bool IsPlainColour(const Sprite& sprite, Color& colour);
     // The raster's white silhouette (for the additive glow), rasterised on first use.
     SDL_Texture* Silhouette(const Sprite& sprite, Raster& raster);
 
@@ -87,17 +91,24 @@ private:
         int width = 0, height = 0, frame = -1, streak = 0;
     };
     struct Entry {
-        std::string id;   // guards against a reloaded library reusing an address
-        std::string svg;  // the file, read once
+        // What every copy reads comes first, with the first raster's size in the same line.
+        bool read = false;
         bool unreadable = false;
         int plain = 0;  // 0 not looked at yet, 1 one opaque colour (`colour`), 2 not
         Color colour;
+        int used = 0;               // rasters taken so far; a freed one is empty until taken again
+        Raster rasters[kMaxSizes];  // in place: a raster handed out stays where it is
+        std::string id;
+        std::string svg;  // the file, read once
         int lastRasterised = 0;
         // Sizes drawn lately without a raster of their own, and in how many frames in a row.
         Miss misses[4];
-        std::vector<Raster> rasters;
     };
     Entry& EntryOf(const Sprite& sprite);  // read on first use
+    static void Read(const Sprite& sprite, Entry& entry);
+    // Whether the sprite is one opaque colour all over (a plain tile for fades and tints).
+    bool IsPlain(Entry& entry);
+    Raster* RasterOf(Entry& entry, int width, int height, int frame);
     bool Rasterise(Entry& entry, int width, int height, Raster& out);
     SDL_Texture* Upload(SDL_Surface* pixels, SDL_BlendMode blend);
     static bool Settled(Entry& entry, int width, int height, int frame);
@@ -107,7 +118,13 @@ private:
 
     SDL_Renderer* renderer_;
     Uint32 format_;
-    std::unordered_map<const Sprite*, Entry> entries_;
+    // Every copy looks its sprite up, so the library's sprites are found by their place in
+    // it, without hashing; the entries are those of load `generation_` of the library.
+    std::vector<Entry> library_;
+    unsigned generation_ = 0;
+    const Sprite* libraryStart_ = nullptr;
+    // Sprites from elsewhere, by address; the id tells a sprite made at a freed one's address.
+    std::unordered_map<const Sprite*, Entry> others_;
 };
 
 }  // namespace lanesmith::engine

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/backend/sdl/PixelRounding.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/Text.h"
 
@@ -35,8 +36,7 @@ int HorizontalSlot(TextAnchor a) {
 }  // 0 left, 1 centre, 2 right
 
 SDL_Color ToSdl(Color c) {
-    auto channel = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
-    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+    return {ToChannel(c.r), ToChannel(c.g), ToChannel(c.b), ToChannel(c.a)};
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, Uint32 textureFormat,
       bold_(std::move(bold)) {}
 
 SdlTextCache::~SdlTextCache() {
-    for (auto& [id, label] : labels_) FreeTextures(label);
+    for (Label& label : labels_) FreeTextures(label);
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
 }
@@ -74,10 +74,17 @@ SDL_Texture* SdlTextCache::Upload(SDL_Surface* pixels) {
     return texture;
 }
 
+SdlTextCache::Label* SdlTextCache::Find(const Text& text) {
+    const std::uint32_t slot = text.cacheSlot();
+    // Another label's when the slot was freed and handed on, or is another cache's.
+    if (slot < labels_.size() && labels_[slot].id == text.id()) return &labels_[slot];
+    return nullptr;
+}
+
 SDL_Texture* SdlTextCache::TextureFor(const Text& text, int way, int frame) {
-    auto it = labels_.find(text.id());
-    if (it == labels_.end()) return nullptr;
-    Label& label = it->second;
+    Label* found = Find(text);
+    if (!found) return nullptr;
+    Label& label = *found;
     if (label.ways[way]) return label.ways[way];
     label.seenWays |= 1u << way;
     if (way != label.lastWay) {
@@ -201,7 +208,20 @@ void SdlTextCache::WrapLine(TTF_Font* font, std::string_view source, const RichS
 const SdlTextCache::Label& SdlTextCache::Prepare(const Text& text, int pixelSize, int boxWidth,
                                                  int boxHeight, int frame) {
     pixelSize = std::max(pixelSize, 1);
-    Label& label = labels_[text.id()];
+    Label* found = Find(text);
+    if (!found) {
+        std::uint32_t slot = static_cast<std::uint32_t>(labels_.size());
+        if (freeSlots_.empty()) {
+            labels_.emplace_back();
+        } else {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        }
+        found = &labels_[slot];
+        found->id = text.id();
+        text.SetCacheSlot(slot);
+    }
+    Label& label = *found;
     label.lastUsed = frame;
     // A new label has pixelSize 0, which no request has.
     const bool fresh = label.pixelSize == pixelSize && label.revision == text.revision() &&
@@ -344,13 +364,12 @@ void SdlTextCache::Rasterise(const Text& text, Label& label) {
 }
 
 void SdlTextCache::Sweep(int frame) {
-    for (auto it = labels_.begin(); it != labels_.end();) {
-        if (frame - it->second.lastUsed > kIdleFrames) {
-            FreeTextures(it->second);
-            it = labels_.erase(it);
-        } else {
-            ++it;
-        }
+    for (std::uint32_t slot = 0; slot < labels_.size(); ++slot) {
+        Label& label = labels_[slot];
+        if (label.id == 0 || frame - label.lastUsed <= kIdleFrames) continue;
+        FreeTextures(label);
+        label = {};
+        freeSlots_.push_back(slot);
     }
 }
 

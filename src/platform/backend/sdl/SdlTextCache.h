@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/RichText.h"
@@ -33,12 +32,14 @@ public:
     static constexpr int kChangeGapFrames = 240;
 
     struct Label {
+        // What every frame reads first, together.
+        std::uint64_t id = 0;            // the Text's; 0 for a free slot
         SDL_Texture* texture = nullptr;  // null for a label with nothing to show
-        SDL_Texture* ways[kWays] = {};   // the copies, once the label keeps changing ways
         int width = 0, height = 0;       // pixels
         unsigned revision = 0;
         int pixelSize = 0, boxWidth = 0, boxHeight = 0;
         int lastUsed = 0;
+        SDL_Texture* ways[kWays] = {};  // the copies, once the label keeps changing ways
         bool wantsCopies = false;
         unsigned seenWays = 0;  // bit per way drawn since the label was last made
         int lastWay = -1, changes = 0, lastChangeFrame = -1000;
@@ -57,7 +58,7 @@ public:
     SDL_Texture* TextureFor(const Text& text, int way, int frame);
     // The width in pixels of one line of plain `utf8` at `pixelSize`.
     int Width(std::string_view utf8, int pixelSize, bool bold);
-    // Frees labels not drawn for kIdleFrames frames.
+    // Frees labels not drawn for kIdleFrames frames; their slots go to the next new labels.
     void Sweep(int frame);
 
     int rasterisations = 0;  // since the counter was last reset
@@ -74,6 +75,8 @@ private:
     };
 
     static void FreeTextures(Label& label);
+    // The text's label, or null when it has none.
+    Label* Find(const Text& text);
     SDL_Texture* Upload(SDL_Surface* pixels);
     TTF_Font* Font(int pixelSize, bool bold);
     int Measure(TTF_Font* font, std::string_view text);
@@ -90,7 +93,10 @@ private:
     Uint32 format_;
     std::filesystem::path regular_, bold_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    std::unordered_map<std::uint64_t, Label> labels_;
+    // Looked up every frame for every label: by the slot the Text keeps (Text::cacheSlot),
+    // no hashing. A Text destroyed leaves its label idle until Sweep frees the slot.
+    std::vector<Label> labels_;
+    std::vector<std::uint32_t> freeSlots_;
     // Working storage, reused from one rasterisation to the next.
     std::vector<RichSpan> spans_;
     std::string scratch_;
