@@ -1,6 +1,8 @@
 // World sprites as the renderer receives them: ordering, poses, camera and particles.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/engine/Object.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -51,6 +53,39 @@ TEST(WorldDrawList, SortsBySortingOrderKeepingHierarchyOrderForTies) {
     EXPECT_EQ(list.draws()[1].sequence, 1u);  // b comes before a in the hierarchy
     EXPECT_EQ(list.draws()[2].sequence, 2u);
     EXPECT_EQ(list.draws()[3].order, front->sortingOrder());
+}
+
+// The list is kept between frames and remembers the drawing order it found: a frame whose
+// orders changed, or whose shown sprites changed, must come out as a new list's would.
+TEST(WorldDrawList, AKeptListFollowsOrdersAndSpritesThatChangeBetweenFrames) {
+    EngineHarness h;
+    SpriteRenderer* a = MakeSprite("a", 1, {});
+    SpriteRenderer* b = MakeSprite("b", 2, {});
+    SpriteRenderer* c = MakeSprite("c", 2, {});
+    auto names = [](const WorldDrawList& list) {
+        std::string out;
+        for (const SpriteDraw& d : list.draws()) out += std::to_string(d.order) + " ";
+        return out;
+    };
+    WorldDrawList kept;
+    auto drawnInOrder = [&] {
+        kept.Collect(h.world(), CameraView{});
+        WorldDrawList fresh;
+        fresh.Collect(h.world(), CameraView{});
+        EXPECT_EQ(names(kept), names(fresh));
+        for (std::size_t i = 0; i < kept.draws().size(); ++i)
+            EXPECT_EQ(kept.draws()[i].sequence, fresh.draws()[i].sequence) << i;
+        return names(kept);
+    };
+    EXPECT_EQ(drawnInOrder(), "1 2 2 ");
+    EXPECT_EQ(drawnInOrder(), "1 2 2 ");
+    a->SetSortingOrder(3);
+    EXPECT_EQ(drawnInOrder(), "2 2 3 ");
+    b->gameObject().SetActive(false);
+    c->SetSortingOrder(0);
+    EXPECT_EQ(drawnInOrder(), "0 3 ");
+    b->gameObject().SetActive(true);
+    EXPECT_EQ(drawnInOrder(), "0 2 3 ");
 }
 
 TEST(WorldDrawList, PlacesSpritesThroughParentsCameraAndPoses) {

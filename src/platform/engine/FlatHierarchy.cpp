@@ -1,5 +1,7 @@
 #include "platform/engine/FlatHierarchy.h"
 
+#include <algorithm>
+
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 
@@ -48,23 +50,52 @@ void FlatHierarchy::Rebuild(const World& world) {
 
 bool FlatHierarchy::Reorder(std::size_t index) {
     const Entry parent = entries_[index];
-    const auto first = index + 1, end = static_cast<std::size_t>(parent.end);
-    if (first == end) return true;
-    // Set the rest of the list aside, lay the children out again at their place, and put
-    // the rest back: the same objects make a part of the same length.
-    const std::uint32_t firstComponent = entries_[first].firstComponent;
-    const std::uint32_t endComponent = end < entries_.size()
-                                           ? entries_[end].firstComponent
-                                           : static_cast<std::uint32_t>(components_.size());
-    tailEntries_.assign(entries_.begin() + static_cast<std::ptrdiff_t>(end), entries_.end());
-    tailComponents_.assign(components_.begin() + endComponent, components_.end());
-    entries_.resize(first);
-    components_.resize(firstComponent);
-    for (const Object* child : parent.object->children()) Add(*child, static_cast<int>(index));
-    const bool same = entries_.size() == end && components_.size() == endComponent;
-    entries_.insert(entries_.end(), tailEntries_.begin(), tailEntries_.end());
-    components_.insert(components_.end(), tailComponents_.begin(), tailComponents_.end());
-    return same;
+    const auto end = static_cast<std::size_t>(parent.end);
+    if (index + 1 == end) return true;
+    // The parent's part of the list is a block per kept child, each the child's subtree.
+    // Put the blocks in the order of the parent's children now; nothing inside a block
+    // changes but where it starts.
+    const std::vector<Object*>& children = parent.object->children();
+    blocks_.clear();
+    for (std::size_t at = index + 1; at < end; at = static_cast<std::size_t>(entries_[at].end)) {
+        const auto place = std::find(children.begin(), children.end(), entries_[at].object);
+        if (place == children.end()) return false;
+        blocks_.push_back({place - children.begin(), at});
+    }
+    if (std::is_sorted(blocks_.begin(), blocks_.end())) return true;
+    std::sort(blocks_.begin(), blocks_.end());
+
+    const std::uint32_t firstComponent = entries_[index + 1].firstComponent;
+    auto componentsAt = [this](std::size_t at) {
+        return at < entries_.size() ? entries_[at].firstComponent
+                                    : static_cast<std::uint32_t>(components_.size());
+    };
+    movedEntries_.clear();
+    movedComponents_.clear();
+    for (const auto& [sibling, start] : blocks_) {
+        const auto blockEnd = static_cast<std::size_t>(entries_[start].end);
+        const int shift =
+            static_cast<int>(index + 1 + movedEntries_.size()) - static_cast<int>(start);
+        const auto componentShift =
+            static_cast<std::int64_t>(firstComponent + movedComponents_.size()) -
+            static_cast<std::int64_t>(entries_[start].firstComponent);
+        for (std::size_t at = start; at < blockEnd; ++at) {
+            Entry moved = entries_[at];
+            if (moved.parent != static_cast<int>(index)) moved.parent += shift;
+            moved.end += shift;
+            moved.firstComponent = static_cast<std::uint32_t>(
+                static_cast<std::int64_t>(moved.firstComponent) + componentShift);
+            movedEntries_.push_back(moved);
+        }
+        movedComponents_.insert(movedComponents_.end(),
+                                components_.begin() + entries_[start].firstComponent,
+                                components_.begin() + componentsAt(blockEnd));
+    }
+    std::copy(movedEntries_.begin(), movedEntries_.end(),
+              entries_.begin() + static_cast<std::ptrdiff_t>(index + 1));
+    std::copy(movedComponents_.begin(), movedComponents_.end(),
+              components_.begin() + firstComponent);
+    return true;
 }
 
 bool FlatHierarchy::Add(const Object& object, int parent) {

@@ -13,6 +13,7 @@
 // so a walk for the world's sprites never visits the GUI and the other way round.
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -67,8 +68,9 @@ public:
 
 private:
     void Rebuild(const World& world);
-    // Lays out again the children of the entry at `index`; false if their part of the list
-    // came out of another length (then only a rebuild is right).
+    // Puts the children's parts of the list under the entry at `index` in their object's
+    // order of children; false if one of them is no longer its child (then only a rebuild
+    // is right).
     bool Reorder(std::size_t index);
     // Appends `object`'s subtree; whether anything of it was kept.
     bool Add(const Object& object, int parent);
@@ -77,8 +79,10 @@ private:
     // The world's revisions the list is up to date with.
     std::uint64_t revision_ = 0, orderRevision_ = 0;
     std::vector<const Object*> reordered_;
-    std::vector<Entry> tailEntries_;
-    std::vector<Component*> tailComponents_;
+    // Working storage of Reorder: (place among the children, first entry) per block.
+    std::vector<std::pair<std::ptrdiff_t, std::size_t>> blocks_;
+    std::vector<Entry> movedEntries_;
+    std::vector<Component*> movedComponents_;
     std::vector<Entry> entries_;
     std::vector<Component*> components_;
     int rebuilds_ = 0;
