@@ -11,7 +11,7 @@
 //   - time to draw the frame on the software renderer, against the naive replay;
 //   - with a display (scripts/bench runs this under Xvfb when it can), the CPU the game
 //     spends in Render on the accelerated renderer, against the replay's on the same. Both
-//     draw into a window made alike, and both are paced at 60 frames a second: the game's
+//     draw into a window made alike, in turns, and both are paced at 60 frames a second: the game's
 //     backend sleeps out each frame, and after that sleep the caches are cold. A replay
 //     drawn back to back keeps its few copies hot and would measure the pacing, not the
 //     drawing; that figure is printed too, for reference;
@@ -280,44 +280,53 @@ void BM_AllocationsPerDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerDrawnFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-// The accelerated renderer needs a display; without one both sides are skipped.
+// The accelerated renderer needs a display; without one both sides are skipped. The game
+// and the replay take turns, a round each at a time, so that a busy spell on the machine
+// falls on both rather than on one side.
+constexpr int kRounds = 3, kFramesPerRound = 100, kWarmUpFrames = 180;
+
 void BM_AcceleratedRenderCpu(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("no display (scripts/bench runs this under xvfb-run)");
         return;
     }
-    std::vector<DrawCopy> copies;
-    double game = 0;
-    long long frames = 0;
-    {
-        Bench b(Bench::Drawing::Window);
-        SetUpAutoCombo(b);
-        copies = RecordHeaviestFrame(b);
-        for (int i = 0; i < 60; ++i) b.engine->Step();
-        for (auto _ : state) {
-            b.engine->Step();
-            game += b.drawing->lastFrameStats().renderSeconds;
-            ++frames;
+    double game = 0, paced = 0, backToBack = 0;
+    long long frames = 0, rasters = 0;
+    for (auto _ : state) {
+        std::vector<DrawCopy> copies;
+        {
+            Bench b(Bench::Drawing::Window);
+            SetUpAutoCombo(b);
+            copies = RecordHeaviestFrame(b);
+            for (int i = 0; i < kWarmUpFrames; ++i) b.engine->Step();
+            for (int i = 0; i < kFramesPerRound; ++i) {
+                b.engine->Step();
+                const engine::RenderStats& stats = b.drawing->lastFrameStats();
+                game += stats.renderSeconds;
+                rasters += stats.spriteRasterisations + stats.textRasterisations;
+            }
+            state.SetLabel(b.drawing->rendererName());
         }
-        state.SetLabel(b.drawing->rendererName());
+        BareReplay replay(copies, true);
+        if (!replay.ok()) {
+            state.SkipWithError("the replay found no accelerated renderer");
+            return;
+        }
+        for (int i = 0; i < kWarmUpFrames; ++i) replay.PacedFrame();
+        for (int i = 0; i < kFramesPerRound; ++i) paced += replay.PacedFrame();
+        for (int i = 0; i < kFramesPerRound; ++i) backToBack += replay.Frame();
+        frames += kFramesPerRound;
     }
-    BareReplay replay(copies, true);
-    if (!replay.ok()) {
-        state.SkipWithError("the replay found no accelerated renderer");
-        return;
-    }
-    double paced = 0, backToBack = 0;
-    for (int i = 0; i < 60; ++i) replay.PacedFrame();
-    for (long long i = 0; i < frames; ++i) paced += replay.PacedFrame();
-    for (long long i = 0; i < frames; ++i) backToBack += replay.Frame();
     figures.gameGpuSeconds = game / static_cast<double>(frames);
     figures.replayGpuSeconds = paced / static_cast<double>(frames);
     figures.replayBackToBackSeconds = backToBack / static_cast<double>(frames);
     state.counters["game_render_us"] = figures.gameGpuSeconds * 1e6;
     state.counters["replay_us"] = figures.replayGpuSeconds * 1e6;
     state.counters["replay_back_to_back_us"] = figures.replayBackToBackSeconds * 1e6;
+    // Labels and sprites rasterised while measured (a new number, a settled size).
+    state.counters["game_rasters"] = static_cast<double>(rasters);
 }
-BENCHMARK(BM_AcceleratedRenderCpu)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AcceleratedRenderCpu)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessHeaviestFrame(benchmark::State& state) {
     Bench b(Bench::Drawing::None);

@@ -52,7 +52,9 @@ public:
             Prefetch(i + kPrefetchAhead);
             const Entry& entry = entries_[i];
             if (!entry.object->activeSelf() || entry.object->IsDestroyed()) {
+                // What was fetched ahead lies in the skipped subtree: fetch past it.
                 i = static_cast<std::size_t>(entry.end);
+                for (std::size_t k = 0; k < kPrefetchAhead; ++k) Prefetch(i + k);
                 continue;
             }
             visit(i, entry);
