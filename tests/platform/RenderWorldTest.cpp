@@ -55,8 +55,8 @@ TEST(WorldDrawList, SortsBySortingOrderKeepingHierarchyOrderForTies) {
     EXPECT_EQ(list.draws()[3].order, front->sortingOrder());
 }
 
-// The list is kept between frames and remembers the drawing order it found: a frame whose
-// orders changed, or whose shown sprites changed, must come out as a new list's would.
+// The list is kept between frames: a frame whose orders changed, or whose shown sprites
+// changed, must come out as a new list's would.
 TEST(WorldDrawList, AKeptListFollowsOrdersAndSpritesThatChangeBetweenFrames) {
     EngineHarness h;
     SpriteRenderer* a = MakeSprite("a", 1, {});

@@ -39,31 +39,9 @@ void WorldDrawList::Collect(const World& world, const CameraView& view) {
         Visit(entry, entry.parent < 0 ? root : inherited_[static_cast<std::size_t>(entry.parent)],
               inherited_[i], view);
     });
-    SortByOrder();
-}
-
-void WorldDrawList::SortByOrder() {
-    // The same sorting orders come out in the same sequence frame after frame, so the
-    // drawing order found once serves until they change.
-    const std::size_t n = draws_.size();
-    bool same = orders_.size() == n;
-    for (std::size_t i = 0; same && i < n; ++i) same = orders_[i] == draws_[i].order;
-    if (!same) {
-        orders_.resize(n);
-        drawingOrder_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            orders_[i] = draws_[i].order;
-            drawingOrder_[i] = static_cast<std::uint32_t>(i);
-        }
-        // Equal orders keep hierarchy order: the index breaks the tie.
-        std::sort(drawingOrder_.begin(), drawingOrder_.end(),
-                  [this](std::uint32_t a, std::uint32_t b) {
-                      return orders_[a] != orders_[b] ? orders_[a] < orders_[b] : a < b;
-                  });
-    }
-    sorted_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) sorted_[i] = draws_[drawingOrder_[i]];
-    draws_.swap(sorted_);
+    std::sort(draws_.begin(), draws_.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
 }
 
 void WorldDrawList::Visit(const FlatHierarchy::Entry& entry, const Inherited& parent,

@@ -43,15 +43,9 @@ private:
     void Visit(const FlatHierarchy::Entry& entry, const Inherited& parent, Inherited& here,
                const CameraView& view);
 
-    void SortByOrder();
-
     FlatHierarchy hierarchy_;
     std::vector<Inherited> inherited_;  // per entry of the hierarchy, this frame
     std::vector<SpriteDraw> draws_;
-    // The sorting orders of the draws as collected, and the drawing order found for them.
-    std::vector<int> orders_;
-    std::vector<std::uint32_t> drawingOrder_;
-    std::vector<SpriteDraw> sorted_;
 };
 
 }  // namespace lanesmith::engine
