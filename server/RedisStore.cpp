@@ -217,8 +217,7 @@ auto RedisStore::With(F use) {
         Release(std::move(connection));
         return result;
     } catch (const StoreError&) {
-        // A reply of the wrong kind leaves the connection usable; a broken one is dropped.
-        Release(std::move(connection));
+        // Dropped, not reused: after an error in a pipeline, replies may still be unread.
         throw;
     }
 }
@@ -266,11 +265,16 @@ void RedisStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
     });
 }
 
-std::optional<Uid> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
-    return With([&](Connection& c) -> std::optional<Uid> {
-        const auto number = ParseInteger(c.Command({"GET", TokenKey(kind, tokenHash)}).get());
-        if (!number) return std::nullopt;
-        return Uid{*number};
+std::optional<FoundToken> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
+    return With([&](Connection& c) -> std::optional<FoundToken> {
+        const std::string key = TokenKey(kind, tokenHash);
+        c.Append({"GET", key});
+        c.Append({"PTTL", key});
+        const auto number = ParseInteger(c.Next().get());
+        const auto ttl = ParseInteger(c.Next().get());
+        // A key without a TTL (-1) was not written by this server: not a token.
+        if (!number || !ttl || *ttl <= 0) return std::nullopt;
+        return FoundToken{Uid{*number}, NowMillis() + *ttl};
     });
 }
 
