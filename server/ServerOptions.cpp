@@ -60,10 +60,13 @@ std::string ServerHelpText() {
            "  --tables DIR              the balance tables served under tables/ (default: the\n"
            "                            game's assets/Datas)\n"
            "  --threads N               event-loop threads (default: one per core)\n"
-           "  --workers N               threads for store calls and password hashing (default 4)\n"
+           "  --workers N               threads for store calls (default 4)\n"
+           "  --hashers N               threads for password hashing (default 2)\n"
            "  --game-code CODE          the code a login must carry (default lanesmith)\n"
            "  --ping-path PATH          the ping resource (default orvo/ping)\n"
            "  --max-streams-per-address N   open live streams one address may hold (default 16)\n"
+           "  --registrations-per-address N   accounts one address may create within 10\n"
+           "                            minutes (default 10)\n"
            "  --read-timeout SECONDS    time a request may take to arrive; also the idle\n"
            "                            keep-alive limit (default 15)\n"
            "  --keep-alive SECONDS      comment sent on an idle stream (default 15)\n"
@@ -113,6 +116,8 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
             if (!value(v) || !ParseNumber(v, o.threads, 1, 256)) return fail("expects 1 to 256");
         } else if (arg == "--workers") {
             if (!value(v) || !ParseNumber(v, o.workers, 1, 64)) return fail("expects 1 to 64");
+        } else if (arg == "--hashers") {
+            if (!value(v) || !ParseNumber(v, o.hashers, 1, 64)) return fail("expects 1 to 64");
         } else if (arg == "--game-code") {
             if (!value(v) || v.empty()) return fail("expects a code");
             o.gameCode = v;
@@ -121,6 +126,9 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
             o.pingPath = v;
         } else if (arg == "--max-streams-per-address") {
             if (!value(v) || !ParseNumber(v, o.maxStreamsPerAddress, 1, 1000000))
+                return fail("expects a positive number");
+        } else if (arg == "--registrations-per-address") {
+            if (!value(v) || !ParseNumber(v, o.registrationsPerAddress, 1, 1000000000))
                 return fail("expects a positive number");
         } else if (arg == "--read-timeout") {
             if (!value(v) || !ParseSeconds(v, o.readTimeout)) return fail("expects seconds");
