@@ -228,17 +228,26 @@ void RedisStore::Release(std::unique_ptr<Connection> connection) {
     idle_.push_back(std::move(connection));
 }
 
+// A connection that broke (Redis restarted, a proxy dropped it) is replaced and the call
+// made once more before it fails; the idle ones are dropped too, as they are as likely
+// stale. Every call may run twice: each is safe to repeat (a lost reply of a new account
+// answers "taken" the second time, which the player can try again from).
 template <class F>
 auto RedisStore::With(F use) {
-    auto connection = Acquire();
-    try {
-        auto result = use(*connection);
-        Release(std::move(connection));
-        return result;
-    } catch (const StoreError&) {
-        // A reply of the wrong kind leaves the connection usable; a broken one is dropped.
-        Release(std::move(connection));
-        throw;
+    for (int attempt = 0;; ++attempt) {
+        auto connection = attempt == 0 ? Acquire() : std::make_unique<Connection>(address_);
+        try {
+            auto result = use(*connection);
+            Release(std::move(connection));
+            return result;
+        } catch (const StoreError&) {
+            const bool broken = connection->broken();
+            // A reply of the wrong kind leaves the connection usable; a broken one is dropped.
+            Release(std::move(connection));
+            if (!broken || attempt > 0) throw;
+            std::lock_guard lock(poolMutex_);
+            idle_.clear();
+        }
     }
 }
 
