@@ -183,6 +183,8 @@ awaitable<void> HttpServer::Connection::WriteReply(const Reply& reply, unsigned 
     response.set(http::field::server, "lanesmith-server");
     response.set(http::field::content_type, reply.contentType);
     response.set(http::field::cache_control, "no-store");
+    if (reply.retryAfterSeconds > 0)
+        response.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
     response.keep_alive(keepAlive);
     response.body() = reply.body;
     response.prepare_payload();

@@ -209,16 +209,24 @@ void RedisStore::Release(std::unique_ptr<Connection> connection) {
     idle_.push_back(std::move(connection));
 }
 
+// A connection that broke (Redis restarted, a proxy dropped it) is replaced and the call
+// made once more before it fails; the idle ones are dropped too, as they are as likely
+// stale. Every call may run twice: each is safe to repeat (a lost reply of a new account
+// answers "taken" the second time, which the player can try again from).
 template <class F>
 auto RedisStore::With(F use) {
-    auto connection = Acquire();
-    try {
-        auto result = use(*connection);
-        Release(std::move(connection));
-        return result;
-    } catch (const StoreError&) {
-        // Dropped, not reused: after an error in a pipeline, replies may still be unread.
-        throw;
+    for (int attempt = 0;; ++attempt) {
+        auto connection = attempt == 0 ? Acquire() : std::make_unique<Connection>(address_);
+        try {
+            auto result = use(*connection);
+            Release(std::move(connection));
+            return result;
+        } catch (const StoreError&) {
+            // Dropped, never reused: after an error in a pipeline, replies may be unread.
+            if (!connection->broken() || attempt > 0) throw;
+            std::lock_guard lock(poolMutex_);
+            idle_.clear();
+        }
     }
 }
 

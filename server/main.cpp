@@ -13,6 +13,7 @@
 
 #include "Credentials.h"
 #include "EventLoops.h"
+#include "HashingPool.h"
 #include "HttpServer.h"
 #include "LiveQueries.h"
 #include "LoginThrottle.h"
@@ -62,8 +63,9 @@ int Run(ServerOptions options) {
     // The store's own threads come out of the workers' share: cores + workers in all.
     const int poolThreads = std::max(1, options.workers - store->OwnThreads());
     WorkerPool workers(poolThreads);
+    HashingPool hashing(options.hashers);
     LiveQueries live(*store, workers, options.maxStreamsPerAddress);
-    LoginThrottle throttle;
+    LoginThrottle throttle(options.registrationsPerAddress);
     RouterSettings settings;
     settings.gameCode = options.gameCode;
     settings.pingPath = options.pingPath;
@@ -71,7 +73,7 @@ int Run(ServerOptions options) {
     settings.accessTokenTtl = options.accessTokenTtl;
     settings.databaseTokenTtl = options.databaseTokenTtl;
     settings.passwordCost = options.passwordCost;
-    Router router(settings, *store, workers, live, throttle);
+    Router router(settings, *store, workers, hashing, live, throttle);
 
     HttpLimits limits;
     limits.readTimeout = options.readTimeout;
@@ -121,11 +123,12 @@ int Run(ServerOptions options) {
     std::cout << "lanesmith-server " << LANESMITH_VERSION << " listening on http://" << host << ":"
               << bound.port() << " (store " << store->Describe() << ", tables "
               << options.tablesDir.string() << ", " << threads << " threads + " << options.workers
-              << " workers)" << std::endl;
+              << " workers + " << options.hashers << " hashers)" << std::endl;
 
     loops.Run();
 
     store->SetRemoteChangeListener(nullptr);
+    hashing.Join();
     workers.Join();
     try {
         store->Flush();
