@@ -29,6 +29,12 @@ class BlockFactory;
 
 class BlockController : public BaseController {
 public:
+    // A new pair puts its sword on either lane alike; one hazard in kPoisonOneIn is poison,
+    // the others traps.
+    static constexpr int kPoisonOneIn = 7;
+    // The volume of the combo and trap effects.
+    static constexpr float kEffectVolume = 0.6f;
+
     struct BlockPosition {
         engine::Transform* transform = nullptr;
         float alpha = 1;
@@ -45,7 +51,8 @@ public:
     std::vector<BlockPosition> lefts;
     std::vector<BlockPosition> rights;
 
-    // Tuning.
+    // Tuning. The first four and the sprites are shared by every block: OnInit hands them
+    // to Block's statics, so a change after the field is prepared does not reach the blocks.
     float blockLerpSpeed = 0.25f;
     float minPosition = 0.5f;
     float fadeTime = 0.2f;
