@@ -10,6 +10,7 @@
 #include "play/Block.h"
 #include "play/BlockFactory.h"
 #include "play/GameplayController.h"
+#include "play/LaneKeyGate.h"
 #include "play/PopupGameplay.h"
 #include "play/PopupGameplay_ButtonArrow.h"
 #include "sound/SoundSystem.h"
@@ -76,7 +77,7 @@ void BlockController::OnInit() {
 
 void BlockController::Update(float /*dt*/) {
     if (State() != GameplayState::Normal) return;
-    if (keysAccepted && !keysAccepted()) return;
+    if (keyGate && !keyGate->AcceptsKeys()) return;
     if (Input::GetKeyDown(Key::A)) TouchLeft();
     if (Input::GetKeyDown(Key::D)) TouchRight();
 }

@@ -8,7 +8,6 @@
 //   OnHitBlockAll(state)   every resolved block, auto-combo hits included
 // Every `comboMark` swords in a row start an auto-combo that hits `autoHitCount` times by
 // itself, at intervals growing from `autoComboTick` to `maxAutoComboTick`.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ struct Sprite;
 
 class Block;
 class BlockFactory;
+class LaneKeyGate;
 
 class BlockController : public BaseController {
 public:
@@ -45,9 +45,8 @@ public:
     OnAction<> OnUserFirstAction;
 
     BlockFactory* factory = nullptr;  // authored
-    // Whether keys A and D may tap the lanes now; unset: always. The scene makes them
-    // follow the lane buttons, so a key cannot play the run behind a popup.
-    std::function<bool()> keysAccepted;
+    // Authored: decides whether keys A and D may tap the lanes now; unset: always.
+    const LaneKeyGate* keyGate = nullptr;
     std::vector<BlockPosition> lefts;
     std::vector<BlockPosition> rights;
 

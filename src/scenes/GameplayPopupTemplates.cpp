@@ -8,7 +8,6 @@
 #include "platform/engine/Resources.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CanvasGroup.h"
-#include "platform/gui/EventSystem.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
@@ -22,6 +21,7 @@
 #include "play/CombatText.h"
 #include "play/CombatTextFactory.h"
 #include "play/GameplayController.h"
+#include "play/LaneKeyGate.h"
 #include "play/PanelGameplay_SingleBounceElement.h"
 #include "play/PopupGameResult.h"
 #include "play/PopupGameplay.h"
@@ -31,7 +31,6 @@
 #include "scenes/GameplayTemplates.h"
 #include "scenes/LabelShadow.h"
 #include "scenes/UIBuild.h"
-#include "ui/Popup.h"
 #include "ui/UISystem.h"
 
 namespace lanesmith {
@@ -186,17 +185,9 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     Object* right = CreatePlacedChild(root, "ButtonRight", 360, 690, 360, 590);
     hud->button_Right = right->AddComponent<Button>();
     hud->button_Right->AddClickListener([blocks] { blocks->TouchRight(); });
-    // Keys follow the lane buttons: no input while it is off, none while a popup (a
-    // tutorial page, the curtain) lies over the HUD.
-    blocks->keysAccepted = [hud] {
-        if (!engine::EventSystem::IsInputEnabled() || hud->IsPaused()) return false;
-        const Object& self = hud->gameObject();
-        const std::vector<Object*>& siblings = self.parent()->children();
-        for (std::size_t i = static_cast<std::size_t>(self.GetSiblingIndex()) + 1;
-             i < siblings.size(); ++i)
-            if (siblings[i]->activeSelf() && siblings[i]->GetComponent<Popup>()) return false;
-        return true;
-    };
+    auto* keyGate = root->AddComponent<LaneKeyGate>();
+    keyGate->hud = hud;
+    blocks->keyGate = keyGate;
     Object* arrowLeft = CreatePlacedChild(left, "ArrowLeft", 14, 430, 104, 104);
     AddImage(arrowLeft, "lane_arrow_left");
     hud->buttonArr_LeftButton = arrowLeft->AddComponent<PopupGameplay_ButtonArrow>();
