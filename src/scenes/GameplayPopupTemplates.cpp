@@ -143,11 +143,14 @@ Image* MakeBar(Object* parent, const char* name, float x, float y, float w, floa
 // lanes takes the pointer.
 void BuildLaneButtons(Object* root, PopupGameplay* hud, BlockController* blocks,
                       const Config& own) {
+    // A lane takes the tap as the finger lands, wherever it slides afterwards.
     Object* left = CreatePlacedChild(root, "ButtonLeft", 0, 690, 360, 590);
     hud->button_Left = left->AddComponent<Button>();
+    hud->button_Left->actsOnPress = true;
     hud->button_Left->AddClickListener([blocks] { blocks->TouchLeft(); });
     Object* right = CreatePlacedChild(root, "ButtonRight", 360, 690, 360, 590);
     hud->button_Right = right->AddComponent<Button>();
+    hud->button_Right->actsOnPress = true;
     hud->button_Right->AddClickListener([blocks] { blocks->TouchRight(); });
     auto* keyGate = root->AddComponent<LaneKeyGate>();
     keyGate->hud = hud;
