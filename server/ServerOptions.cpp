@@ -58,6 +58,10 @@ std::string ServerHelpText() {
            "  --game-code CODE          the code a login must carry (default lanesmith)\n"
            "  --ping-path PATH          the ping resource (default orvo/ping)\n"
            "  --max-streams-per-address N   open live streams one address may hold (default 16)\n"
+           "  --max-connections N       open connections in all (default: the descriptor\n"
+           "                            limit, raised as far as allowed, less 128)\n"
+           "  --max-connections-per-address N   open connections from one address (default\n"
+           "                            64; not applied with --trust-forwarded-for)\n"
            "  --registrations-per-address N   accounts one address may create within 10\n"
            "                            minutes (default 10)\n"
            "  --read-timeout SECONDS    time a request may take to arrive; also the idle\n"
@@ -122,6 +126,12 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
                }));
     line.Value("--max-streams-per-address", "a positive number", [&](const std::string& v) {
         return CommandLine::ReadWholeNumber(v, o.maxStreamsPerAddress, 1, 1000000);
+    });
+    line.Value("--max-connections", "a positive number", [&](const std::string& v) {
+        return CommandLine::ReadWholeNumber(v, o.maxConnections, 1, 10000000);
+    });
+    line.Value("--max-connections-per-address", "a positive number", [&](const std::string& v) {
+        return CommandLine::ReadWholeNumber(v, o.maxConnectionsPerAddress, 1, 10000000);
     });
     line.Value("--registrations-per-address", "a positive number", [&](const std::string& v) {
         return CommandLine::ReadWholeNumber(v, o.registrationsPerAddress, 1, 1000000000);

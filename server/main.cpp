@@ -5,6 +5,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -35,6 +37,22 @@ std::filesystem::path DefaultTablesDir() {
     if (assets.empty()) assets = LANESMITH_SOURCE_ASSETS;
     return assets / "Datas";
 }
+
+// Raises the soft limit on open descriptors as far as the hard limit allows (a common
+// default is 1024), and returns it.
+std::size_t RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// Descriptors kept back from connections: the listener, the store, logs, Redis's pool.
+constexpr std::size_t kReservedDescriptors = 128;
 
 int Run(ServerOptions options) {
     if (!InitCredentials()) {
@@ -77,6 +95,14 @@ int Run(ServerOptions options) {
     limits.readTimeout = options.readTimeout;
     limits.keepAliveInterval = options.keepAliveInterval;
     limits.trustForwardedFor = options.trustForwardedFor;
+    const std::size_t descriptors = RaiseDescriptorLimit();
+    const std::size_t room = descriptors > 2 * kReservedDescriptors
+                                 ? descriptors - kReservedDescriptors
+                                 : descriptors / 2;
+    limits.maxConnections = options.maxConnections > 0
+                                ? std::min<std::size_t>(options.maxConnections, room)
+                                : room;
+    limits.maxConnectionsPerAddress = static_cast<std::size_t>(options.maxConnectionsPerAddress);
     HttpServer server(io, limits, router, live);
     asio::ip::tcp::endpoint bound;
     try {
@@ -121,7 +147,8 @@ int Run(ServerOptions options) {
     std::cout << "lanesmith-server " << LANESMITH_VERSION << " listening on http://" << host << ":"
               << bound.port() << " (store " << store->Describe() << ", tables "
               << options.tablesDir.string() << ", " << threads << " threads + " << options.workers
-              << " workers + " << options.hashers << " hashers)" << std::endl;
+              << " workers + " << options.hashers << " hashers, up to " << limits.maxConnections
+              << " connections)" << std::endl;
 
     std::vector<std::thread> loop;
     for (int i = 1; i < threads; ++i) loop.emplace_back([&io] { io.run(); });
