@@ -7,13 +7,13 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <atomic>
 
+#include "EventLoops.h"
 #include "LiveQueries.h"
 #include "Router.h"
 #include "ServerLog.h"
@@ -345,8 +345,8 @@ awaitable<void> HttpServer::Connection::WatchHangUp(std::shared_ptr<Connection> 
     wake_.cancel();
 }
 
-HttpServer::HttpServer(asio::io_context& io, HttpLimits limits, Router& router, LiveQueries& live)
-    : io_(io), limits_(limits), router_(router), live_(live), acceptor_(io) {}
+HttpServer::HttpServer(EventLoops& loops, HttpLimits limits, Router& router, LiveQueries& live)
+    : loops_(loops), limits_(limits), router_(router), live_(live), acceptor_(loops.Main()) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -365,7 +365,7 @@ void HttpServer::Start() {
             for (;;) {
                 error_code ec;
                 tcp::socket socket =
-                    co_await acceptor_.async_accept(asio::make_strand(io_), WithError(ec));
+                    co_await acceptor_.async_accept(loops_.Next(), WithError(ec));
                 if (ec == asio::error::operation_aborted || !acceptor_.is_open()) co_return;
                 if (ec) {
                     // Out of descriptors, most likely: wait a moment rather than spin.
@@ -373,7 +373,7 @@ void HttpServer::Start() {
                         std::lock_guard lock(mutex_);
                         LogRefusal("accept: " + ec.message());
                     }
-                    asio::steady_timer pause(io_, std::chrono::milliseconds(100));
+                    asio::steady_timer pause(acceptor_.get_executor(), std::chrono::milliseconds(100));
                     co_await pause.async_wait(WithError(ec));
                     continue;
                 }

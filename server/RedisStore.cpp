@@ -222,10 +222,8 @@ auto RedisStore::With(F use) {
             Release(std::move(connection));
             return result;
         } catch (const StoreError&) {
-            const bool broken = connection->broken();
-            // A reply of the wrong kind leaves the connection usable; a broken one is dropped.
-            Release(std::move(connection));
-            if (!broken || attempt > 0) throw;
+            // Dropped, never reused: after an error in a pipeline, replies may be unread.
+            if (!connection->broken() || attempt > 0) throw;
             std::lock_guard lock(poolMutex_);
             idle_.clear();
         }
@@ -275,11 +273,16 @@ void RedisStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
     });
 }
 
-std::optional<Uid> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
-    return With([&](Connection& c) -> std::optional<Uid> {
-        const auto number = ParseInteger(c.Command({"GET", TokenKey(kind, tokenHash)}).get());
-        if (!number) return std::nullopt;
-        return Uid{*number};
+std::optional<FoundToken> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
+    return With([&](Connection& c) -> std::optional<FoundToken> {
+        const std::string key = TokenKey(kind, tokenHash);
+        c.Append({"GET", key});
+        c.Append({"PTTL", key});
+        const auto number = ParseInteger(c.Next().get());
+        const auto ttl = ParseInteger(c.Next().get());
+        // A key without a TTL (-1) was not written by this server: not a token.
+        if (!number || !ttl || *ttl <= 0) return std::nullopt;
+        return FoundToken{Uid{*number}, NowMillis() + *ttl};
     });
 }
 

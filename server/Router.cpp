@@ -258,11 +258,11 @@ awaitable<Reply> Router::SignIn(const Request& request) {
     if (IsTokenText(token)) {
         auto find = workers_.Run(
             [this, hash = HashToken(token)]() -> std::optional<std::pair<Uid, std::string>> {
-                const auto uid = store_.FindToken(hash, TokenKind::Access);
-                if (!uid) return std::nullopt;
-                auto name = store_.NameOf(*uid);
+                const auto found = store_.FindToken(hash, TokenKind::Access);
+                if (!found) return std::nullopt;
+                auto name = store_.NameOf(found->uid);
                 if (!name) return std::nullopt;
-                return std::pair{*uid, std::move(*name)};
+                return std::pair{found->uid, std::move(*name)};
             });
         user = co_await std::move(find);
     }
@@ -279,10 +279,17 @@ awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view ui
     const std::string token = BearerToken(request.authorization);
     std::optional<Uid> caller;
     if (IsTokenText(token)) {
-        auto find = workers_.Run([this, hash = HashToken(token)] {
-            return store_.FindToken(hash, TokenKind::Database);
-        });
-        caller = co_await std::move(find);
+        const std::string hash = HashToken(token);
+        caller = databaseTokens_.Find(hash, NowMillis());
+        if (!caller) {
+            auto find =
+                workers_.Run([this, hash] { return store_.FindToken(hash, TokenKind::Database); });
+            const auto found = co_await std::move(find);
+            if (found) {
+                databaseTokens_.Remember(hash, *found, NowMillis());
+                caller = found->uid;
+            }
+        }
     }
     if (!caller) co_return Error(401, "a valid database credential is needed");
     const auto uid = Uid::Parse(uidText);
@@ -313,9 +320,14 @@ awaitable<Reply> Router::QueryBoard(const Request& request) {
         reply.stream = board;
         co_return reply;
     }
+    BoardResults& results = live_.Results();
+    if (const auto known = results.Fresh(board)) co_return Json(*known);
+    const std::uint64_t generation = results.Generation();
     auto read = workers_.Run([this, board] { return store_.TopRecords(board.field, board.limit); });
     const auto records = co_await std::move(read);
-    co_return Json(RecordsJson(records));
+    auto json = std::make_shared<const std::string>(RecordsJson(records));
+    results.Remember(board, generation, json);
+    co_return Json(*json);
 }
 
 awaitable<Reply> Router::RankOnBoard(const Request& request) {

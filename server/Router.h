@@ -18,6 +18,7 @@
 #include "Credentials.h"
 #include "HttpTypes.h"
 #include "Store.h"
+#include "TokenCache.h"
 #include "WorkerPool.h"
 
 namespace lanesmith::server {
@@ -65,6 +66,9 @@ private:
     HashingPool& hashing_;
     LiveQueries& live_;
     LoginThrottle& throttle_;
+    // Database credentials are never revoked before they expire, so a found one may serve
+    // the writes that follow without asking the store.
+    TokenCache databaseTokens_;
     const std::string& DecoyHash();
 
     std::once_flag decoyOnce_;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Credentials.h"
+#include "EventLoops.h"
 #include "HashingPool.h"
 #include "HttpServer.h"
 #include "LiveQueries.h"
@@ -75,7 +76,8 @@ int Run(ServerOptions options) {
         return 1;
     }
 
-    asio::io_context io(threads);
+    EventLoops loops(threads);
+    asio::io_context& io = loops.Main();
     // The store's own threads come out of the workers' share: cores + workers in all.
     const int poolThreads = std::max(1, options.workers - store->OwnThreads());
     WorkerPool workers(poolThreads);
@@ -103,7 +105,7 @@ int Run(ServerOptions options) {
                                 ? std::min<std::size_t>(options.maxConnections, room)
                                 : room;
     limits.maxConnectionsPerAddress = static_cast<std::size_t>(options.maxConnectionsPerAddress);
-    HttpServer server(io, limits, router, live);
+    HttpServer server(loops, limits, router, live);
     asio::ip::tcp::endpoint bound;
     try {
         // A name such as localhost listens on its first address.
@@ -125,7 +127,7 @@ int Run(ServerOptions options) {
     // that never reads its last bytes must not hold the exit.
     std::function<void()> waitForClose = [&] {
         if (server.OpenConnections() == 0 || std::chrono::steady_clock::now() > deadline) {
-            io.stop();
+            loops.Stop();
             return;
         }
         poll.expires_after(std::chrono::milliseconds(20));
@@ -150,10 +152,7 @@ int Run(ServerOptions options) {
               << " workers + " << options.hashers << " hashers, up to " << limits.maxConnections
               << " connections)" << std::endl;
 
-    std::vector<std::thread> loop;
-    for (int i = 1; i < threads; ++i) loop.emplace_back([&io] { io.run(); });
-    io.run();
-    for (auto& thread : loop) thread.join();
+    loops.Run();
 
     store->SetRemoteChangeListener(nullptr);
     hashing.Join();

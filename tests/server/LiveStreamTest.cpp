@@ -103,11 +103,14 @@ TEST(LiveStreamOnRedisTest, AWriteThroughOneInstanceReachesAStreamOnAnother) {
     Account ann = api.SignUp("ann");
     EventStream stream(west.port(), kTop3);
     ASSERT_EQ(stream.NextData(), "[]");
+    Api westApi(west.url());
+    ASSERT_EQ(westApi.Get("/db/qf_lb?" + kTop3).body, "[]");
 
     ASSERT_EQ(api.Write(ann, "max_dps", "77"), 200);
     EXPECT_EQ(Places(stream.NextData().value_or(""), "max_dps"), Strings{ann.uid + ":77"});
+    // Its plain reads, answered from memory, heard of the change as well.
+    EXPECT_EQ(Places(westApi.Get("/db/qf_lb?" + kTop3).body, "max_dps"), Strings{ann.uid + ":77"});
     // The account is shared as well: the other instance signs the same player in.
-    Api westApi(west.url());
     EXPECT_EQ(westApi.Post("/auth/signin", {{"id_token", ann.accessToken}}).status, 200);
 }
 
