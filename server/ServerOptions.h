@@ -31,6 +31,9 @@ struct ServerOptions {
     std::chrono::seconds databaseTokenTtl{3600};
     PasswordCost passwordCost = PasswordCost::Interactive;
     bool trustForwardedFor = false;
+    bool redisVolatileOk = false;
+    std::filesystem::path redisPasswordFile;
+    bool sqliteSynchronousFull = true;
 };
 
 struct ParsedServerOptions {

@@ -88,7 +88,8 @@ using sqlite_schema::kSchema;
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
+SqliteStore::SqliteStore(std::filesystem::path path, bool synchronousFull)
+    : path_(std::move(path)), synchronousFull_(synchronousFull) {
     if (path_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path_.parent_path(), ec);
@@ -108,7 +109,7 @@ SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
     try {
         sqlite3_busy_timeout(db_, 5000);
         Execute("PRAGMA journal_mode=WAL");
-        Execute("PRAGMA synchronous=NORMAL");
+        Execute(synchronousFull_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         Execute(kSchema);
     } catch (const StoreError& e) {
         sqlite3_close(db_);
@@ -123,7 +124,14 @@ SqliteStore::~SqliteStore() {
 }
 
 std::string SqliteStore::Describe() const {
-    return "sqlite:" + path_.string();
+    return "sqlite:" + path_.string() + (synchronousFull_ ? "" : ", synchronous normal");
+}
+
+std::string SqliteStore::Durability() const {
+    return synchronousFull_ ? "sqlite: synchronous=FULL: an acknowledged write survives a crash "
+                              "of the server and a power loss"
+                            : "sqlite: synchronous=NORMAL: an acknowledged write survives a "
+                              "crash of the server; a power loss may lose the last ones";
 }
 
 void SqliteStore::Execute(const char* sql) {

@@ -15,12 +15,15 @@ namespace lanesmith::server {
 
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(std::filesystem::path path);
+    // With `synchronousFull` a commit survives a power loss; without it (synchronous=NORMAL)
+    // it survives a crash of the server but the last commits may be lost with the power.
+    explicit SqliteStore(std::filesystem::path path, bool synchronousFull = true);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     std::string Describe() const override;
+    std::string Durability() const override;
     std::optional<Uid> CreateUser(const UserName& name, const std::string& passwordHash,
                                   const std::string& email) override;
     std::optional<StoredUser> FindUser(const UserName& name) override;
@@ -40,6 +43,7 @@ private:
     Statement& Prepared(const std::string& sql);
 
     std::filesystem::path path_;
+    bool synchronousFull_;
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
     std::vector<std::pair<std::string, std::unique_ptr<Statement>>> statements_;

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -52,6 +53,32 @@ std::size_t RaiseDescriptorLimit() {
     return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+// The Redis password: from --redis-password-file, else LANESMITH_REDIS_PASSWORD, else the
+// service manager's credential; never from the command line, which any local user can read.
+// False (and `error` set) when a named file cannot be read.
+bool ReadRedisPassword(const ServerOptions& options, std::string& password, std::string& error) {
+    std::filesystem::path file = options.redisPasswordFile;
+    if (file.empty()) {
+        if (const char* given = std::getenv("LANESMITH_REDIS_PASSWORD"); given && *given) {
+            password = given;
+            return true;
+        }
+        const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+        if (!credentials || !*credentials) return true;
+        file = std::filesystem::path(credentials) / "redis-password";
+        if (!std::filesystem::exists(file)) return true;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the Redis password from " + file.string();
+        return false;
+    }
+    password.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+        password.pop_back();
+    return true;
+}
+
 // Descriptors kept back from connections: the listener, the store, logs, Redis's pool.
 constexpr std::size_t kReservedDescriptors = 128;
 
@@ -68,13 +95,22 @@ int Run(ServerOptions options) {
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+    StoreSettings storeSettings;
+    storeSettings.redisVolatileOk = options.redisVolatileOk;
+    storeSettings.sqliteSynchronousFull = options.sqliteSynchronousFull;
+    std::string error;
+    if (!ReadRedisPassword(options, storeSettings.redisPassword, error)) {
+        std::cerr << "lanesmith-server: " << error << "\n";
+        return 1;
+    }
     std::unique_ptr<Store> store;
     try {
-        store = OpenStore(options.store);
+        store = OpenStore(options.store, storeSettings);
     } catch (const StoreError& e) {
         std::cerr << "lanesmith-server: " << e.what() << "\n";
         return 1;
     }
+    LogLine(store->Durability());
 
     EventLoops loops(threads);
     asio::io_context& io = loops.Main();
