@@ -261,17 +261,17 @@ bool RedisStore::ReadPersistence() {
             if (c.broken()) throw;
         }
         if (!appendOnly)
-            durability_ = "redis: no append-only file: a crash of Redis loses every write "
+            lossOnCrash_ = "redis: no append-only file: a crash of Redis loses every write "
                           "since its last snapshot";
         else if (fsync == "always")
-            durability_ = "redis: append-only file, appendfsync always: an acknowledged "
+            lossOnCrash_ = "redis: append-only file, appendfsync always: an acknowledged "
                           "write survives a crash of Redis and a power loss";
         else if (fsync == "everysec")
-            durability_ = "redis: append-only file, appendfsync everysec: a crash of Redis "
+            lossOnCrash_ = "redis: append-only file, appendfsync everysec: a crash of Redis "
                           "loses little or nothing acknowledged; a power loss up to about the "
                           "last second";
         else
-            durability_ = "redis: append-only file, appendfsync " + fsync +
+            lossOnCrash_ = "redis: append-only file, appendfsync " + fsync +
                           ": a crash of Redis loses nothing acknowledged; a power loss what "
                           "the system had not yet written (up to about 30 s)";
         return appendOnly;

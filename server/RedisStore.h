@@ -40,7 +40,7 @@ public:
     RedisStore& operator=(const RedisStore&) = delete;
 
     std::string Describe() const override;
-    std::string Durability() const override { return durability_; }
+    std::string LossOnCrash() const override { return lossOnCrash_; }
     std::optional<Uid> CreateUser(const UserName& name, const std::string& passwordHash,
                                   const std::string& email) override;
     std::optional<StoredUser> FindUser(const UserName& name) override;
@@ -66,11 +66,11 @@ private:
     void Listen();
     void StopListening();
 
-    // Reads Redis's persistence settings into durability_; false without the append-only file.
+    // Reads Redis's persistence settings into lossOnCrash_; false without the append-only file.
     bool ReadPersistence();
 
     RedisAddress address_;
-    std::string durability_;
+    std::string lossOnCrash_;
     std::string instanceId_;  // tells this instance's own announcements apart
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;

@@ -110,7 +110,7 @@ int Run(ServerOptions options) {
         std::cerr << "lanesmith-server: " << e.what() << "\n";
         return 1;
     }
-    LogLine(store->Durability());
+    LogLine(store->LossOnCrash());
 
     EventLoops loops(threads);
     asio::io_context& io = loops.Main();
