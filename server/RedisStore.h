@@ -12,11 +12,18 @@
 #include <thread>
 #include <vector>
 
+#include "RedisScripts.h"
 #include "Store.h"
 
 struct redisContext;
 
 namespace lanesmith::server {
+
+// A Lua script and its digest, by which Redis runs it once it has it.
+struct LoadedScript {
+    const char* text;
+    std::string sha;
+};
 
 struct RedisAddress {
     std::string host;
@@ -63,6 +70,8 @@ private:
 
     RedisAddress address_;
     std::string instanceId_;  // tells this instance's own announcements apart
+    LoadedScript createUser_{redis_scripts::kCreateUser, {}};
+    LoadedScript writeField_{redis_scripts::kWriteField, {}};
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 
