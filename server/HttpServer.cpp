@@ -1,5 +1,8 @@
 #include "HttpServer.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <atomic>
 
 #include "EventLoops.h"
 #include "LiveQueries.h"
@@ -57,6 +61,15 @@ public:
         const auto remote = stream_.socket().remote_endpoint(ec);
         address_ = ec ? "unknown" : remote.address().to_string();
     }
+    const std::string& address() const { return address_; }
+    // Waiting for the first byte of a request, since when (for shedding the oldest first).
+    bool idle() const { return idle_; }
+    std::chrono::steady_clock::time_point idleSince() const {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(idleSince_.load()));
+    }
+    // Taken out of the idle set once chosen to be shed, so it is not chosen twice.
+    bool TakeIdle() { return idle_.exchange(false); }
 
     // `self` keeps the connection alive for as long as the coroutine runs.
     awaitable<void> Run(std::shared_ptr<Connection> self);
@@ -103,8 +116,8 @@ private:
     awaitable<void> WriteReply(const Reply& reply, unsigned version, bool keepAlive,
                                error_code& ec);
     awaitable<void> Refuse(http::status status, std::string_view message);
-    awaitable<void> Stream(const BoardQuery& board, const std::string& client);
-    awaitable<bool> WriteStreamHead();
+    awaitable<void> Stream(const BoardQuery& board, const std::string& client, unsigned version);
+    awaitable<bool> WriteStreamHead(unsigned version);
     awaitable<void> WatchHangUp(std::shared_ptr<Connection> self);
     void StartWrite(std::shared_ptr<const std::string> event);
     void Written(error_code ec);
@@ -123,7 +136,10 @@ private:
     bool writing_ = false;
     bool writeFailed_ = false;
     bool streaming_ = false;
+    bool chunked_ = true;
     bool closing_ = false;
+    std::atomic<bool> idle_{false};
+    std::atomic<std::chrono::steady_clock::rep> idleSince_{0};
 };
 
 awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/) {
@@ -142,7 +158,7 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
         Reply reply = co_await server_.router_.Handle(std::move(request));
         if (closing_) break;
         if (reply.stream) {
-            co_await Stream(*reply.stream, client);
+            co_await Stream(*reply.stream, client, version);
             break;
         }
         error_code ec;
@@ -160,6 +176,16 @@ awaitable<bool> HttpServer::Connection::ReadRequest(
     http::request_parser<http::string_body>& parser) {
     error_code ec;
     stream_.expires_after(server_.limits_.readTimeout);
+    if (buffer_.size() == 0) {
+        // Idle until the request's first byte: a connection that may be shed for a new one.
+        idleSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        idle_ = true;
+        const std::size_t got =
+            co_await stream_.async_read_some(buffer_.prepare(4096), WithError(ec));
+        buffer_.commit(got);
+        idle_ = false;
+        if (ec) co_return false;  // closed, shed or timed out while idle: nothing to answer
+    }
     co_await http::async_read_header(stream_, buffer_, parser, WithError(ec));
     if (!ec && parser.get()[http::field::expect] == "100-continue" && !parser.is_done()) {
         static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -234,18 +260,33 @@ awaitable<void> HttpServer::Connection::Refuse(http::status status, std::string_
     stream_.expires_never();
 }
 
-// One event as one chunk of the body: its size in hex, the text, CRLF; written in one go.
+// One event as one chunk of the body (its size in hex, the text, CRLF), written in one go;
+// to an HTTP/1.0 client, the bare text.
 void HttpServer::Connection::StartWrite(std::shared_ptr<const std::string> event) {
+    // A reader that stopped reading: what it left in the send queue only grows, so the
+    // stream ends rather than hold the memory until the kernel's buffer is full.
+    int unsent = 0;
+    if (::ioctl(stream_.socket().native_handle(), SIOCOUTQ, &unsent) == 0 &&
+        static_cast<std::size_t>(unsent) > server_.limits_.streamUnsentBytes) {
+        writeFailed_ = true;
+        closing_ = true;
+        wake_.cancel();
+        return;
+    }
     writing_ = true;
     writeStarted_ = Clock::now();
     inFlight_ = std::move(event);
     const int head = std::snprintf(chunkHead_, sizeof chunkHead_, "%zx\r\n", inFlight_->size());
     static constexpr char kEnd[] = "\r\n";
+    auto written = [self = shared_from_this()](error_code ec, std::size_t) { self->Written(ec); };
+    if (!chunked_) {
+        asio::async_write(stream_.socket(), asio::buffer(*inFlight_), std::move(written));
+        return;
+    }
     const std::array<asio::const_buffer, 3> chunk{
         asio::buffer(chunkHead_, static_cast<std::size_t>(head)), asio::buffer(*inFlight_),
         asio::buffer(kEnd, 2)};
-    asio::async_write(stream_.socket(), chunk,
-                      [self = shared_from_this()](error_code ec, std::size_t) { self->Written(ec); });
+    asio::async_write(stream_.socket(), chunk, std::move(written));
 }
 
 void HttpServer::Connection::Written(error_code ec) {
@@ -263,24 +304,32 @@ void HttpServer::Connection::Written(error_code ec) {
     if (pending_) StartWrite(std::exchange(pending_, nullptr));
 }
 
-// The stream's status line and headers; false when the client is gone.
-awaitable<bool> HttpServer::Connection::WriteStreamHead() {
-    http::response<http::empty_body> head{http::status::ok, 11};
+// The stream's status line and headers; false when the client is gone. An HTTP/1.0
+// client knows no chunks: its body is the bytes up to the close.
+awaitable<bool> HttpServer::Connection::WriteStreamHead(unsigned version) {
+    chunked_ = version >= 11;
+    http::response<http::empty_body> head{http::status::ok, chunked_ ? 11u : 10u};
     head.set(http::field::server, "lanesmith-server");
     head.set(http::field::content_type, "text/event-stream");
     head.set(http::field::cache_control, "no-cache");
     head.set("X-Accel-Buffering", "no");  // a proxy must pass events on at once
     head.keep_alive(false);
-    head.chunked(true);
+    head.chunked(chunked_);
     http::response_serializer<http::empty_body> serializer{head};
     error_code ec;
     stream_.expires_after(server_.limits_.writeTimeout);
     co_await http::async_write_header(stream_, serializer, WithError(ec));
     stream_.expires_never();
-    co_return !ec;
+    if (ec) co_return false;
+    // The kernel's own buffer stays small too, so an unread stream holds little memory.
+    stream_.socket().set_option(
+        asio::socket_base::send_buffer_size(static_cast<int>(server_.limits_.streamUnsentBytes)),
+        ec);
+    co_return true;
 }
 
-awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const std::string& client) {
+awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const std::string& client,
+                                               unsigned version) {
     LiveQueries& live = server_.live_;
     if (!live.ReserveStream(client)) {
         error_code ec;
@@ -298,7 +347,7 @@ awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const st
     // Held for as long as the stream lasts: what the request needed is given back.
     buffer_.clear();
     buffer_.shrink_to_fit();
-    if (!co_await WriteStreamHead()) co_return;
+    if (!co_await WriteStreamHead(version)) co_return;
 
     // From here on, writes are started by the events (Send) and by the loop's sweep; this
     // coroutine only waits for the end.
@@ -321,7 +370,7 @@ awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const st
         error_code waited;
         co_await wake_.async_wait(WithError(waited));
     }
-    if (!writeFailed_) {
+    if (!writeFailed_ && chunked_) {
         error_code ec;
         static constexpr char kLastChunk[] = "0\r\n\r\n";
         stream_.expires_after(std::chrono::seconds(1));
@@ -386,7 +435,10 @@ void HttpServer::Start() {
                 if (ec == asio::error::operation_aborted || !acceptor_.is_open()) co_return;
                 if (ec) {
                     // Out of descriptors, most likely: wait a moment rather than spin.
-                    LogLine("accept: " + ec.message());
+                    {
+                        std::lock_guard lock(mutex_);
+                        LogRefusal("accept: " + ec.message());
+                    }
                     asio::steady_timer pause(acceptor_.get_executor(), std::chrono::milliseconds(100));
                     co_await pause.async_wait(WithError(ec));
                     continue;
@@ -395,7 +447,9 @@ void HttpServer::Start() {
                 {
                     std::lock_guard lock(mutex_);
                     if (stopping_) continue;
+                    if (!Admit(connection->address())) continue;  // the socket closes with it
                     connections_[connection.get()] = connection;
+                    ++perAddress_[connection->address()];
                 }
                 asio::co_spawn(connection->executor(), connection->Run(connection), asio::detached);
             }
@@ -423,9 +477,48 @@ std::size_t HttpServer::OpenConnections() {
     return connections_.size();
 }
 
+bool HttpServer::Admit(const std::string& address) {
+    const auto mine = perAddress_.find(address);
+    const std::size_t fromAddress = mine == perAddress_.end() ? 0 : mine->second;
+    const bool addressFull = limits_.maxConnectionsPerAddress > 0 && !limits_.trustForwardedFor &&
+                             fromAddress >= limits_.maxConnectionsPerAddress;
+    const bool allFull =
+        limits_.maxConnections > 0 && connections_.size() >= limits_.maxConnections;
+    if (!addressFull && !allFull) return true;
+    std::shared_ptr<Connection> oldest;
+    for (auto& [raw, weak] : connections_) {
+        if (!raw->idle() || (addressFull && raw->address() != address)) continue;
+        if (!oldest || raw->idleSince() < oldest->idleSince())
+            if (auto open = weak.lock()) oldest = std::move(open);
+    }
+    if (oldest && oldest->TakeIdle()) {
+        oldest->Close();
+        return true;
+    }
+    LogRefusal(addressFull ? "refusing connections from " + address + ": it has " +
+                                 std::to_string(fromAddress) + " open"
+                           : "refusing connections: " + std::to_string(connections_.size()) +
+                                 " open, none idle");
+    return false;
+}
+
+// At most one line a second, however fast refusals come.
+void HttpServer::LogRefusal(const std::string& why) {
+    ++refusedSinceLog_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRefusalLog_ < std::chrono::seconds(1)) return;
+    LogLine(why + (refusedSinceLog_ > 1
+                       ? " (" + std::to_string(refusedSinceLog_) + " times since the last line)"
+                       : ""));
+    lastRefusalLog_ = now;
+    refusedSinceLog_ = 0;
+}
+
 void HttpServer::Forget(Connection* connection) {
     std::lock_guard lock(mutex_);
-    connections_.erase(connection);
+    if (connections_.erase(connection) == 0) return;
+    const auto it = perAddress_.find(connection->address());
+    if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
 }
 
 }  // namespace lanesmith::server
