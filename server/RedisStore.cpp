@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "Credentials.h"
+#include "RedisScripts.h"
 #include "ServerLog.h"
 
 namespace lanesmith::server {
@@ -14,28 +15,8 @@ namespace {
 constexpr const char* kPrefix = "lanesmith:";
 constexpr const char* kChannel = "lanesmith:changes";
 
-// Creates the account unless its folded name is taken; returns the new number or 0.
-constexpr const char* kCreateUser = R"(
-if redis.call('HEXISTS', KEYS[1], ARGV[1]) == 1 then return 0 end
-local uid = redis.call('INCR', KEYS[2])
-redis.call('HSET', KEYS[1], ARGV[1], uid)
-redis.call('HSET', KEYS[3] .. uid, 'name', ARGV[2], 'password_hash', ARGV[3], 'email', ARGV[4])
-return uid
-)";
-
-// Writes one member of a record; scores only go up. Announces a change on the channel.
-constexpr const char* kWriteField = R"(
-local current = redis.call('HGET', KEYS[1], ARGV[1])
-if ARGV[1] == 'name' then
-  if current == ARGV[2] then return 0 end
-else
-  if current and tonumber(current) >= tonumber(ARGV[2]) then return 0 end
-  redis.call('ZADD', KEYS[2], ARGV[2], ARGV[3])
-end
-redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
-redis.call('PUBLISH', KEYS[3], ARGV[4])
-return 1
-)";
+using redis_scripts::kCreateUser;
+using redis_scripts::kWriteField;
 
 struct ReplyDeleter {
     void operator()(redisReply* reply) const { freeReplyObject(reply); }
@@ -228,17 +209,24 @@ void RedisStore::Release(std::unique_ptr<Connection> connection) {
     idle_.push_back(std::move(connection));
 }
 
+// A connection that broke (Redis restarted, a proxy dropped it) is replaced and the call
+// made once more before it fails; the idle ones are dropped too, as they are as likely
+// stale. Every call may run twice: each is safe to repeat (a lost reply of a new account
+// answers "taken" the second time, which the player can try again from).
 template <class F>
 auto RedisStore::With(F use) {
-    auto connection = Acquire();
-    try {
-        auto result = use(*connection);
-        Release(std::move(connection));
-        return result;
-    } catch (const StoreError&) {
-        // A reply of the wrong kind leaves the connection usable; a broken one is dropped.
-        Release(std::move(connection));
-        throw;
+    for (int attempt = 0;; ++attempt) {
+        auto connection = attempt == 0 ? Acquire() : std::make_unique<Connection>(address_);
+        try {
+            auto result = use(*connection);
+            Release(std::move(connection));
+            return result;
+        } catch (const StoreError&) {
+            // Dropped, never reused: after an error in a pipeline, replies may be unread.
+            if (!connection->broken() || attempt > 0) throw;
+            std::lock_guard lock(poolMutex_);
+            idle_.clear();
+        }
     }
 }
 
@@ -285,11 +273,16 @@ void RedisStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
     });
 }
 
-std::optional<Uid> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
-    return With([&](Connection& c) -> std::optional<Uid> {
-        const auto number = ParseInteger(c.Command({"GET", TokenKey(kind, tokenHash)}).get());
-        if (!number) return std::nullopt;
-        return Uid{*number};
+std::optional<FoundToken> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
+    return With([&](Connection& c) -> std::optional<FoundToken> {
+        const std::string key = TokenKey(kind, tokenHash);
+        c.Append({"GET", key});
+        c.Append({"PTTL", key});
+        const auto number = ParseInteger(c.Next().get());
+        const auto ttl = ParseInteger(c.Next().get());
+        // A key without a TTL (-1) was not written by this server: not a token.
+        if (!number || !ttl || *ttl <= 0) return std::nullopt;
+        return FoundToken{Uid{*number}, NowMillis() + *ttl};
     });
 }
 

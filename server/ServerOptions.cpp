@@ -1,20 +1,11 @@
 #include "ServerOptions.h"
 
-#include <charconv>
 #include <cstdlib>
+
+#include "platform/engine/CommandLine.h"
 
 namespace lanesmith::server {
 namespace {
-
-template <class Int>
-bool ParseNumber(const std::string& text, Int& out, Int low, Int high) {
-    Int value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return false;
-    out = value;
-    return true;
-}
 
 bool ParseSeconds(const std::string& text, std::chrono::milliseconds& out) {
     char* end = nullptr;
@@ -31,7 +22,9 @@ bool ParseListen(const std::string& text, ServerOptions& options) {
     if (host.size() > 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
     unsigned short port = 0;
-    if (!ParseNumber<unsigned short>(text.substr(colon + 1), port, 0, 65535)) return false;
+    if (!engine::CommandLine::ReadWholeNumber<unsigned short>(text.substr(colon + 1), port, 0,
+                                                             65535))
+        return false;
     options.listenHost = host;
     options.listenPort = port;
     return true;
@@ -60,10 +53,13 @@ std::string ServerHelpText() {
            "  --tables DIR              the balance tables served under tables/ (default: the\n"
            "                            game's assets/Datas)\n"
            "  --threads N               event-loop threads (default: one per core)\n"
-           "  --workers N               threads for store calls and password hashing (default 4)\n"
+           "  --workers N               threads for store calls (default 4)\n"
+           "  --hashers N               threads for password hashing (default 2)\n"
            "  --game-code CODE          the code a login must carry (default lanesmith)\n"
            "  --ping-path PATH          the ping resource (default orvo/ping)\n"
            "  --max-streams-per-address N   open live streams one address may hold (default 16)\n"
+           "  --registrations-per-address N   accounts one address may create within 10\n"
+           "                            minutes (default 10)\n"
            "  --read-timeout SECONDS    time a request may take to arrive; also the idle\n"
            "                            keep-alive limit (default 15)\n"
            "  --keep-alive SECONDS      comment sent on an idle stream (default 15)\n"
@@ -81,72 +77,73 @@ std::string ServerHelpText() {
 ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     ParsedServerOptions parsed;
     ServerOptions& o = parsed.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
+    using engine::CommandLine;
+    auto text = [](std::string& out, bool (*accepts)(const std::string&)) {
+        return [&out, accepts](const std::string& v) {
+            if (!accepts(v)) return false;
+            out = v;
             return true;
         };
-        auto fail = [&](const std::string& what) {
-            parsed.error = arg + ": " + what;
-            return parsed;
+    };
+    auto seconds = [](std::chrono::seconds& out) {
+        return [&out](const std::string& v) {
+            long long s = 0;
+            if (!CommandLine::ReadWholeNumber(v, s, 1LL, 10LL * 365 * 86400)) return false;
+            out = std::chrono::seconds(s);
+            return true;
         };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--trust-forwarded-for") {
-            o.trustForwardedFor = true;
-        } else if (arg == "--listen") {
-            if (!value(v) || !ParseListen(v, o)) return fail("expects ADDR:PORT");
-        } else if (arg == "--store") {
-            if (!value(v) || (v.rfind("sqlite:", 0) != 0 && v.rfind("redis://", 0) != 0) ||
-                v == "sqlite:")
-                return fail("expects sqlite:PATH or redis://[:PASSWORD@]HOST:PORT[/DB]");
-            o.store = v;
-        } else if (arg == "--tables") {
-            if (!value(v) || v.empty()) return fail("expects a folder");
-            o.tablesDir = v;
-        } else if (arg == "--threads") {
-            if (!value(v) || !ParseNumber(v, o.threads, 1, 256)) return fail("expects 1 to 256");
-        } else if (arg == "--workers") {
-            if (!value(v) || !ParseNumber(v, o.workers, 1, 64)) return fail("expects 1 to 64");
-        } else if (arg == "--game-code") {
-            if (!value(v) || v.empty()) return fail("expects a code");
-            o.gameCode = v;
-        } else if (arg == "--ping-path") {
-            if (!value(v) || v.empty() || v.front() == '/') return fail("expects a relative path");
-            o.pingPath = v;
-        } else if (arg == "--max-streams-per-address") {
-            if (!value(v) || !ParseNumber(v, o.maxStreamsPerAddress, 1, 1000000))
-                return fail("expects a positive number");
-        } else if (arg == "--read-timeout") {
-            if (!value(v) || !ParseSeconds(v, o.readTimeout)) return fail("expects seconds");
-        } else if (arg == "--keep-alive") {
-            if (!value(v) || !ParseSeconds(v, o.keepAliveInterval)) return fail("expects seconds");
-        } else if (arg == "--token-ttl" || arg == "--db-token-ttl") {
-            long long seconds = 0;
-            if (!value(v) || !ParseNumber(v, seconds, 1LL, 10LL * 365 * 86400))
-                return fail("expects seconds");
-            (arg == "--token-ttl" ? o.accessTokenTtl : o.databaseTokenTtl) =
-                std::chrono::seconds(seconds);
-        } else if (arg == "--password-cost") {
-            if (!value(v)) return fail("expects interactive, moderate or minimum");
-            if (v == "interactive")
-                o.passwordCost = PasswordCost::Interactive;
-            else if (v == "moderate")
-                o.passwordCost = PasswordCost::Moderate;
-            else if (v == "minimum")
-                o.passwordCost = PasswordCost::Minimum;
-            else
-                return fail("expects interactive, moderate or minimum");
-        } else {
-            parsed.error = "unknown option " + arg + " (see --help)";
-            return parsed;
-        }
-    }
+    };
+    CommandLine line;
+    line.Flag({"--help", "-h"}, [&] { o.help = true; });
+    line.Flag({"--version"}, [&] { o.version = true; });
+    line.Flag({"--trust-forwarded-for"}, [&] { o.trustForwardedFor = true; });
+    line.Value("--listen", "ADDR:PORT", [&](const std::string& v) { return ParseListen(v, o); });
+    line.Value("--store", "sqlite:PATH or redis://[:PASSWORD@]HOST:PORT[/DB]",
+               text(o.store, [](const std::string& v) {
+                   return (v.rfind("sqlite:", 0) == 0 && v != "sqlite:") ||
+                          v.rfind("redis://", 0) == 0;
+               }),
+               CommandLine::Shown::Secret);
+    line.Value("--tables", "a folder", [&](const std::string& v) {
+        if (v.empty()) return false;
+        o.tablesDir = v;
+        return true;
+    });
+    line.Value("--threads", "1 to 256",
+               [&](const std::string& v) { return CommandLine::ReadWholeNumber(v, o.threads, 1, 256); });
+    line.Value("--workers", "1 to 64",
+               [&](const std::string& v) { return CommandLine::ReadWholeNumber(v, o.workers, 1, 64); });
+    line.Value("--hashers", "1 to 64",
+               [&](const std::string& v) { return CommandLine::ReadWholeNumber(v, o.hashers, 1, 64); });
+    line.Value("--game-code", "a code",
+               text(o.gameCode, [](const std::string& v) { return !v.empty(); }));
+    line.Value("--ping-path", "a relative path", text(o.pingPath, [](const std::string& v) {
+                   return !v.empty() && v.front() != '/';
+               }));
+    line.Value("--max-streams-per-address", "a positive number", [&](const std::string& v) {
+        return CommandLine::ReadWholeNumber(v, o.maxStreamsPerAddress, 1, 1000000);
+    });
+    line.Value("--registrations-per-address", "a positive number", [&](const std::string& v) {
+        return CommandLine::ReadWholeNumber(v, o.registrationsPerAddress, 1, 1000000000);
+    });
+    line.Value("--read-timeout", "seconds",
+               [&](const std::string& v) { return ParseSeconds(v, o.readTimeout); });
+    line.Value("--keep-alive", "seconds",
+               [&](const std::string& v) { return ParseSeconds(v, o.keepAliveInterval); });
+    line.Value("--token-ttl", "seconds", seconds(o.accessTokenTtl));
+    line.Value("--db-token-ttl", "seconds", seconds(o.databaseTokenTtl));
+    line.Value("--password-cost", "interactive, moderate or minimum", [&](const std::string& v) {
+        if (v == "interactive")
+            o.passwordCost = PasswordCost::Interactive;
+        else if (v == "moderate")
+            o.passwordCost = PasswordCost::Moderate;
+        else if (v == "minimum")
+            o.passwordCost = PasswordCost::Minimum;
+        else
+            return false;
+        return true;
+    });
+    parsed.error = line.Parse(args);
     return parsed;
 }
 

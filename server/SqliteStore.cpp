@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "SqliteSchema.h"
+
 namespace lanesmith::server {
 
 // A prepared statement, reset and unbound after every use.
@@ -82,29 +84,7 @@ private:
     S& s_;
 };
 
-constexpr const char* kSchema = R"(
-CREATE TABLE IF NOT EXISTS users(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  username TEXT NOT NULL UNIQUE COLLATE NOCASE,
-  password_hash TEXT NOT NULL,
-  email TEXT NOT NULL,
-  created INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS tokens(
-  hash TEXT PRIMARY KEY,
-  kind INTEGER NOT NULL,
-  uid INTEGER NOT NULL,
-  expires INTEGER NOT NULL) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS tokens_expires ON tokens(expires);
-CREATE TABLE IF NOT EXISTS records(
-  uid TEXT PRIMARY KEY,
-  name TEXT,
-  max_dps REAL,
-  max_combo REAL,
-  earn_gold REAL) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS records_max_dps ON records(max_dps, uid);
-CREATE INDEX IF NOT EXISTS records_max_combo ON records(max_combo, uid);
-CREATE INDEX IF NOT EXISTS records_earn_gold ON records(earn_gold, uid);
-)";
+using sqlite_schema::kSchema;
 
 }  // namespace
 
@@ -216,13 +196,13 @@ void SqliteStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid
     insert.Step();
 }
 
-std::optional<Uid> SqliteStore::FindToken(const std::string& tokenHash, TokenKind kind) {
+std::optional<FoundToken> SqliteStore::FindToken(const std::string& tokenHash, TokenKind kind) {
     std::lock_guard lock(mutex_);
-    auto& find = Prepared("SELECT uid FROM tokens WHERE hash = ?1 AND kind = ?2 AND expires > ?3");
+    auto& find = Prepared(sqlite_schema::kFindToken);
     Use use(find);
     find.Bind(1, tokenHash).Bind(2, static_cast<std::int64_t>(kind)).Bind(3, NowMillis());
     if (!find.Step()) return std::nullopt;
-    return Uid{find.Int(0)};
+    return FoundToken{Uid{find.Int(0)}, find.Int(1)};
 }
 
 std::optional<Uid> SqliteStore::TakeToken(const std::string& tokenHash, TokenKind kind) {
@@ -242,13 +222,7 @@ std::optional<Uid> SqliteStore::TakeToken(const std::string& tokenHash, TokenKin
 
 bool SqliteStore::WriteField(Uid uid, const FieldValue& value) {
     std::lock_guard lock(mutex_);
-    const std::string column = FieldName(value.field);
-    const std::string condition = value.field == Field::Name
-                                      ? "name IS NOT excluded.name"
-                                      : column + " IS NULL OR " + column + " < excluded." + column;
-    auto& upsert = Prepared("INSERT INTO records(uid, " + column + ") VALUES(?1, ?2) " +
-                            "ON CONFLICT(uid) DO UPDATE SET " + column + " = excluded." + column +
-                            " WHERE " + condition);
+    auto& upsert = Prepared(sqlite_schema::UpsertSql(value.field));
     Use use(upsert);
     upsert.Bind(1, uid.text());
     if (value.field == Field::Name)

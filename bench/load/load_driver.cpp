@@ -35,6 +35,7 @@ struct Settings {
     int writers = 50;
     int pid = 0;  // the server, for its memory and threads
     int threads = 4;
+    std::string prepare;  // sign up the writers, fill the board, list the accounts here, end
 };
 
 // Latencies in buckets of 0.1 ms up to 10 s.
@@ -83,6 +84,24 @@ std::string Post(unsigned short port, const std::string& target, const std::stri
     http::response<http::string_body> response;
     http::read(stream, buffer, response);
     return response.body();
+}
+
+int Put(unsigned short port, const std::string& target, const std::string& body,
+        const std::string& dbToken) {
+    asio::io_context io;
+    beast::tcp_stream stream(io);
+    stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    http::request<http::string_body> request{http::verb::put, target, 11};
+    request.set(http::field::host, "127.0.0.1");
+    request.set(http::field::authorization, "Bearer " + dbToken);
+    request.set(http::field::content_type, "application/json");
+    request.body() = body;
+    request.prepare_payload();
+    http::write(stream, request);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(stream, buffer, response);
+    return response.result_int();
 }
 
 Account SignUp(unsigned short port, int i) {
@@ -222,6 +241,25 @@ std::string ProcStatus(int pid, const std::string& key) {
     return "?";
 }
 
+// For the request-rate rounds (wrk): every account gets a name and a score, so that a
+// board read has records to answer, and the accounts go to a file, one "uid token" a line.
+int Prepare(const Settings& s, const std::vector<Account>& accounts) {
+    std::ofstream out(s.prepare);
+    int failed = 0;
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        const Account& a = accounts[i];
+        const std::string base = "/db/qf_lb/" + a.uid + "/";
+        failed += Put(s.port, base + "name", "\"player " + std::to_string(i) + "\"", a.dbToken) != 200;
+        failed += Put(s.port, base + "max_dps", std::to_string(1000 + i), a.dbToken) != 200;
+        out << a.uid << " " << a.dbToken << "\n";
+    }
+    if (failed || !out) {
+        std::fprintf(stderr, "load_driver: %d writes of the set-up failed\n", failed);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,9 +281,12 @@ int main(int argc, char** argv) {
             s.pid = value;
         else if (arg == "--threads")
             s.threads = value;
+        else if (arg == "--prepare")
+            s.prepare = argv[i + 1];
     }
     std::vector<Account> accounts;
     for (int i = 0; i < s.writers; ++i) accounts.push_back(SignUp(s.port, i));
+    if (!s.prepare.empty()) return Prepare(s, accounts);
 
     Shared shared(s);
     asio::io_context io;

@@ -1,17 +1,12 @@
 #include "app/Options.h"
 
-#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+
+#include "platform/engine/CommandLine.h"
 
 namespace lanesmith {
-
-namespace {
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-}  // namespace
 
 std::string HelpText() {
     return "Usage: lanesmith [options]\n"
@@ -51,71 +46,43 @@ std::string HelpText() {
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     Options& o = parsed.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                parsed.error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
+    constexpr int kMostFrames = std::numeric_limits<int>::max();
+    auto path = [](std::filesystem::path& out) {
+        // An empty name would quietly mean "the default": refuse it instead.
+        return [&out](const std::string& v) {
+            if (v.empty()) return false;
+            out = v;
             return true;
         };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--frames") {
-            if (!value(v)) break;
-            if (!ParseNumber(v, o.frames) || o.frames <= 0) {
-                parsed.error = "--frames needs a positive whole number, not \"" + v + "\"";
-                break;
-            }
-        } else if (arg == "--seed") {
-            if (!value(v)) break;
-            if (!ParseNumber(v, o.seed)) {
-                parsed.error = "--seed needs a whole number, not \"" + v + "\"";
-                break;
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(v)) break;
-            o.dataDir = v;
-        } else if (arg == "--assets") {
-            if (!value(v)) break;
-            o.assetsDir = v;
-        } else if (arg == "--screenshot") {
-            if (!value(v)) break;
-            o.screenshot = v;
-        } else if (arg == "--input") {
-            if (!value(v)) break;
-            o.inputScript = v;
-        } else if (arg == "--autoplay") {
-            if (!value(v)) break;
-            if (!ParseNumber(v, o.autoplay) || o.autoplay <= 0) {
-                parsed.error = "--autoplay needs a positive number of runs, not \"" + v + "\"";
-                break;
-            }
-        } else if (arg == "--report") {
-            if (!value(v)) break;
-            o.report = v;
-        } else if (arg == "--gallery") {
-            o.gallery = true;
-        } else if (arg == "--size") {
-            if (!value(v)) break;
-            const std::size_t x = v.find('x');
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-                !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
-                parsed.error = "--size needs WIDTHxHEIGHT in whole numbers, not \"" + v + "\"";
-                break;
-            }
-        } else {
-            parsed.error = "unknown option \"" + arg + "\" (see --help)";
-            break;
-        }
-    }
+    };
+    engine::CommandLine line;
+    line.Flag({"--help", "-h"}, [&] { o.help = true; });
+    line.Flag({"--version"}, [&] { o.version = true; });
+    line.Flag({"--headless"}, [&] { o.headless = true; });
+    line.Flag({"--gallery"}, [&] { o.gallery = true; });
+    line.Value("--frames", "a positive whole number", [&](const std::string& v) {
+        return engine::CommandLine::ReadWholeNumber(v, o.frames, 1, kMostFrames);
+    });
+    line.Value("--seed", "a whole number", [&](const std::string& v) {
+        return engine::CommandLine::ReadWholeNumber(v, o.seed, std::uint64_t{0},
+                                                    std::numeric_limits<std::uint64_t>::max());
+    });
+    line.Value("--autoplay", "a positive number of runs", [&](const std::string& v) {
+        return engine::CommandLine::ReadWholeNumber(v, o.autoplay, 1, kMostFrames);
+    });
+    line.Value("--data-dir", "a folder", path(o.dataDir));
+    line.Value("--assets", "a folder", path(o.assetsDir));
+    line.Value("--screenshot", "a file name", path(o.screenshot));
+    line.Value("--input", "a file name", path(o.inputScript));
+    line.Value("--report", "a file name", path(o.report));
+    line.Value("--size", "WIDTHxHEIGHT in whole numbers", [&](const std::string& v) {
+        const std::size_t x = v.find('x');
+        return x != std::string::npos &&
+               engine::CommandLine::ReadWholeNumber(v.substr(0, x), o.width, 1, kMostFrames) &&
+               engine::CommandLine::ReadWholeNumber(v.substr(x + 1), o.height, 1, kMostFrames);
+    });
+    parsed.error = line.Parse(args);
+
     if (parsed.error.empty() && !o.report.empty() && o.autoplay <= 0)
         parsed.error = "--report writes the bot's runs, so it needs --autoplay RUNS";
     if (parsed.error.empty() && o.autoplay > 0 && o.gallery)

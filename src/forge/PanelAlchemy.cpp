@@ -13,8 +13,10 @@
 #include "frame/DynamicResourceSystem.h"
 #include "frame/ExtensionClass.h"
 #include "frame/GameSystem.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Text.h"
@@ -193,6 +195,30 @@ void PanelAlchemy::ForgeWeapon() {
     alchemyAnimation->StartForging();
 }
 
+void PanelAlchemy::PressForgeButton() {
+    if (!armed_) {
+        engine::Log::Info("The forge waits for the taps that closed the result to stop");
+        return;
+    }
+    ForgeWeapon();
+}
+
+// Runs after the frame's taps reached the buttons, so a tap of this frame that closed the
+// result also counts as the start of the burst.
+void PanelAlchemy::Update(float /*dt*/) {
+    const double now = engine::Time::unscaledTime();
+    if (shownResult_ && !shownResult_->isOpened()) {
+        shownResult_ = nullptr;
+        armed_ = false;
+        restingSince_ = now;
+    }
+    if (armed_) return;
+    if (engine::Input::GetMouseButtonDown(0) || engine::Input::GetMouseButton(0))
+        restingSince_ = now;
+    else if (now - restingSince_ >= rearmDelay)
+        armed_ = true;
+}
+
 void PanelAlchemy::ShowSuccessPopup() {
     CompleteAttempt(true);
 }
@@ -206,6 +232,7 @@ void PanelAlchemy::CompleteAttempt(bool success) {
     if (!pending_) return;
     pending_ = false;
     if (PopupAlchemyResult* popup = UISystem::ShowPopup<PopupAlchemyResult>()) {
+        shownResult_ = popup;
         if (success)
             popup->ShowSuccess();
         else

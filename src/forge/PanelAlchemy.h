@@ -12,6 +12,11 @@
 //
 // At the maximum level the marker is shown, the price plate and both buttons are hidden,
 // and the buttons are not interactable, so no press reaches ForgeWeapon there.
+//
+// The result popup's Ok lies over the forge button, so the taps of one quick burst close
+// the result and then land on the forge. After a result closes, the buttons take no press
+// until the pointer has rested (no press, nothing held) for `rearmDelay` seconds: one burst
+// of taps pays for one attempt, however long it goes on.
 #include "ui/OrderedPanel.h"
 
 namespace lanesmith {
@@ -24,6 +29,7 @@ class Text;
 }  // namespace engine
 
 class AlchemyAnimation;
+class PopupAlchemyResult;
 struct WeaponData;
 
 class PanelAlchemy : public OrderedPanel {
@@ -45,6 +51,7 @@ public:
     engine::Object* obj_maxLevel = nullptr;
     engine::Image* sword_sr = nullptr;
     AlchemyAnimation* alchemyAnimation = nullptr;
+    float rearmDelay = 0;  // seconds of rest after a result closes before a press forges
 
     // The pending attempt.
     bool infoChange = false;
@@ -61,6 +68,10 @@ public:
     bool CanDoAlchemyAction() const;
     // Both buttons: one paid attempt at the step the weapon offers.
     void ForgeWeapon();
+    // A press on either button: ForgeWeapon, unless the taps that closed the last result
+    // have not rested yet.
+    void PressForgeButton();
+    bool TakesForgePress() const { return armed_; }
     // The completion actions handed to the animation.
     void ShowSuccessPopup();
     void ShowFailPopup();
@@ -68,10 +79,17 @@ public:
     // An attempt has been paid for and its completion has not run yet.
     bool HasPendingAttempt() const { return pending_; }
 
+protected:
+    void Update(float dt) override;
+
 private:
     void CompleteAttempt(bool success);
 
     bool pending_ = false;
+    // The result shown by the last completion, watched until it closes.
+    PopupAlchemyResult* shownResult_ = nullptr;
+    bool armed_ = true;
+    double restingSince_ = 0;
 };
 
 }  // namespace lanesmith

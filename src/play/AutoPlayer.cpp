@@ -386,6 +386,8 @@ void AutoPlayer::HandleForge(PanelAlchemy& forge) {
         Click(forge.gameObject());  // a tap skips the forging
         return;
     }
+    // Right after a result closed the forge waits for the taps to rest; so does the bot.
+    if (!forge.TakesForgePress()) return;
     const bool upgrade = Shown(forge.obj_button_upgrade);
     engine::Button* button = upgrade ? forge.btn_upgrade : forge.btn_enhance;
     if (button && Shown(&button->gameObject()) && button->interactable()) {

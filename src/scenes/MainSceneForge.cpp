@@ -30,7 +30,7 @@ constexpr float kWeaponX = 230, kWeaponY = 300, kWeaponSize = 260;
 engine::Button* ForgeButton(Object* panel, const char* name, const char* sprite,
                             const char* caption, PanelAlchemy* forge, Object** greyed) {
     engine::Button* button = uibuild::ButtonBox(panel, name, sprite, 180, 902, 360, 108, "",
-                                                [forge] { forge->ForgeWeapon(); });
+                                                [forge] { forge->PressForgeButton(); });
     button->disabledColor = engine::Color::White().WithAlpha(0);
     Object* object = &button->gameObject();
     ImageBox(object, "Icon", "icon_forge", 26, 14, 76, 76);
@@ -170,6 +170,7 @@ Object* BuildInputShield(Object* panelRoot) {
 
 void BuildForge(PanelAlchemy* forge, const engine::Config& tuning) {
     Object* panel = &forge->gameObject();
+    forge->rearmDelay = tuning.Child("PanelAlchemy").Float("rearmDelay");
     ImageBox(panel, "WeaponStage", "ui_circle", 205, 275, 310, 310, {0.1f, 0.05f, 0.03f, 0.55f});
     ImageBox(panel, "WeaponGlow", "fx_glow", 170, 250, 380, 360, {1, 0.72f, 0.35f, 0.95f});
     forge->sword_sr =

@@ -100,6 +100,31 @@ TEST(ForgeScene, QuickTapsPayForOneAttemptAndLeaveItsResultOpen) {
     EXPECT_FALSE(game.Result()->isOpened()) << "a deliberate tap closes it";
 }
 
+// One spot tapped every other frame for two seconds: the taps skip the forging, wait out
+// the result's own delay, close it with its Ok and then land on the forge button beneath.
+// They pay for one attempt only; a tap after a rest forges again.
+TEST(ForgeScene, ABurstOfTapsAtOneSpotPaysForOneAttempt) {
+    TempDir dir;
+    ForgeGame game(dir.path());
+    game.Stats().Wallet().SetGold(1000);
+    game.Stats().Tutorial().AddShowedTutorial("intro_shop");
+    game.OpenForge();
+    engine::Random::Script({0, 0});
+    for (int tap = 0; tap < 60; ++tap) {
+        game.Click(kForgeButton);
+        game.harness.Step();
+    }
+    EXPECT_FALSE(game.Result()->isOpened()) << "the burst closed the result";
+    EXPECT_FALSE(game.Animating());
+    EXPECT_EQ(game.Stats().Wallet().Gold(), 940) << "one attempt paid";
+    EXPECT_EQ(game.Stats().Progress().WeaponEnhance(), 1);
+
+    game.harness.AdvanceSeconds(game.Forge()->rearmDelay + 0.05);
+    engine::Random::Script({0});
+    game.Click(kForgeButton);
+    EXPECT_EQ(game.Stats().Wallet().Gold(), 820) << "a tap after a rest forges";
+}
+
 // The navigation bar takes no tap while the forging plays: the tap skips it, and the result
 // opens over the forge, not over the next panel. Leaving after it works as ever.
 TEST(ForgeScene, ATapOnTheNavigationBarMidForgeOnlySkipsIt) {
