@@ -158,8 +158,12 @@ void Engine::Step() {
 }
 
 void Engine::Run(int maxFrames) {
-    for (int frames = 0; !quitRequested_ && (maxFrames <= 0 || frames < maxFrames); ++frames)
+    backend_->RunFrames([this, maxFrames, frames = 0]() mutable {
+        if (quitRequested_ || (maxFrames > 0 && frames >= maxFrames)) return false;
         Step();
+        ++frames;
+        return true;
+    });
 }
 
 // --- facades -------------------------------------------------------------------------

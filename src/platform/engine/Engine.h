@@ -64,7 +64,8 @@ public:
     // Builds scene `index` at once (before the first frame).
     void Boot(int sceneIndex);
     void Step();
-    // Runs frames until quit is requested or `maxFrames` frames ran (0: no limit).
+    // Runs frames until quit is requested or `maxFrames` frames ran (0: no limit). In a
+    // browser page it returns at once and never comes back (see Backend::RunFrames).
     void Run(int maxFrames = 0);
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

@@ -3,6 +3,7 @@
 // event code (SdlBackend.cpp) and its drawing (SdlDraw.cpp).
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,14 @@ struct SdlBackend::Impl {
     std::vector<Tint> buttonTints;
 
     Uint64 lastFrameStart = 0;
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop (SdlWebPage.cpp): the frame to run, events the page raised
+    // outside SDL's queue, and whether this frame goes undrawn (later steps of a batch).
+    std::function<bool()> frameToRun;
+    std::vector<InputEvent> pageEvents;
+    bool skipDrawing = false;
+    void WatchPageVisibility();
+#endif
 
     ~Impl();
     void Start();
