@@ -170,7 +170,7 @@ void Engine::Run(int maxFrames) {
     });
 }
 
-// --- facades -------------------------------------------------------------------------
+// The static facades below forward to the engine that runs now.
 
 void SceneManager::RegisterScene(int index, Builder builder) {
     Engine::Current().RegisterScene(index, std::move(builder));
