@@ -100,6 +100,9 @@ public:
 private:
     void ReadInput();
     void LoadScene(int index);
+    // Destroys every object and stops every routine; once (the destructor, or the last
+    // frame of a browser page).
+    void EndGame();
 
     EngineConfig config_;
     std::unique_ptr<Backend> backend_;

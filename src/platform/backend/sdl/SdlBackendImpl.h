@@ -66,6 +66,7 @@ struct SdlBackend::Impl {
     std::function<bool()> frameToRun;
     std::vector<InputEvent> pageEvents;
     bool skipDrawing = false;
+    bool firstFrameShown = false;
     void WatchPageVisibility();
 #endif
 

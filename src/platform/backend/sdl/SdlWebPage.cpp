@@ -24,9 +24,22 @@ void EndFrames(SdlBackend::Impl& s) {
     });
 }
 
+// Tells the page that the game has drawn (its loading line goes, tests start timing).
+void ShowFirstFrame(SdlBackend::Impl& s) {
+    if (s.firstFrameShown) return;
+    s.firstFrameShown = true;
+    EM_ASM({
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    });
+}
+
 void RunAnimationFrame(void* impl) {
     SdlBackend::Impl& s = *static_cast<SdlBackend::Impl*>(impl);
     if (!s.frameToRun) return;
+    struct AfterFrame {
+        SdlBackend::Impl& s;
+        ~AfterFrame() { ShowFirstFrame(s); }
+    } afterFrame{s};
     if (!s.options.fixedSteps) {
         if (!s.frameToRun()) EndFrames(s);
         return;
