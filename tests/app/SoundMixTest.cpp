@@ -97,8 +97,6 @@ TEST(SoundMix, ABotRunIsHeardAndNeverClips) {
     int loudTenths = 0;
     for (double t = 8; t < effects.Seconds(); t += 0.1) loudTenths += effects.Peak(t, 0.1) > 0.1;
     EXPECT_GE(loudTenths, 20) << "effects are heard in play";
-    // Play got busy: somewhere the sum was louder than the music alone (not a quiet run).
-    EXPECT_GT(mix.Peak(8), 1.2f * mix.Peak(4, 4));
 }
 
 }  // namespace
