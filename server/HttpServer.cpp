@@ -273,6 +273,10 @@ awaitable<void> HttpServer::Connection::WriteStreamed(asio::const_buffer bytes, 
     int unsent = 0;
     if (::ioctl(stream_.socket().native_handle(), SIOCOUTQ, &unsent) == 0 &&
         static_cast<std::size_t>(unsent) > server_.limits_.streamUnsentBytes) {
+        // Reset, not closed: a closed socket would keep the unsent bytes in the kernel until
+        // its retries give up, and the reader is not reading them anyway.
+        error_code ignored;
+        stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
         ec = asio::error::no_buffer_space;
         co_return;
     }
