@@ -78,6 +78,7 @@ Uint32 AlphaFormatLike(Uint32 output) {
 
 SdlBackend::Impl::~Impl() {
     texts.reset();
+    glyphs.reset();
     sprites.reset();
     audio.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -120,7 +121,8 @@ void SdlBackend::Impl::Start() {
     SDL_GetRendererInfo(renderer, &info);
     software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     sprites = std::make_unique<SdlSpriteCache>(renderer, textureFormat);
-    texts = std::make_unique<SdlTextCache>(renderer, textureFormat, regular, bold);
+    glyphs = std::make_unique<SdlGlyphAtlas>(renderer, textureFormat, software, regular, bold);
+    texts = std::make_unique<SdlTextCache>(*glyphs);
     if (options.mode == SdlBackendOptions::Mode::Window && options.audio) {
         audio = std::make_unique<SdlAudioDevice>();
         if (!audio->isOpen()) {

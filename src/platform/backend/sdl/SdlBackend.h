@@ -38,8 +38,10 @@ struct Sprite;
 
 // Counts of the last frame drawn.
 struct RenderStats {
-    int textRasterisations = 0;
+    int textLayouts = 0;          // labels laid out again (a new text, size or box)
+    int glyphRasterisations = 0;  // glyphs new to the text atlas
     int spriteRasterisations = 0;
+    int texturesCreated = 0;      // sprite rasters, their copies and atlas pages
     int draws = 0;
     double renderSeconds = 0;  // time spent in Render before the frame is presented
 };
