@@ -3,6 +3,7 @@
 // event code (SdlBackend.cpp) and its drawing (SdlDraw.cpp).
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +65,15 @@ struct SdlBackend::Impl {
     std::vector<int> glyphIndices;
 
     Uint64 lastFrameStart = 0;
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop (SdlWebPage.cpp): the frame to run, events the page raised
+    // outside SDL's queue, and whether this frame goes undrawn (later steps of a batch).
+    std::function<bool()> frameToRun;
+    std::vector<InputEvent> pageEvents;
+    bool skipDrawing = false;
+    bool firstFrameShown = false;
+    void WatchPageVisibility();
+#endif
 
     ~Impl();
     void Start();
