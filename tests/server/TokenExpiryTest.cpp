@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include "Credentials.h"
+#include "EventLoops.h"
 #include "HashingPool.h"
 #include "LiveQueries.h"
 #include "LoginThrottle.h"
@@ -68,7 +69,8 @@ protected:
     std::unique_ptr<Store> store = OpenStore(where.option());
     WorkerPool workers{2};
     HashingPool hashing{1};
-    LiveQueries live{*store, workers, 16};
+    EventLoops loops{1};
+    LiveQueries live{*store, workers, loops, 16};
     LoginThrottle throttle;
     Router router{TwoSecondTokens(), *store, workers, hashing, live, throttle};
 };
