@@ -4,12 +4,12 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "EventLoops.h"
 #include "LiveQueries.h"
 #include "Router.h"
 #include "ServerLog.h"
@@ -183,6 +183,8 @@ awaitable<void> HttpServer::Connection::WriteReply(const Reply& reply, unsigned 
     response.set(http::field::server, "lanesmith-server");
     response.set(http::field::content_type, reply.contentType);
     response.set(http::field::cache_control, "no-store");
+    if (reply.retryAfterSeconds > 0)
+        response.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
     response.keep_alive(keepAlive);
     response.body() = reply.body;
     response.prepare_payload();
@@ -297,8 +299,8 @@ awaitable<void> HttpServer::Connection::WatchHangUp(std::shared_ptr<Connection> 
     wake_.cancel();
 }
 
-HttpServer::HttpServer(asio::io_context& io, HttpLimits limits, Router& router, LiveQueries& live)
-    : io_(io), limits_(limits), router_(router), live_(live), acceptor_(io) {}
+HttpServer::HttpServer(EventLoops& loops, HttpLimits limits, Router& router, LiveQueries& live)
+    : loops_(loops), limits_(limits), router_(router), live_(live), acceptor_(loops.Main()) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -317,12 +319,12 @@ void HttpServer::Start() {
             for (;;) {
                 error_code ec;
                 tcp::socket socket =
-                    co_await acceptor_.async_accept(asio::make_strand(io_), WithError(ec));
+                    co_await acceptor_.async_accept(loops_.Next(), WithError(ec));
                 if (ec == asio::error::operation_aborted || !acceptor_.is_open()) co_return;
                 if (ec) {
                     // Out of descriptors, most likely: wait a moment rather than spin.
                     LogLine("accept: " + ec.message());
-                    asio::steady_timer pause(io_, std::chrono::milliseconds(100));
+                    asio::steady_timer pause(acceptor_.get_executor(), std::chrono::milliseconds(100));
                     co_await pause.async_wait(WithError(ec));
                     continue;
                 }

@@ -1,13 +1,12 @@
 #pragma once
-// HTTP/1.1 with keep-alive over one io_context run by several threads; each connection is
-// one coroutine on its own strand, so no thread is tied to a connection and thousands of
-// open streams cost memory only. A request's line and headers, its body and the time it
+// HTTP/1.1 with keep-alive over the server's event loops; each connection is one coroutine
+// on the loop that accepted it, for its whole life, so its steps need no lock, and
+// thousands of open streams cost memory only. A request's line and headers, its body and the time it
 // may take to arrive are capped; a client that sends too slowly is dropped. A live query
 // turns its connection into a stream of server-sent events (chunked): the first event at
 // once, a new one on every change of the result, a keep-alive comment when idle.
 #include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <map>
@@ -16,6 +15,7 @@
 
 namespace lanesmith::server {
 
+class EventLoops;
 class LiveQueries;
 class Router;
 
@@ -30,7 +30,7 @@ struct HttpLimits {
 
 class HttpServer {
 public:
-    HttpServer(boost::asio::io_context& io, HttpLimits limits, Router& router, LiveQueries& live);
+    HttpServer(EventLoops& loops, HttpLimits limits, Router& router, LiveQueries& live);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -47,7 +47,7 @@ public:
 private:
     void Forget(Connection* connection);
 
-    boost::asio::io_context& io_;
+    EventLoops& loops_;
     HttpLimits limits_;
     Router& router_;
     LiveQueries& live_;

@@ -31,6 +31,7 @@ struct Reply {
     std::string body;
     // Set for a live query: the connection turns into a stream of its results.
     std::optional<BoardQuery> stream;
+    int retryAfterSeconds = 0;  // sent as Retry-After when set
 };
 
 }  // namespace lanesmith::server

@@ -40,6 +40,7 @@ void LiveQueries::Remove(const BoardQuery& board, const EventSink* sink) {
 }
 
 void LiveQueries::Changed() {
+    results_.Invalidate();
     std::lock_guard lock(mutex_);
     for (auto& [board, query] : queries_) {
         if (query.evaluating)
@@ -55,9 +56,12 @@ void LiveQueries::Schedule(const BoardQuery& board, Query& query) {
 }
 
 void LiveQueries::Evaluate(BoardQuery board) {
-    std::optional<std::string> json;
+    std::shared_ptr<const std::string> json;
+    const std::uint64_t generation = results_.Generation();
     try {
-        json = RecordsJson(store_.TopRecords(board.field, board.limit));
+        json = std::make_shared<const std::string>(
+            RecordsJson(store_.TopRecords(board.field, board.limit)));
+        results_.Remember(board, generation, json);
     } catch (const StoreError& e) {
         LogLine(std::string("live query: ") + e.what());
     }
@@ -67,9 +71,9 @@ void LiveQueries::Evaluate(BoardQuery board) {
     Query& query = it->second;
     query.evaluating = false;
     if (json) {
-        const bool changed = !query.lastEvent || *json != query.lastJson;
+        const bool changed = !query.lastEvent || *json != *query.lastJson;
         if (changed) {
-            query.lastJson = *json;
+            query.lastJson = json;
             query.lastEvent = std::make_shared<const std::string>(EventText(*json));
         }
         for (const auto& sink : query.sinks)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardResults.h"
 #include "HttpTypes.h"
 
 namespace lanesmith::server {
@@ -33,8 +34,10 @@ public:
     // The sink hears the current result at once, then every change.
     void Add(const BoardQuery& board, std::shared_ptr<EventSink> sink);
     void Remove(const BoardQuery& board, const EventSink* sink);
-    // The records changed (a write here, or through another instance).
+    // The records changed (a write here, or through another instance). Called before the
+    // write is acknowledged, so that no read after it gets a result from before it.
     void Changed();
+    BoardResults& Results() { return results_; }
 
     // A place for one more stream from `address`; false when it has its share.
     bool ReserveStream(const std::string& address);
@@ -48,7 +51,7 @@ private:
         std::vector<std::shared_ptr<EventSink>> sinks;
         std::vector<const EventSink*> waitingForFirst;
         std::shared_ptr<const std::string> lastEvent;
-        std::string lastJson;
+        std::shared_ptr<const std::string> lastJson;
         bool evaluating = false;
         bool again = false;
     };
@@ -58,6 +61,7 @@ private:
     Store& store_;
     WorkerPool& workers_;
     const int maxStreamsPerAddress_;
+    BoardResults results_;
     std::mutex mutex_;
     std::map<BoardQuery, Query> queries_;
     std::map<std::string, int> streamsPerAddress_;

@@ -209,17 +209,24 @@ void RedisStore::Release(std::unique_ptr<Connection> connection) {
     idle_.push_back(std::move(connection));
 }
 
+// A connection that broke (Redis restarted, a proxy dropped it) is replaced and the call
+// made once more before it fails; the idle ones are dropped too, as they are as likely
+// stale. Every call may run twice: each is safe to repeat (a lost reply of a new account
+// answers "taken" the second time, which the player can try again from).
 template <class F>
 auto RedisStore::With(F use) {
-    auto connection = Acquire();
-    try {
-        auto result = use(*connection);
-        Release(std::move(connection));
-        return result;
-    } catch (const StoreError&) {
-        // A reply of the wrong kind leaves the connection usable; a broken one is dropped.
-        Release(std::move(connection));
-        throw;
+    for (int attempt = 0;; ++attempt) {
+        auto connection = attempt == 0 ? Acquire() : std::make_unique<Connection>(address_);
+        try {
+            auto result = use(*connection);
+            Release(std::move(connection));
+            return result;
+        } catch (const StoreError&) {
+            // Dropped, never reused: after an error in a pipeline, replies may be unread.
+            if (!connection->broken() || attempt > 0) throw;
+            std::lock_guard lock(poolMutex_);
+            idle_.clear();
+        }
     }
 }
 
@@ -266,11 +273,16 @@ void RedisStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
     });
 }
 
-std::optional<Uid> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
-    return With([&](Connection& c) -> std::optional<Uid> {
-        const auto number = ParseInteger(c.Command({"GET", TokenKey(kind, tokenHash)}).get());
-        if (!number) return std::nullopt;
-        return Uid{*number};
+std::optional<FoundToken> RedisStore::FindToken(const std::string& tokenHash, TokenKind kind) {
+    return With([&](Connection& c) -> std::optional<FoundToken> {
+        const std::string key = TokenKey(kind, tokenHash);
+        c.Append({"GET", key});
+        c.Append({"PTTL", key});
+        const auto number = ParseInteger(c.Next().get());
+        const auto ttl = ParseInteger(c.Next().get());
+        // A key without a TTL (-1) was not written by this server: not a token.
+        if (!number || !ttl || *ttl <= 0) return std::nullopt;
+        return FoundToken{Uid{*number}, NowMillis() + *ttl};
     });
 }
 

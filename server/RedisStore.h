@@ -42,7 +42,7 @@ public:
     std::optional<std::string> NameOf(Uid uid) override;
     void PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
                   UnixMillis expires) override;
-    std::optional<Uid> FindToken(const std::string& tokenHash, TokenKind kind) override;
+    std::optional<FoundToken> FindToken(const std::string& tokenHash, TokenKind kind) override;
     std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) override;
     bool WriteField(Uid uid, const FieldValue& value) override;
     std::vector<LeaderRecord> TopRecords(Field field, int limit) override;

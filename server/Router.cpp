@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "FormData.h"
+#include "HashingPool.h"
 #include "JsonText.h"
 #include "LiveQueries.h"
 #include "LoginThrottle.h"
@@ -26,6 +27,18 @@ Reply Orvo(int state, std::string_view msg) {
 
 Reply Error(int status, std::string_view msg) {
     return Reply{status, "application/json", ErrorBody(msg), std::nullopt};
+}
+
+// The hashing queue is full, or the address has its share of logins in flight.
+Reply Busy() {
+    Reply reply = Orvo(0, "The server is busy. Please try again in a moment");
+    reply.status = 429;
+    reply.retryAfterSeconds = 1;
+    return reply;
+}
+
+std::string InSeconds(std::chrono::steady_clock::duration wait) {
+    return std::to_string(std::chrono::ceil<std::chrono::seconds>(wait).count()) + " seconds";
 }
 
 Reply Json(std::string body) {
@@ -81,15 +94,16 @@ bool IsOrvoPath(std::string_view path, std::string_view pingPath) {
 
 }  // namespace
 
-Router::Router(RouterSettings settings, Store& store, WorkerPool& workers, LiveQueries& live,
-               LoginThrottle& throttle)
+Router::Router(RouterSettings settings, Store& store, WorkerPool& workers, HashingPool& hashing,
+               LiveQueries& live, LoginThrottle& throttle)
     : settings_(std::move(settings)),
       store_(store),
       workers_(workers),
+      hashing_(hashing),
       live_(live),
       throttle_(throttle) {}
 
-// Made on first use, on a worker: it costs as much as any password hash.
+// Made on first use, on a hashing thread: it costs as much as any password hash.
 const std::string& Router::DecoyHash() {
     std::call_once(decoyOnce_,
                    [this] { decoyHash_ = HashPassword(NewToken(), settings_.passwordCost); });
@@ -175,9 +189,16 @@ awaitable<Reply> Router::Register(const Request& request) {
     const std::string& email = form.Get("email");
     if (!IsAcceptableEmail(email)) co_return Orvo(0, "The email address is not valid");
 
-    auto create = workers_.Run([&] {
-        return store_.CreateUser(*name, HashPassword(password, settings_.passwordCost), email);
-    });
+    const auto slot = hashing_.Admit(request.clientAddress);
+    if (!slot) co_return Busy();
+    if (const auto wait = throttle_.BeginRegistration(request.clientAddress,
+                                                      LoginThrottle::Clock::now());
+        wait > wait.zero())
+        co_return Orvo(0, "Too many new accounts from this address. Try again in " +
+                              InSeconds(wait));
+    auto hash = hashing_.Run([&] { return HashPassword(password, settings_.passwordCost); });
+    const std::string passwordHash = co_await std::move(hash);
+    auto create = workers_.Run([&] { return store_.CreateUser(*name, passwordHash, email); });
     const auto uid = co_await std::move(create);
     if (!uid) co_return Orvo(0, "This username is already taken");
     LogLine("registered " + uid->text());
@@ -189,29 +210,32 @@ awaitable<Reply> Router::Login(const Request& request) {
     const std::string& userText = form.Get("username");
     const auto name = UserName::Parse(userText);
     const std::string userKey = name ? name->key() : userText.substr(0, 64);
-    const auto now = LoginThrottle::Clock::now();
-    if (const auto wait = throttle_.RefusedFor(userKey, request.clientAddress, now);
-        wait > wait.zero()) {
-        const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-        co_return Orvo(
-            0, "Too many failed logins. Try again in " + std::to_string(seconds) + " seconds");
-    }
     if (form.Get("code") != settings_.gameCode) co_return Orvo(0, "Unknown game code");
 
-    const std::string& password = form.Get("password");
-    auto check = workers_.Run([&]() -> std::optional<StoredUser> {
-        std::optional<StoredUser> found = name ? store_.FindUser(*name) : std::nullopt;
-        // An unknown name costs as long as a wrong password, so timing does not tell them apart.
-        const bool good = VerifyPassword(found ? found->passwordHash : DecoyHash(), password);
-        return good && found ? found : std::nullopt;
+    const auto slot = hashing_.Admit(request.clientAddress);
+    if (!slot) co_return Busy();
+    // Counted before the password is checked, so logins sent at once get no extra guesses.
+    LoginThrottle::Attempt attempt;
+    if (const auto wait = throttle_.BeginLogin(userKey, request.clientAddress,
+                                               LoginThrottle::Clock::now(), attempt);
+        wait > wait.zero())
+        co_return Orvo(0, "Too many failed logins. Try again in " + InSeconds(wait));
+
+    auto find = workers_.Run([&]() -> std::optional<StoredUser> {
+        return name ? store_.FindUser(*name) : std::nullopt;
     });
-    const auto user = co_await std::move(check);
-    if (!user) {
-        throttle_.Failed(userKey, request.clientAddress, LoginThrottle::Clock::now());
+    const auto found = co_await std::move(find);
+    const std::string& password = form.Get("password");
+    auto check = hashing_.Run([&] {
+        // An unknown name costs as long as a wrong password, so timing does not tell them apart.
+        return VerifyPassword(found ? found->passwordHash : DecoyHash(), password) && found;
+    });
+    if (!co_await std::move(check)) {
+        attempt.Failed(LoginThrottle::Clock::now());
         co_return Orvo(0, "Wrong username or password");
     }
-    throttle_.Succeeded(userKey);
-    co_return co_await GrantAccess(user->uid);
+    attempt.Succeeded();
+    co_return co_await GrantAccess(found->uid);
 }
 
 awaitable<Reply> Router::Authenticate(const Request& request) {
@@ -234,11 +258,11 @@ awaitable<Reply> Router::SignIn(const Request& request) {
     if (IsTokenText(token)) {
         auto find = workers_.Run(
             [this, hash = HashToken(token)]() -> std::optional<std::pair<Uid, std::string>> {
-                const auto uid = store_.FindToken(hash, TokenKind::Access);
-                if (!uid) return std::nullopt;
-                auto name = store_.NameOf(*uid);
+                const auto found = store_.FindToken(hash, TokenKind::Access);
+                if (!found) return std::nullopt;
+                auto name = store_.NameOf(found->uid);
                 if (!name) return std::nullopt;
-                return std::pair{*uid, std::move(*name)};
+                return std::pair{found->uid, std::move(*name)};
             });
         user = co_await std::move(find);
     }
@@ -255,10 +279,17 @@ awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view ui
     const std::string token = BearerToken(request.authorization);
     std::optional<Uid> caller;
     if (IsTokenText(token)) {
-        auto find = workers_.Run([this, hash = HashToken(token)] {
-            return store_.FindToken(hash, TokenKind::Database);
-        });
-        caller = co_await std::move(find);
+        const std::string hash = HashToken(token);
+        caller = databaseTokens_.Find(hash, NowMillis());
+        if (!caller) {
+            auto find =
+                workers_.Run([this, hash] { return store_.FindToken(hash, TokenKind::Database); });
+            const auto found = co_await std::move(find);
+            if (found) {
+                databaseTokens_.Remember(hash, *found, NowMillis());
+                caller = found->uid;
+            }
+        }
     }
     if (!caller) co_return Error(401, "a valid database credential is needed");
     const auto uid = Uid::Parse(uidText);
@@ -289,9 +320,14 @@ awaitable<Reply> Router::QueryBoard(const Request& request) {
         reply.stream = board;
         co_return reply;
     }
+    BoardResults& results = live_.Results();
+    if (const auto known = results.Fresh(board)) co_return Json(*known);
+    const std::uint64_t generation = results.Generation();
     auto read = workers_.Run([this, board] { return store_.TopRecords(board.field, board.limit); });
     const auto records = co_await std::move(read);
-    co_return Json(RecordsJson(records));
+    auto json = std::make_shared<const std::string>(RecordsJson(records));
+    results.Remember(board, generation, json);
+    co_return Json(*json);
 }
 
 awaitable<Reply> Router::RankOnBoard(const Request& request) {

@@ -1,6 +1,6 @@
 #pragma once
 // The routes of the game's server. Each handler is a small function from a checked request
-// to a reply; store calls and password hashing run on the worker pool.
+// to a reply; store calls run on the worker pool, password hashing on a pool of its own.
 //
 //   orvo/register, orvo/login, orvo/authenticate, orvo/get_server_time, the ping path
 //       the game's client: HTTP 200 with {"state":0|1,"msg":"…"} (ping: the bare body 1)
@@ -18,10 +18,12 @@
 #include "Credentials.h"
 #include "HttpTypes.h"
 #include "Store.h"
+#include "TokenCache.h"
 #include "WorkerPool.h"
 
 namespace lanesmith::server {
 
+class HashingPool;
 class LiveQueries;
 class LoginThrottle;
 class Store;
@@ -37,8 +39,8 @@ struct RouterSettings {
 
 class Router {
 public:
-    Router(RouterSettings settings, Store& store, WorkerPool& workers, LiveQueries& live,
-           LoginThrottle& throttle);
+    Router(RouterSettings settings, Store& store, WorkerPool& workers, HashingPool& hashing,
+           LiveQueries& live, LoginThrottle& throttle);
 
     boost::asio::awaitable<Reply> Handle(Request request);
 
@@ -61,8 +63,12 @@ private:
     RouterSettings settings_;
     Store& store_;
     WorkerPool& workers_;
+    HashingPool& hashing_;
     LiveQueries& live_;
     LoginThrottle& throttle_;
+    // Database credentials are never revoked before they expire, so a found one may serve
+    // the writes that follow without asking the store.
+    TokenCache databaseTokens_;
     const std::string& DecoyHash();
 
     std::once_flag decoyOnce_;

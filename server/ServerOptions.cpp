@@ -53,10 +53,13 @@ std::string ServerHelpText() {
            "  --tables DIR              the balance tables served under tables/ (default: the\n"
            "                            game's assets/Datas)\n"
            "  --threads N               event-loop threads (default: one per core)\n"
-           "  --workers N               threads for store calls and password hashing (default 4)\n"
+           "  --workers N               threads for store calls (default 4)\n"
+           "  --hashers N               threads for password hashing (default 2)\n"
            "  --game-code CODE          the code a login must carry (default lanesmith)\n"
            "  --ping-path PATH          the ping resource (default orvo/ping)\n"
            "  --max-streams-per-address N   open live streams one address may hold (default 16)\n"
+           "  --registrations-per-address N   accounts one address may create within 10\n"
+           "                            minutes (default 10)\n"
            "  --read-timeout SECONDS    time a request may take to arrive; also the idle\n"
            "                            keep-alive limit (default 15)\n"
            "  --keep-alive SECONDS      comment sent on an idle stream (default 15)\n"
@@ -110,6 +113,8 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
                [&](const std::string& v) { return CommandLine::ReadWholeNumber(v, o.threads, 1, 256); });
     line.Value("--workers", "1 to 64",
                [&](const std::string& v) { return CommandLine::ReadWholeNumber(v, o.workers, 1, 64); });
+    line.Value("--hashers", "1 to 64",
+               [&](const std::string& v) { return CommandLine::ReadWholeNumber(v, o.hashers, 1, 64); });
     line.Value("--game-code", "a code",
                text(o.gameCode, [](const std::string& v) { return !v.empty(); }));
     line.Value("--ping-path", "a relative path", text(o.pingPath, [](const std::string& v) {
@@ -117,6 +122,9 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
                }));
     line.Value("--max-streams-per-address", "a positive number", [&](const std::string& v) {
         return CommandLine::ReadWholeNumber(v, o.maxStreamsPerAddress, 1, 1000000);
+    });
+    line.Value("--registrations-per-address", "a positive number", [&](const std::string& v) {
+        return CommandLine::ReadWholeNumber(v, o.registrationsPerAddress, 1, 1000000000);
     });
     line.Value("--read-timeout", "seconds",
                [&](const std::string& v) { return ParseSeconds(v, o.readTimeout); });

@@ -18,9 +18,11 @@ struct ServerOptions {
     std::filesystem::path tablesDir;  // empty: the game's assets/Datas
     int threads = 0;                  // 0: one per core
     int workers = 4;
+    int hashers = 2;
     std::string gameCode = "lanesmith";
     std::string pingPath = "orvo/ping";
     int maxStreamsPerAddress = 16;
+    int registrationsPerAddress = 10;  // within 10 minutes
     std::chrono::milliseconds readTimeout{15000};
     std::chrono::milliseconds keepAliveInterval{15000};
     std::chrono::seconds accessTokenTtl{30 * 24 * 3600};

@@ -196,13 +196,13 @@ void SqliteStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid
     insert.Step();
 }
 
-std::optional<Uid> SqliteStore::FindToken(const std::string& tokenHash, TokenKind kind) {
+std::optional<FoundToken> SqliteStore::FindToken(const std::string& tokenHash, TokenKind kind) {
     std::lock_guard lock(mutex_);
-    auto& find = Prepared("SELECT uid FROM tokens WHERE hash = ?1 AND kind = ?2 AND expires > ?3");
+    auto& find = Prepared(sqlite_schema::kFindToken);
     Use use(find);
     find.Bind(1, tokenHash).Bind(2, static_cast<std::int64_t>(kind)).Bind(3, NowMillis());
     if (!find.Step()) return std::nullopt;
-    return Uid{find.Int(0)};
+    return FoundToken{Uid{find.Int(0)}, find.Int(1)};
 }
 
 std::optional<Uid> SqliteStore::TakeToken(const std::string& tokenHash, TokenKind kind) {

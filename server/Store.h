@@ -47,6 +47,12 @@ struct BoardPlace {
 using UnixMillis = std::int64_t;
 UnixMillis NowMillis();
 
+// A live token: whose it is and until when.
+struct FoundToken {
+    Uid uid;
+    UnixMillis expires = 0;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -63,7 +69,7 @@ public:
     // Tokens are kept only as hashes; an expired one is never found.
     virtual void PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
                           UnixMillis expires) = 0;
-    virtual std::optional<Uid> FindToken(const std::string& tokenHash, TokenKind kind) = 0;
+    virtual std::optional<FoundToken> FindToken(const std::string& tokenHash, TokenKind kind) = 0;
     // Finds the token and revokes it in one step, so that it serves once.
     virtual std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) = 0;
 

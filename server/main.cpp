@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "Credentials.h"
+#include "EventLoops.h"
+#include "HashingPool.h"
 #include "HttpServer.h"
 #include "LiveQueries.h"
 #include "LoginThrottle.h"
@@ -56,12 +58,14 @@ int Run(ServerOptions options) {
         return 1;
     }
 
-    asio::io_context io(threads);
+    EventLoops loops(threads);
+    asio::io_context& io = loops.Main();
     // The store's own threads come out of the workers' share: cores + workers in all.
     const int poolThreads = std::max(1, options.workers - store->OwnThreads());
     WorkerPool workers(poolThreads);
+    HashingPool hashing(options.hashers);
     LiveQueries live(*store, workers, options.maxStreamsPerAddress);
-    LoginThrottle throttle;
+    LoginThrottle throttle(options.registrationsPerAddress);
     RouterSettings settings;
     settings.gameCode = options.gameCode;
     settings.pingPath = options.pingPath;
@@ -69,13 +73,13 @@ int Run(ServerOptions options) {
     settings.accessTokenTtl = options.accessTokenTtl;
     settings.databaseTokenTtl = options.databaseTokenTtl;
     settings.passwordCost = options.passwordCost;
-    Router router(settings, *store, workers, live, throttle);
+    Router router(settings, *store, workers, hashing, live, throttle);
 
     HttpLimits limits;
     limits.readTimeout = options.readTimeout;
     limits.keepAliveInterval = options.keepAliveInterval;
     limits.trustForwardedFor = options.trustForwardedFor;
-    HttpServer server(io, limits, router, live);
+    HttpServer server(loops, limits, router, live);
     asio::ip::tcp::endpoint bound;
     try {
         // A name such as localhost listens on its first address.
@@ -97,7 +101,7 @@ int Run(ServerOptions options) {
     // that never reads its last bytes must not hold the exit.
     std::function<void()> waitForClose = [&] {
         if (server.OpenConnections() == 0 || std::chrono::steady_clock::now() > deadline) {
-            io.stop();
+            loops.Stop();
             return;
         }
         poll.expires_after(std::chrono::milliseconds(20));
@@ -119,14 +123,12 @@ int Run(ServerOptions options) {
     std::cout << "lanesmith-server " << LANESMITH_VERSION << " listening on http://" << host << ":"
               << bound.port() << " (store " << store->Describe() << ", tables "
               << options.tablesDir.string() << ", " << threads << " threads + " << options.workers
-              << " workers)" << std::endl;
+              << " workers + " << options.hashers << " hashers)" << std::endl;
 
-    std::vector<std::thread> loop;
-    for (int i = 1; i < threads; ++i) loop.emplace_back([&io] { io.run(); });
-    io.run();
-    for (auto& thread : loop) thread.join();
+    loops.Run();
 
     store->SetRemoteChangeListener(nullptr);
+    hashing.Join();
     workers.Join();
     try {
         store->Flush();

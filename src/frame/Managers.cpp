@@ -1,16 +1,14 @@
 #include "frame/Managers.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 
 #include "frame/Base64.h"
+#include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/UtcStamp.h"
 
 namespace lanesmith {
 
@@ -21,31 +19,6 @@ namespace {
 const std::string kElementSeparator = "#####ele#####";
 const std::string kKeySeparator = "####key####";
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
-    return buffer;
-}
-
-bool WriteFileFully(const std::filesystem::path& path, const std::string& content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
 }  // namespace
 
 void Managers::Init() {
@@ -131,10 +104,11 @@ void Managers::KeepUnreadableSave(const std::string& stored, const std::string& 
         return;
     }
     const std::filesystem::path dir = Prefs::Store().dataDir();
-    std::filesystem::path copy = dir / ("unreadable-save-" + UtcStamp() + ".txt");
+    const std::string stamp = engine::UtcStamp::FileName(std::chrono::system_clock::now());
+    std::filesystem::path copy = dir / ("unreadable-save-" + stamp + ".txt");
     for (int i = 2; std::filesystem::exists(copy); ++i)
-        copy = dir / ("unreadable-save-" + UtcStamp() + "-" + std::to_string(i) + ".txt");
-    if (WriteFileFully(copy, stored)) {
+        copy = dir / ("unreadable-save-" + stamp + "-" + std::to_string(i) + ".txt");
+    if (engine::FileWriter::WriteNewFile(copy, stored)) {
         unreadableSaveCopy_ = copy;
         Log::Error("The saved game could not be read (" + reason + "); it was kept in " +
                    copy.string() + ".");

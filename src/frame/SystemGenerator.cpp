@@ -1,12 +1,13 @@
 #include "frame/SystemGenerator.h"
 
+#include "frame/FrameRateSetting.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
 
 namespace lanesmith {
 
+// 60 frames a second, or 30 when the player chose to save the battery.
 void SystemGenerator::Start() {
-    engine::Time::SetTargetFrameRate(60);
+    FrameRateSetting::Apply();
     if (startSystemAtStartup) StartSystemAsync();
 }
 

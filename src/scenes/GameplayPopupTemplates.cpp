@@ -180,11 +180,14 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     // Lane buttons first, so every display drawn later sits above them; none of the
     // displays over the lanes takes the pointer.
     BlockController* blocks = gameplay->blockController;
+    // A lane takes the tap as the finger lands, wherever it slides afterwards.
     Object* left = CreatePlacedChild(root, "ButtonLeft", 0, 690, 360, 590);
     hud->button_Left = left->AddComponent<Button>();
+    hud->button_Left->actsOnPress = true;
     hud->button_Left->AddClickListener([blocks] { blocks->TouchLeft(); });
     Object* right = CreatePlacedChild(root, "ButtonRight", 360, 690, 360, 590);
     hud->button_Right = right->AddComponent<Button>();
+    hud->button_Right->actsOnPress = true;
     hud->button_Right->AddClickListener([blocks] { blocks->TouchRight(); });
     // Keys follow the lane buttons: no input while it is off, none while a popup (a
     // tutorial page, the curtain) lies over the HUD.

@@ -130,12 +130,12 @@ namespace {
 // One switch row of the settings: its emblem and a pill that reads ON or OFF.
 void SwitchRow(Object* window, const char* name, float y, const char* caption, const char* iconOn,
                const char* iconOff, std::function<void()> toggle, Object** onLook,
-               Object** offLook) {
+               Object** offLook, int captionSize = 38) {
     engine::Button* row =
         uibuild::ButtonBox(window, name, "ui_row", 40, y, 520, 130, "", std::move(toggle));
     Object* object = &row->gameObject();
     Label(object, "Caption", 150, 0, 200, 126, caption,
-          {38, TextAnchor::MiddleLeft, uibuild::kInk, true});
+          {captionSize, TextAnchor::MiddleLeft, uibuild::kInk, true});
     Object* on = uibuild::Fill(object, "On");
     ImageBox(on, "Icon", iconOn, 22, 21, 84, 84);
     ImageBox(on, "Pill", "ui_button_green", 350, 30, 150, 66);
@@ -155,19 +155,23 @@ void SwitchRow(Object* window, const char* name, float y, const char* caption, c
 void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
     auto* settings = uibuild::PopupFrame<PopupSettings>(popupRoot, "PopupSettings");
     engine::Text* title = nullptr;
-    Object* window = uibuild::Window(&settings->gameObject(), "Window", 600, 790, &title);
+    Object* window = uibuild::Window(&settings->gameObject(), "Window", 600, 900, &title);
     title->SetText("Settings");
     SwitchRow(
-        window, "Music", 160, "Music", "icon_music_on", "icon_music_off",
+        window, "Music", 172, "Music", "icon_music_on", "icon_music_off",
         [settings] { settings->ToggleMusic(); }, &settings->object_music_on,
         &settings->object_music_off);
     SwitchRow(
-        window, "Sound", 310, "Sound", "icon_sound_on", "icon_sound_off",
+        window, "Sound", 312, "Sound", "icon_sound_on", "icon_sound_off",
         [settings] { settings->ToggleSound(); }, &settings->object_sound_on,
         &settings->object_sound_off);
+    SwitchRow(
+        window, "BatterySaver", 452, "Battery\nsaver", "icon_battery_saver",
+        "icon_battery_full", [settings] { settings->ToggleBatterySaver(); },
+        &settings->object_battery_on, &settings->object_battery_off, 32);
 
     engine::Button* howTo =
-        uibuild::ButtonBox(window, "HowToPlay", "ui_button", 90, 480, 420, 100, "", [] {
+        uibuild::ButtonBox(window, "HowToPlay", "ui_button", 90, 612, 420, 100, "", [] {
             if (auto* tutorial = UISystem::GetPopup<PopupTutorial>())
                 tutorial->ShowTutorialAbsolutely("intro_gameplay");
         });
@@ -176,7 +180,7 @@ void BuildPopupSettings(Object* popupRoot, const engine::Config& /*tuning*/) {
           {34, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
 
     engine::Button* update =
-        uibuild::ButtonBox(window, "UpdateGameData", "ui_button", 90, 610, 420, 100, "",
+        uibuild::ButtonBox(window, "UpdateGameData", "ui_button", 90, 742, 420, 100, "",
                            [settings] { settings->UpdateGameData(); });
     ImageBox(&update->gameObject(), "Icon", "icon_update", 22, 14, 68, 68);
     Label(&update->gameObject(), "Label", 96, 0, 310, 92, "Update game data",

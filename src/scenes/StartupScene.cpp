@@ -98,11 +98,8 @@ Object* MakeDynamicResourceSystem(Object* parent) {
 }  // namespace
 
 void BuildStartupScene() {
-    Object* generatorObject = Object::Create("SystemGenerator");
-    auto* generator = generatorObject->AddComponent<SystemGenerator>();
-    generator->systemObjects = {MakeGameSystem,       MakeUISystem,     MakeSoundSystem,
-                                MakeThirdPartySystem, MakeHelperSystem, MakeDynamicResourceSystem};
-
+    // The loading object starts before the generator: both set a target frame rate, and
+    // the generator's (the player's choice) is the one that stays.
     Object* loadingObject = Object::Create("Loading");
     Object* blackScreen = Object::Create("BlackScreen", loadingObject);
     blackScreen->AddComponent<engine::Canvas>()->sortingOrder = 900;  // over every screen
@@ -110,6 +107,12 @@ void BuildStartupScene() {
     auto* image = blackScreen->AddComponent<engine::Image>();
     image->SetColor(engine::Color::Black());
     auto* loading = loadingObject->AddComponent<Loading>();
+
+    Object* generatorObject = Object::Create("SystemGenerator");
+    auto* generator = generatorObject->AddComponent<SystemGenerator>();
+    generator->systemObjects = {MakeGameSystem,       MakeUISystem,     MakeSoundSystem,
+                                MakeThirdPartySystem, MakeHelperSystem, MakeDynamicResourceSystem};
+
     loading->generator = generator;
     loading->blackScreen = image;
     loading->heavyLoadingSteps.push_back(CloudMessaging::PrepareService);

@@ -1,6 +1,7 @@
 #include "screens/PopupSettings.h"
 
 #include "frame/ExtensionClass.h"
+#include "frame/FrameRateSetting.h"
 #include "frame/GameSystem.h"
 #include "platform/engine/Log.h"
 #include "player/UserManager.h"
@@ -25,6 +26,7 @@ void PopupSettings::OnPostShow() {
         SetMusic(extra->Music());
         SetSound(extra->Sound());
     }
+    SetBatterySaver(FrameRateSetting::BatterySaver());
     if (auto* analytics = ThirdPartySystem::Get<Analytics>())
         analytics->LogScreen("Popup", "Settings");
 }
@@ -45,6 +47,11 @@ void PopupSettings::ToggleSound() {
     SetSound(extra->Sound());
 }
 
+void PopupSettings::ToggleBatterySaver() {
+    engine::Log::Info("Toggle Battery Saver");
+    SetBatterySaver(!FrameRateSetting::BatterySaver());
+}
+
 void PopupSettings::UpdateGameData() {
     if (fetchData) fetchData->FetchData();
 }
@@ -60,6 +67,12 @@ void PopupSettings::SetSound(bool isOn) {
     SetActiveSelf(object_sound_off, !isOn);
     if (SoundEffect* effects = SoundSystem::soundEffects())
         isOn ? effects->Unmute() : effects->Mute();
+}
+
+void PopupSettings::SetBatterySaver(bool isOn) {
+    SetActiveSelf(object_battery_on, isOn);
+    SetActiveSelf(object_battery_off, !isOn);
+    FrameRateSetting::SetBatterySaver(isOn);
 }
 
 // Closing the window is closing the popup: the switches the player just flipped are saved.

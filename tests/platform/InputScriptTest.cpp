@@ -66,6 +66,46 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
     EXPECT_EQ(script.lastFrame(), 9);
 }
 
+TEST(InputScript, TouchesAreFingersOfTheirOwn) {
+    const InputScript script = InputScript::Parse(
+        "at 1 touch 180 1000\n"
+        "at 2 touch 180 1000 540 990.5\n"
+        "at 3 touchdown 3 360 900\n"
+        "at 4 touchmove 3 360 700\n"
+        "at 5 touchup 10 1 2\n"
+        "at 6 click 5 5\n");
+    struct Expected {
+        int frame;
+        InputEventType type;
+        int finger;
+        Vector2 position;
+    };
+    using T = InputEventType;
+    const std::vector<Expected> expected{
+        {1, T::PointerDown, 1, {180, 1000}},
+        {1, T::PointerUp, 1, {180, 1000}},
+        // Two fingers land before either lifts.
+        {2, T::PointerDown, 1, {180, 1000}},
+        {2, T::PointerDown, 2, {540, 990.5f}},
+        {2, T::PointerUp, 1, {180, 1000}},
+        {2, T::PointerUp, 2, {540, 990.5f}},
+        {3, T::PointerDown, 3, {360, 900}},
+        {4, T::PointerMove, 3, {360, 700}},
+        {5, T::PointerUp, 10, {1, 2}},
+        {6, T::PointerDown, kMouse, {5, 5}},
+        {6, T::PointerUp, kMouse, {5, 5}},
+    };
+    ASSERT_EQ(script.events().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ScriptedEvent& e = script.events()[i];
+        EXPECT_EQ(e.frame, expected[i].frame);
+        EXPECT_EQ(e.event.type, expected[i].type);
+        EXPECT_EQ(e.event.pointer, expected[i].finger);
+        EXPECT_EQ(e.event.position, expected[i].position);
+    }
+}
+
 struct BadLine {
     const char* text;
     int line;
@@ -87,27 +127,31 @@ TEST_P(InputScriptErrors, NameTheFileAndLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, InputScriptErrors,
-                         ::testing::Values(BadLine{"click 1 2", 1, "starts with \"at FRAME\""},
-                                           BadLine{"at 1 click 1 2\nat x click 1 2", 2,
-                                                   "whole number"},
-                                           BadLine{"at -1 click 1 2", 1, "whole number"},
-                                           BadLine{"at 1.5 click 1 2", 1, "whole number"},
-                                           BadLine{"\n\nat 1 tap 1 2", 3, "unknown event \"tap\""},
-                                           BadLine{"at 1 click 1", 1, "at FRAME click X Y"},
-                                           BadLine{"at 1 click 1 2 3", 1, "at FRAME click X Y"},
-                                           BadLine{"at 1 down one 2", 1, "two numbers"},
-                                           BadLine{"at 1 up 1 nan", 1, "two numbers"},
-                                           BadLine{"at 1 key Q", 1, "unknown key \"Q\""},
-                                           BadLine{"at 1 wheel 1 2", 1, "wheel X Y NOTCHES"},
-                                           BadLine{"at 1 wheel 1 2 0", 1, "other than 0"},
-                                           BadLine{"at 1 key", 1, "at FRAME key NAME"},
-                                           BadLine{"at 1 pause now", 1, "at FRAME pause"},
-                                           BadLine{"at 3", 1, "at FRAME EVENT"},
-                                           BadLine{"at 1 text abc", 1, "at FRAME text"},
-                                           BadLine{"at 1 text \"abc", 1, "at FRAME text"},
-                                           BadLine{"at 1 text \"a\\q\"", 1, "at FRAME text"},
-                                           BadLine{"at 1 text \"a\" b", 1, "at FRAME text"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InputScriptErrors,
+    ::testing::Values(
+        BadLine{"click 1 2", 1, "starts with \"at FRAME\""},
+        BadLine{"at 1 click 1 2\nat x click 1 2", 2, "whole number"},
+        BadLine{"at -1 click 1 2", 1, "whole number"},
+        BadLine{"at 1.5 click 1 2", 1, "whole number"},
+        BadLine{"\n\nat 1 tap 1 2", 3, "unknown event \"tap\""},
+        BadLine{"at 1 click 1", 1, "at FRAME click X Y"},
+        BadLine{"at 1 click 1 2 3", 1, "at FRAME click X Y"},
+        BadLine{"at 1 down one 2", 1, "two numbers"}, BadLine{"at 1 up 1 nan", 1, "two numbers"},
+        BadLine{"at 1 key Q", 1, "unknown key \"Q\""},
+        BadLine{"at 1 wheel 1 2", 1, "wheel X Y NOTCHES"},
+        BadLine{"at 1 wheel 1 2 0", 1, "other than 0"}, BadLine{"at 1 key", 1, "at FRAME key NAME"},
+        BadLine{"at 1 pause now", 1, "at FRAME pause"}, BadLine{"at 3", 1, "at FRAME EVENT"},
+        BadLine{"at 1 text abc", 1, "at FRAME text"},
+        BadLine{"at 1 text \"abc", 1, "at FRAME text"},
+        BadLine{"at 1 text \"a\\q\"", 1, "at FRAME text"},
+        BadLine{"at 1 text \"a\" b", 1, "at FRAME text"},
+        BadLine{"at 1 touch 1", 1, "touch X1 Y1 X2 Y2"},
+        BadLine{"at 1 touch 1 2 3", 1, "touch X Y"},
+        BadLine{"at 1 touch 1 2 3 y", 1, "two numbers"},
+        BadLine{"at 1 touchdown 0 1 2", 1, "from 1 to 10"},
+        BadLine{"at 1 touchup 11 1 2", 1, "from 1 to 10"},
+        BadLine{"at 1 touchmove 1 2", 1, "touchmove FINGER X Y"}));
 
 TEST(InputScript, TextKeepsItsQuotedCharactersAndSplitsLongTextBetweenCharacters) {
     const InputScript script = InputScript::Parse(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/UtcStamp.h"
 #include "platform/net/Json.h"
 #include "platform/sdk/AnalyticsService.h"
 #include "platform/sdk/Browser.h"
@@ -83,7 +84,8 @@ TEST(AnalyticsServiceTest, StampFollowsTheDeviceClockInUtc) {
     using namespace std::chrono;
     const sys_seconds when =
         sys_days{year{2025} / March / 1} + hours{12} + minutes{34} + seconds{56};
-    EXPECT_EQ(DeviceClock::UtcStamp(when + milliseconds{789}), "2025-03-01T12:34:56.789Z");
+    EXPECT_EQ(UtcStamp::Text(when + milliseconds{789}), "2025-03-01T12:34:56.789Z");
+    EXPECT_EQ(UtcStamp::FileName(when + milliseconds{789}), "20250301T123456Z");
     DeviceClock::SetOffset(hours{24});
     EXPECT_GE(DeviceClock::Now() - system_clock::now(), hours{23});
     DeviceClock::SetOffset({});

@@ -29,13 +29,13 @@ constexpr Vector2 kNavTrophies{449, 1207};
 constexpr Vector2 kNavShop{627, 1207};
 constexpr Vector2 kShopWatch{360, 825};  // the video offer's button (its active look)
 constexpr Vector2 kSettingsButton{654, 76};
-constexpr Vector2 kMusicRow{360, 515};
+constexpr Vector2 kMusicRow{360, 427};  // in the settings popup
 constexpr Vector2 kStartOver{619, 1070};
 constexpr Vector2 kOptionsConfirm{230, 848};
 constexpr Vector2 kOptionsCancel{490, 848};
 constexpr Vector2 kConfirmOk{360, 838};  // the one button of a confirmation dialog
-constexpr Vector2 kHowToPlay{360, 775};       // in the settings popup
-constexpr Vector2 kUpdateGameData{360, 905};  // in the settings popup
+constexpr Vector2 kHowToPlay{360, 852};       // in the settings popup
+constexpr Vector2 kUpdateGameData{360, 982};  // in the settings popup
 constexpr Vector2 kLeaderboardButton{603, 835};   // the main menu's, beside the best map
 constexpr Vector2 kLeaderboardSignIn{360, 1028};  // the boards' signed-out area
 constexpr Vector2 kSignInLogIn{230, 966};         // the sign-in popup's buttons

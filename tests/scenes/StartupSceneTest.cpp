@@ -50,6 +50,22 @@ TEST(StartUp, TheMainSceneIsReachedAfterAboutThreeSeconds) {
     EXPECT_NE(GameSystem::Manager()->Get<UserManager>(), nullptr);
 }
 
+// The start-up scene asks for two rates (30 while loading, 60 from the generator); the
+// player's choice is the one that stays.
+TEST(StartUp, TheGamePlaysAtSixtyFramesASecondOrThirtyToSaveTheBattery) {
+    for (const bool saver : {false, true}) {
+        TempDir dir;
+        if (saver) {
+            engine::PrefsStore prefs(dir.path());
+            prefs.Open();
+            prefs.SetInt("__BATTERY_SAVER__", 1);
+            ASSERT_TRUE(prefs.Flush());
+        }
+        Game game(dir.path());
+        EXPECT_EQ(engine::Time::targetFrameRate(), saver ? 30 : 60) << saver;
+    }
+}
+
 TEST(StartUp, ADamagedRecordIsKeptAndANewRecordStarts) {
     TempDir dir;
     const std::string stored = Base64Encode("user_stats####key####damaged;record");

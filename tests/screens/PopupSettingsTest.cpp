@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ScreensTestSupport.h"
+#include "frame/FrameRateSetting.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Time.h"
 #include "screens/PopupSettings.h"
 
 namespace lanesmith {
@@ -17,6 +19,8 @@ struct SettingsScreen {
         popup->object_music_off = Object::Create("MusicOff", object);
         popup->object_sound_on = Object::Create("SoundOn", object);
         popup->object_sound_off = Object::Create("SoundOff", object);
+        popup->object_battery_on = Object::Create("BatteryOn", object);
+        popup->object_battery_off = Object::Create("BatteryOff", object);
         popup->Init();
     }
     bool MusicShowsOn() const {
@@ -24,6 +28,9 @@ struct SettingsScreen {
     }
     bool SoundShowsOn() const {
         return popup->object_sound_on->activeSelf() && !popup->object_sound_off->activeSelf();
+    }
+    bool BatterySaverShowsOn() const {
+        return popup->object_battery_on->activeSelf() && !popup->object_battery_off->activeSelf();
     }
     PopupSettings* popup = nullptr;
 };
@@ -73,7 +80,22 @@ TEST_F(PopupSettingsTest, TheBackKeyClosesAndSaves) {
     EXPECT_TRUE(engine::Prefs::HasKey(GameSystem::Manager()->key_save));
 }
 
-TEST(PopupSettingsRestart, BothSwitchesSurviveARestart) {
+// The battery saver is the device's: it sets the frame rate at once and lives in the
+// preference store, not in the record.
+TEST_F(PopupSettingsTest, TheBatterySaverHalvesTheFrameRateAtOnce) {
+    UISystem::ShowPopup<PopupSettings>();
+    EXPECT_FALSE(screen.BatterySaverShowsOn());
+    popup()->ToggleBatterySaver();
+    EXPECT_TRUE(screen.BatterySaverShowsOn());
+    EXPECT_EQ(engine::Time::targetFrameRate(), 30);
+    EXPECT_EQ(engine::Prefs::GetInt(FrameRateSetting::key_batterySaver), 1);
+    popup()->ToggleBatterySaver();
+    EXPECT_FALSE(screen.BatterySaverShowsOn());
+    EXPECT_EQ(engine::Time::targetFrameRate(), 60);
+    EXPECT_EQ(engine::Prefs::GetInt(FrameRateSetting::key_batterySaver), 0);
+}
+
+TEST(PopupSettingsRestart, EverySwitchSurvivesARestart) {
     testing::TempDir dir;
     {
         testing::ScreensFixture game(dir.path());
@@ -81,6 +103,7 @@ TEST(PopupSettingsRestart, BothSwitchesSurviveARestart) {
         UISystem::ShowPopup<PopupSettings>();
         screen.popup->ToggleMusic();
         screen.popup->ToggleSound();
+        screen.popup->ToggleBatterySaver();
         screen.popup->Close();
     }
     testing::ScreensFixture game(dir.path());
@@ -92,6 +115,8 @@ TEST(PopupSettingsRestart, BothSwitchesSurviveARestart) {
     UISystem::ShowPopup<PopupSettings>();
     EXPECT_FALSE(screen.MusicShowsOn());
     EXPECT_FALSE(screen.SoundShowsOn());
+    EXPECT_TRUE(screen.BatterySaverShowsOn());
+    EXPECT_EQ(engine::Time::targetFrameRate(), 30);
 }
 
 }  // namespace

@@ -53,6 +53,39 @@ TEST_P(BoardTest, ABoardHoldsTheLargestValuesSmallestFirstAndLeavesOutRecordsWit
               (Strings{players[1].uid + ":9", players[3].uid + ":9"}));
 }
 
+// Reads of a board are answered from memory when nothing changed since: a board that a live
+// stream keeps and a board only ever read must both show every write acknowledged before.
+TEST_P(BoardTest, EveryReadShowsTheWritesAcknowledgedBeforeIt) {
+    ServerProcess server(store.option());
+    Api api(server.url());
+    Account ann = api.SignUp("ann"), bob = api.SignUp("bob");
+    EventStream stream(server.port(), "orderBy=max_dps&limitToLast=3");
+    ASSERT_EQ(stream.NextData(), "[]");
+    const std::string streamed = "/db/qf_lb?orderBy=max_dps&limitToLast=3";
+    const std::string readOnly = "/db/qf_lb?orderBy=max_dps&limitToLast=4";
+    ASSERT_EQ(api.Get(readOnly).body, "[]");
+
+    struct Step {
+        Account* who;
+        const char* score;
+        Strings expected;
+    };
+    const Step steps[] = {
+        {&ann, "10", {ann.uid + ":10"}},
+        {&bob, "5", {bob.uid + ":5", ann.uid + ":10"}},
+        {&bob, "30", {ann.uid + ":10", bob.uid + ":30"}},
+        {&ann, "9", {ann.uid + ":10", bob.uid + ":30"}},  // lower: nothing changes
+        {&ann, "31", {bob.uid + ":30", ann.uid + ":31"}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(api.Write(*step.who, "max_dps", step.score), 200);
+        for (const std::string& board : {streamed, readOnly})
+            for (int again = 0; again < 3; ++again)
+                EXPECT_EQ(Places(api.Get(board).body, "max_dps"), step.expected)
+                    << board << " after " << step.who->name << " " << step.score;
+    }
+}
+
 TEST_P(BoardTest, RankCountsOnlyBetterValues) {
     ServerProcess server(store.option());
     Api api(server.url());

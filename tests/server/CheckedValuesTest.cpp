@@ -78,28 +78,84 @@ TEST(CheckedValuesTest, FormFieldsAreDecodedAndTheFirstOfTwoWins) {
     EXPECT_EQ(form.Get("missing"), "");
 }
 
+// Logins resolved one after another, with the time given.
+class ThrottleSequence {
+public:
+    LoginThrottle throttle;
+    // Zero when admitted; the attempt is then resolved at once.
+    LoginThrottle::Clock::duration Login(const std::string& name, const std::string& address,
+                                         LoginThrottle::Clock::time_point at, bool good = false) {
+        LoginThrottle::Attempt attempt;
+        const auto wait = throttle.BeginLogin(name, address, at, attempt);
+        if (wait == wait.zero()) good ? attempt.Succeeded() : attempt.Failed(at);
+        return wait;
+    }
+};
+
 TEST(LoginThrottleTest, FiveFailuresInAMinuteRefuseForThirtySeconds) {
+    using namespace std::chrono_literals;
+    ThrottleSequence t;
+    const auto t0 = LoginThrottle::Clock::time_point{} + 1000s;
+    // Four failures, then one more after the first has left the minute: no refusal yet.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(t.Login("ann", "10.0.0.1", t0 + i * 10s), 0s);
+    EXPECT_EQ(t.Login("ann", "10.0.0.2", t0 + 61s), 0s);
+    EXPECT_EQ(t.Login("ann", "10.0.0.2", t0 + 62s), 0s);
+    EXPECT_EQ(t.Login("ann", "10.0.0.3", t0 + 62s, true), 30s);
+    EXPECT_EQ(t.Login("bob", "10.0.0.3", t0 + 62s, true), 0s);
+    EXPECT_EQ(t.Login("ann", "10.0.0.3", t0 + 92s, true), 0s);
+
+    // One address guessing many names is refused too, for every name.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(t.Login("name" + std::to_string(i), "10.9.9.9", t0 + 100s), 0s);
+    EXPECT_EQ(t.Login("cara", "10.9.9.9", t0 + 101s), 29s);
+
+    // A success clears the name's count.
+    for (int i = 0; i < 4; ++i) t.Login("dan", "10.0.0.5", t0 + 200s);
+    t.Login("dan", "10.0.0.5", t0 + 200s, true);
+    t.Login("dan", "10.0.0.6", t0 + 201s);
+    EXPECT_EQ(t.Login("dan", "10.0.0.7", t0 + 201s), 0s);
+}
+
+TEST(LoginThrottleTest, AttemptsInFlightCountBeforeTheirPasswordIsChecked) {
     using namespace std::chrono_literals;
     LoginThrottle throttle;
     const auto t0 = LoginThrottle::Clock::time_point{} + 1000s;
-    // Four failures, then one more after the first has left the minute: no refusal yet.
-    for (int i = 0; i < 4; ++i) throttle.Failed("ann", "10.0.0.1", t0 + i * 10s);
-    throttle.Failed("ann", "10.0.0.2", t0 + 61s);
-    EXPECT_EQ(throttle.RefusedFor("ann", "10.0.0.3", t0 + 61s), 0s);
-    throttle.Failed("ann", "10.0.0.2", t0 + 62s);
-    EXPECT_EQ(throttle.RefusedFor("ann", "10.0.0.3", t0 + 62s), 30s);
-    EXPECT_EQ(throttle.RefusedFor("bob", "10.0.0.3", t0 + 62s), 0s);
-    EXPECT_EQ(throttle.RefusedFor("ann", "10.0.0.3", t0 + 92s), 0s);
+    // A burst: all arrive before any is checked. Only five are let through, from any address.
+    std::vector<LoginThrottle::Attempt> inFlight(8);
+    int admitted = 0;
+    for (int i = 0; i < 8; ++i)
+        if (throttle.BeginLogin("ann", "10.0.0." + std::to_string(i), t0, inFlight[i]) == 0s)
+            ++admitted;
+    EXPECT_EQ(admitted, 5);
+    for (auto& attempt : inFlight) attempt.Failed(t0 + 1s);
+    LoginThrottle::Attempt late;
+    EXPECT_EQ(throttle.BeginLogin("ann", "10.0.1.1", t0 + 1s, late), 30s);
 
-    // One address guessing many names is refused too, for every name.
-    for (int i = 0; i < 5; ++i) throttle.Failed("name" + std::to_string(i), "10.9.9.9", t0 + 100s);
-    EXPECT_EQ(throttle.RefusedFor("cara", "10.9.9.9", t0 + 101s), 29s);
+    // Attempts that end without an answer (the store failed) give their place back.
+    {
+        std::vector<LoginThrottle::Attempt> lost(5);
+        for (auto& attempt : lost) throttle.BeginLogin("bob", "10.0.2.1", t0, attempt);
+    }
+    LoginThrottle::Attempt again;
+    EXPECT_EQ(throttle.BeginLogin("bob", "10.0.2.1", t0, again), 0s);
+    again.Succeeded();
+    // Successful logins from one address do not add up to a refusal.
+    for (int i = 0; i < 10; ++i) {
+        LoginThrottle::Attempt ok;
+        ASSERT_EQ(throttle.BeginLogin("bob", "10.0.2.1", t0 + 2s, ok), 0s) << i;
+        ok.Succeeded();
+    }
+}
 
-    // A success clears the name's count.
-    for (int i = 0; i < 4; ++i) throttle.Failed("dan", "10.0.0.5", t0 + 200s);
-    throttle.Succeeded("dan");
-    throttle.Failed("dan", "10.0.0.6", t0 + 201s);
-    EXPECT_EQ(throttle.RefusedFor("dan", "10.0.0.7", t0 + 201s), 0s);
+TEST(LoginThrottleTest, RegistrationsPerAddressAreCapped) {
+    using namespace std::chrono_literals;
+    LoginThrottle throttle;
+    const auto t0 = LoginThrottle::Clock::time_point{} + 1000s;
+    for (int i = 0; i < LoginThrottle::kMaxRegistrations; ++i)
+        EXPECT_EQ(throttle.BeginRegistration("10.0.0.1", t0 + i * 1s), 0s);
+    EXPECT_EQ(throttle.BeginRegistration("10.0.0.1", t0 + 60s), 10min - 60s);
+    EXPECT_EQ(throttle.BeginRegistration("10.0.0.2", t0 + 60s), 0s);
+    EXPECT_EQ(throttle.BeginRegistration("10.0.0.1", t0 + 10min), 0s);
 }
 
 }  // namespace

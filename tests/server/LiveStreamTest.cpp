@@ -2,6 +2,8 @@
 // that hang up, several instances on one Redis, and the caps on open streams.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ServerTestSupport.h"
 
 namespace lanesmith::testing {
@@ -101,11 +103,14 @@ TEST(LiveStreamOnRedisTest, AWriteThroughOneInstanceReachesAStreamOnAnother) {
     Account ann = api.SignUp("ann");
     EventStream stream(west.port(), kTop3);
     ASSERT_EQ(stream.NextData(), "[]");
+    Api westApi(west.url());
+    ASSERT_EQ(westApi.Get("/db/qf_lb?" + kTop3).body, "[]");
 
     ASSERT_EQ(api.Write(ann, "max_dps", "77"), 200);
     EXPECT_EQ(Places(stream.NextData().value_or(""), "max_dps"), Strings{ann.uid + ":77"});
+    // Its plain reads, answered from memory, heard of the change as well.
+    EXPECT_EQ(Places(westApi.Get("/db/qf_lb?" + kTop3).body, "max_dps"), Strings{ann.uid + ":77"});
     // The account is shared as well: the other instance signs the same player in.
-    Api westApi(west.url());
     EXPECT_EQ(westApi.Post("/auth/signin", {{"id_token", ann.accessToken}}).status, 200);
 }
 
@@ -131,6 +136,36 @@ TEST(LiveStreamOnRedisTest, WhileRedisIsAwayRequestsFailClearlyAndThenRecover) {
     ASSERT_EQ(api.Write(bob, "max_dps", "8"), 200);
     // The stream lived through it and hears the new result.
     EXPECT_EQ(Places(stream.NextData().value_or(""), "max_dps"), Strings{bob.uid + ":8"});
+}
+
+TEST(LiveStreamOnRedisTest, AfterRedisRestartsTheFirstRequestsAndStreamsAreServed) {
+    RedisProcess redis;
+    ServerProcess server(redis.url());
+    Api api(server.url());
+    Account ann = api.SignUp("ann");
+    ASSERT_EQ(api.Write(ann, "max_dps", "5"), 200);
+    // Several pooled connections, all of which the restart leaves stale.
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] { Api(server.url()).Get("/db/qf_lb?orderBy=max_dps&limitToLast=3"); });
+    for (auto& reader : readers) reader.join();
+
+    auto restartRedis = [&] {
+        redis.Stop();
+        redis.Start();
+        ASSERT_TRUE(redis.running());
+    };
+    restartRedis();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(api.Get("/db/qf_lb?orderBy=max_dps&limitToLast=3").status, 200) << i;
+    EXPECT_EQ(api.Orvo("/orvo/register",
+                       {{"username", "bob"}, {"password", "secret-1"}, {"email", "b@x.org"}})
+                  .state,
+              1);
+    // A stream's first read is a store call like any other.
+    restartRedis();
+    EventStream stream(server.port(), kTop3);
+    EXPECT_TRUE(stream.NextData(3).has_value());
 }
 
 }  // namespace

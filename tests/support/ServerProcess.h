@@ -187,7 +187,9 @@ public:
                            bool captureLog = false) {
         std::vector<std::string> args{"--listen",        "127.0.0.1:0", "--store",   store,
                                       "--threads",       "2",           "--workers", "2",
-                                      "--password-cost", "minimum"};
+                                      "--password-cost", "minimum",
+                                      // the tests sign up many players from one address
+                                      "--registrations-per-address", "1000000"};
         args.insert(args.end(), extra.begin(), extra.end());
         process_ = std::make_unique<ChildProcess>(LANESMITH_SERVER_BINARY, args, captureLog);
         const std::string line = process_->WaitForLine("listening on http://");

@@ -95,17 +95,21 @@ void Engine::ReadInput() {
                 in.up[k] = true;
                 break;
             case InputEventType::PointerDown:
-                in.pointer = e.position;
-                in.pointerDown = in.pointerHeld = true;
-                break;
             case InputEventType::PointerUp:
-                in.pointer = e.position;
-                in.pointerUp = true;
-                in.pointerHeld = false;
+            case InputEventType::PointerMove: {
+                if (e.pointer >= kPointerCount) break;
+                InputState::Pointer& p = in.pointers[e.pointer];
+                in.pointer = p.position = e.position;
+                if (e.type == InputEventType::PointerDown) {
+                    p.held = in.pointerDown = true;
+                } else if (e.type == InputEventType::PointerUp) {
+                    p.held = false;
+                    in.pointerUp = true;
+                }
+                in.pointerHeld = std::any_of(in.pointers.begin(), in.pointers.end(),
+                                             [](const InputState::Pointer& q) { return q.held; });
                 break;
-            case InputEventType::PointerMove:
-                in.pointer = e.position;
-                break;
+            }
             case InputEventType::Wheel:
                 in.pointer = e.position;
                 in.wheel += e.wheel;
@@ -234,6 +238,14 @@ bool Input::GetMouseButtonUp(int b) {
 }
 Vector2 Input::mousePosition() {
     return Engine::Current().input().pointer;
+}
+bool Input::PointerHeld(int pointer) {
+    return pointer >= 0 && pointer < kPointerCount &&
+           Engine::Current().input().pointers[static_cast<std::size_t>(pointer)].held;
+}
+Vector2 Input::PointerPosition(int pointer) {
+    if (pointer < 0 || pointer >= kPointerCount) return {};
+    return Engine::Current().input().pointers[static_cast<std::size_t>(pointer)].position;
 }
 float Input::mouseScrollDelta() {
     return Engine::Current().input().wheel;

@@ -43,10 +43,15 @@ struct FrameClock {
 
 struct InputState {
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    struct Pointer {
+        bool held = false;
+        Vector2 position{};
+    };
     std::array<bool, kKeys> held{}, down{}, up{};
     bool pointerHeld = false, pointerDown = false, pointerUp = false, back = false;
     Vector2 pointer{};
-    float wheel = 0;  // notches this frame
+    std::array<Pointer, kPointerCount> pointers{};  // by pointer id
+    float wheel = 0;                                // notches this frame
     std::vector<InputEvent> injected;
     std::vector<InputEvent> frameEvents;  // this frame's events, in order
 };

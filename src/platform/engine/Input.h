@@ -8,6 +8,10 @@
 // made of the keys), separate from the key events; the backend reports it only while a
 // text field has asked for it (Backend::SetTextInputActive). Key::Paste is the platform's
 // paste gesture (Ctrl+V, Shift+Insert), not a physical key.
+//
+// Pointers: the mouse is pointer 0 and every finger on a touch screen one of pointers 1 to
+// kMaxFingers, kept for as long as it touches. Each pointer event names its pointer, so two
+// thumbs on the screen are two pointers that go down, move and come up on their own.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -56,6 +60,10 @@ enum class InputEventType : std::uint8_t {
     Text
 };
 
+inline constexpr int kMouse = 0;
+inline constexpr int kMaxFingers = 10;
+inline constexpr int kPointerCount = kMaxFingers + 1;
+
 struct InputEvent {
     static constexpr std::size_t kTextBytes = 32;
 
@@ -67,6 +75,19 @@ struct InputEvent {
     // Text events: UTF-8, zero-terminated, never a split character. A fixed buffer, so
     // that events stay trivially copyable and a frame's input allocates nothing.
     std::array<char, kTextBytes> text{};
+    // Pointer events: which pointer (kMouse, or a finger from 1 to kMaxFingers).
+    std::uint8_t pointer = kMouse;
+
+    // A finger's pointer event (PointerDown, PointerMove or PointerUp).
+    static InputEvent Finger(InputEventType type, int finger, Vector2 position) {
+        InputEvent event{type, Key::Unknown, position};
+        event.pointer = static_cast<std::uint8_t>(finger);
+        return event;
+    }
+    bool isPointer() const {
+        return type == InputEventType::PointerDown || type == InputEventType::PointerUp ||
+               type == InputEventType::PointerMove;
+    }
 
     std::string_view typed() const {
         std::size_t n = 0;
@@ -80,11 +101,16 @@ public:
     static bool GetKey(Key key);
     static bool GetKeyDown(Key key);
     static bool GetKeyUp(Key key);
-    // Button 0 is the primary pointer (the mouse's left button, or a finger).
+    // Button 0 is the primary pointer: the mouse's left button or any finger. Held while any
+    // is down; down and up in a frame where one went down or came up.
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    // Where the latest pointer event of any pointer was.
     static Vector2 mousePosition();
+    // One pointer (kMouse or a finger): whether it is down, and where it was last.
+    static bool PointerHeld(int pointer);
+    static Vector2 PointerPosition(int pointer);
     // The wheel notches turned this frame (positive away from the player).
     static float mouseScrollDelta();
     // The platform's back action this frame (Escape, or the window's own back control).

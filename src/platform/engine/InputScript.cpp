@@ -112,14 +112,30 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
         auto push = [&](InputEventType type, Key key, Vector2 p) {
             script.events_.push_back({frame, {type, key, p}, lineNumber});
         };
+        // X Y at words `at` and `at` + 1.
+        auto positionAt = [&](std::size_t at) {
+            Vector2 p;
+            if (!ParseFloat(w[at], p.x) || !ParseFloat(w[at + 1], p.y))
+                fail("the position must be two numbers, not \"" + std::string(w[at]) + " " +
+                     std::string(w[at + 1]) + "\"");
+            return p;
+        };
         // X Y at words 3 and 4 of a line of `count` words.
         auto position = [&](const char* usage, std::size_t count = 5) {
             expectArgs(count, usage);
-            Vector2 p;
-            if (!ParseFloat(w[3], p.x) || !ParseFloat(w[4], p.y))
-                fail("the position must be two numbers, not \"" + std::string(w[3]) + " " +
-                     std::string(w[4]) + "\"");
-            return p;
+            return positionAt(3);
+        };
+        auto pushFinger = [&](InputEventType type, int finger, Vector2 p) {
+            script.events_.push_back({frame, InputEvent::Finger(type, finger, p), lineNumber});
+        };
+        // FINGER X Y: a finger from 1 to kMaxFingers, then its position.
+        auto finger = [&](InputEventType type, const char* usage) {
+            expectArgs(6, usage);
+            int n = 0;
+            if (!ParseInt(w[3], n) || n < 1 || n > kMaxFingers)
+                fail("the finger must be a whole number from 1 to " + std::to_string(kMaxFingers) +
+                     ", not \"" + std::string(w[3]) + "\"");
+            pushFinger(type, n, positionAt(4));
         };
         auto key = [&](const char* usage) {
             expectArgs(4, usage);
@@ -138,6 +154,22 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
             push(InputEventType::PointerUp, Key::Unknown, position("at FRAME up X Y"));
         } else if (verb == "move") {
             push(InputEventType::PointerMove, Key::Unknown, position("at FRAME move X Y"));
+        } else if (verb == "touch") {
+            // One finger's tap, or two fingers that land in one moment and lift together.
+            if (w.size() != 5 && w.size() != 7)
+                fail("expected \"at FRAME touch X Y\" or \"at FRAME touch X1 Y1 X2 Y2\"");
+            const int fingers = w.size() == 7 ? 2 : 1;
+            Vector2 at[2];
+            for (int f = 0; f < fingers; ++f)
+                at[f] = positionAt(3 + 2 * static_cast<std::size_t>(f));
+            for (int f = 0; f < fingers; ++f) pushFinger(InputEventType::PointerDown, f + 1, at[f]);
+            for (int f = 0; f < fingers; ++f) pushFinger(InputEventType::PointerUp, f + 1, at[f]);
+        } else if (verb == "touchdown") {
+            finger(InputEventType::PointerDown, "at FRAME touchdown FINGER X Y");
+        } else if (verb == "touchmove") {
+            finger(InputEventType::PointerMove, "at FRAME touchmove FINGER X Y");
+        } else if (verb == "touchup") {
+            finger(InputEventType::PointerUp, "at FRAME touchup FINGER X Y");
         } else if (verb == "wheel") {
             const Vector2 p = position("at FRAME wheel X Y NOTCHES", 6);
             float notches = 0;
@@ -171,8 +203,8 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
             push(InputEventType::Resume, Key::Unknown, {});
         } else {
             fail("unknown event \"" + std::string(verb) +
-                 "\" (events: click, down, up, move, wheel, key, keydown, keyup, pause, resume, "
-                 "text)");
+                 "\" (events: click, down, up, move, touch, touchdown, touchmove, touchup, "
+                 "wheel, key, keydown, keyup, pause, resume, text)");
         }
     }
     std::stable_sort(

@@ -6,7 +6,13 @@
 //   at 30 click 360 640      pointer down and up at once (a tap)
 //   at 31 down 100 200       pointer down ...
 //   at 33 move 120 200       ... moved ...
-//   at 35 up 120 200         ... and released
+//   at 35 up 120 200         ... and released (these are the mouse)
+//   at 36 touch 180 1000     a finger's tap (finger 1 lands and lifts)
+//   at 37 touch 180 1000 540 1000   two fingers (1 and 2) land in one moment, then lift
+//   at 38 touchdown 3 360 900   finger 3 (of 1 to 10) lands ...
+//   at 39 touchmove 3 360 700   ... slides ...
+//   at 40 touchup 3 360 700     ... and lifts; fingers are the same pointer events a
+//                            touch screen gives, each finger a pointer of its own
 //   at 36 wheel 360 700 -3   the mouse wheel turned 3 notches towards the player there
 //   at 40 key Escape         a key pressed and released (A, D, Escape, Space, Enter, Left,
 //   at 41 keydown A          Right, F11, Backspace, Delete, Tab, Home, End, Shift, Paste);

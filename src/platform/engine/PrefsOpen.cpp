@@ -16,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/PrefsFiles.h"
+#include "platform/engine/UtcStamp.h"
 
 namespace lanesmith::engine {
 namespace {
@@ -40,19 +41,11 @@ bool MakeDirs(const fs::path& dir, int& err) {
     return false;
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 // Moves a broken file to `<name>.corrupt-<UTC time>` without ever replacing an earlier one.
 // Returns the new path, or an empty path when the file could not be moved.
 fs::path MoveAside(const fs::path& file) {
-    const std::string base = file.string() + ".corrupt-" + UtcStamp();
+    const std::string base = file.string() + ".corrupt-" +
+                             UtcStamp::FileName(std::chrono::system_clock::now());
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const fs::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         struct stat st {};

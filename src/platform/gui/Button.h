@@ -1,5 +1,6 @@
 #pragma once
-// A GUI button: a click is a pointer that goes down and comes up again over the button,
+// A GUI button: a click is a pointer that goes down and comes up again over the button
+// (or, with actsOnPress, the pointer going down),
 // delivered only while the button is interactable (its own flag and every CanvasGroup above
 // it) and input is on (EventSystem). Only the topmost GUI element under the pointer takes
 // it: a button behind an image, or behind a panel's backdrop, hears nothing.
@@ -28,6 +29,10 @@ public:
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Acts the moment a pointer goes down on it rather than when it comes up again, for
+    // controls played at speed (the lanes): a finger that slides off afterwards has still
+    // tapped it, and its release does nothing more.
+    bool actsOnPress = false;
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool interactable);

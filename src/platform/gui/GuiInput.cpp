@@ -1,6 +1,9 @@
 #include "platform/gui/GuiInput.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "platform/engine/ComponentRole.h"
 #include "platform/engine/Engine.h"
@@ -18,7 +21,8 @@ struct State {
     GuiLayout layout;
     // The world and frame `layout` was collected for.
     std::uint64_t layoutWorld = 0, layoutFrame = 0;
-    Button* pressed = nullptr;
+    // The button each pointer went down on and still holds.
+    std::array<Button*, kPointerCount> pressed{};
 };
 
 State& Shared() {
@@ -67,9 +71,16 @@ PointerListener* FindWheelListener(const GuiLayout& layout, int hit) {
     return nullptr;
 }
 
-void ReleasePress(State& state) {
-    if (state.pressed) state.pressed->SetPressed(false);
-    state.pressed = nullptr;
+// Lets go of the button `pointer` holds; it stays pressed while another finger holds it.
+void ReleasePress(State& state, std::size_t pointer) {
+    Button* button = std::exchange(state.pressed[pointer], nullptr);
+    if (button &&
+        std::find(state.pressed.begin(), state.pressed.end(), button) == state.pressed.end())
+        button->SetPressed(false);
+}
+
+void ReleaseAll(State& state) {
+    for (std::size_t p = 0; p < state.pressed.size(); ++p) ReleasePress(state, p);
 }
 
 }  // namespace
@@ -80,7 +91,8 @@ void GuiInput::Install(Engine& engine) {
 
 void GuiInput::Forget(const Button* button) {
     State& state = Shared();
-    if (state.pressed == button) state.pressed = nullptr;
+    std::replace(state.pressed.begin(), state.pressed.end(), const_cast<Button*>(button),
+                 static_cast<Button*>(nullptr));
 }
 
 void GuiInput::Dispatch() {
@@ -93,7 +105,7 @@ void GuiInput::Dispatch() {
               e.type == InputEventType::Wheel;
     if (!any) return;
     if (!EventSystem::IsInputEnabled()) {
-        ReleasePress(state);
+        ReleaseAll(state);
         return;
     }
 
@@ -113,9 +125,10 @@ void GuiInput::Dispatch() {
         if (!down && !wheel && event.type != InputEventType::PointerUp) continue;
         // A listener of an earlier event may have switched input off.
         if (!EventSystem::IsInputEnabled()) {
-            ReleasePress(state);
+            ReleaseAll(state);
             return;
         }
+        const std::size_t pointer = event.pointer < kPointerCount ? event.pointer : 0;
         if (wheel) {
             const int hit =
                 state.layout.HitTest(event.position, static_cast<int>(state.layout.nodes().size()));
@@ -139,16 +152,18 @@ void GuiInput::Dispatch() {
             const Handler h = FindHandler(state.layout, hit);
             if (h.pointer) {
                 if (down)
-                    h.pointer->NotifyPointerDown(event.position);
+                    h.pointer->NotifyPointerDown(event.position, event.pointer);
                 else
-                    h.pointer->NotifyPointerUp(event.position);
+                    h.pointer->NotifyPointerUp(event.position, event.pointer);
             }
             if (h.button && h.interactable) {
                 if (down) {
-                    ReleasePress(state);
-                    state.pressed = h.button;
+                    ReleasePress(state, pointer);
+                    state.pressed[pointer] = h.button;
                     h.button->SetPressed(true);
-                } else if (h.button == state.pressed) {
+                    // It acts now; the release only lets go of it.
+                    if (h.button->actsOnPress) clicked = h.button;
+                } else if (h.button == state.pressed[pointer] && !h.button->actsOnPress) {
                     clicked = h.button;
                 }
             }
@@ -159,10 +174,8 @@ void GuiInput::Dispatch() {
             }
             break;
         }
-        if (!down) {
-            ReleasePress(state);
-            if (clicked) clicked->Click();
-        }
+        if (!down) ReleasePress(state, pointer);
+        if (clicked) clicked->Click();
     }
 }
 

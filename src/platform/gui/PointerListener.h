@@ -14,6 +14,7 @@
 #include "platform/engine/ComponentRole.h"
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 
 namespace lanesmith::engine {
@@ -36,8 +37,16 @@ public:
     }
     bool HearsWheel() const { return !wheel_.empty(); }
 
-    void NotifyPointerDown(Vector2 point) { Notify(down_, point); }
-    void NotifyPointerUp(Vector2 point) { Notify(up_, point); }
+    void NotifyPointerDown(Vector2 point, int pointer = kMouse) {
+        pointer_ = pointer;
+        Notify(down_, point);
+    }
+    void NotifyPointerUp(Vector2 point, int pointer = kMouse) {
+        pointer_ = pointer;
+        Notify(up_, point);
+    }
+    // The pointer (kMouse or a finger) of the touch being delivered, or of the last one.
+    int pointer() const { return pointer_; }
     void NotifyWheel(Vector2 point, float notches) {
         const std::vector<WheelListener> snapshot = wheel_;
         for (const WheelListener& listener : snapshot) listener(point, notches);
@@ -56,6 +65,7 @@ private:
     std::vector<Listener> down_;
     std::vector<Listener> up_;
     std::vector<WheelListener> wheel_;
+    int pointer_ = kMouse;
 };
 
 }  // namespace lanesmith::engine

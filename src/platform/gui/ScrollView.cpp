@@ -31,7 +31,8 @@ void ScrollView::Awake() {
     if (!self.GetComponent<RectMask>()) self.AddComponent<RectMask>();
     auto* touch = self.GetComponent<PointerListener>();
     if (!touch) touch = self.AddComponent<PointerListener>();
-    touch->AddPointerDownListener([this](Vector2 point) { BeginDrag(point.y); });
+    touch->AddPointerDownListener(
+        [this, touch](Vector2 point) { BeginDrag(touch->pointer(), point.y); });
     touch->AddWheelListener([this](Vector2, float notches) { OnWheel(notches); });
 
     content_ = Object::Create("Content", &self);
@@ -73,8 +74,9 @@ bool ScrollView::MoveTo(float offset) {
     return held == offset;
 }
 
-void ScrollView::BeginDrag(float pointerY) {
+void ScrollView::BeginDrag(int pointer, float pointerY) {
     dragging_ = true;
+    dragPointer_ = pointer;
     velocity_ = 0;
     lastPointerY_ = pointerY;
 }
@@ -86,8 +88,8 @@ void ScrollView::OnWheel(float notches) {
 void ScrollView::Update(float /*dt*/) {
     const float dt = Time::unscaledDeltaTime();
     if (dragging_) {
-        const bool held = Input::GetMouseButton(0);
-        const float pointerY = Input::mousePosition().y;
+        const bool held = Input::PointerHeld(dragPointer_);
+        const float pointerY = Input::PointerPosition(dragPointer_).y;
         const float moved = pointerY - lastPointerY_;
         const float before = offset_;
         MoveTo(offset_ - moved);

@@ -6,9 +6,9 @@
 //
 // The offset is how far the content has moved up: 0 shows its top, MaxOffset() its bottom
 // at the viewport's bottom; both ends are hard stops. A pointer that goes down on the
-// viewport drags the content while held; let go, it glides on, slowing by `deceleration`,
-// until it stops or meets an end. The wheel moves it `wheelStep` units a notch. It runs
-// on unscaled time, so it moves while the game's clock is stopped.
+// viewport drags the content while held (the latest finger to land on it leads); let go, it glides
+// on, slowing by `deceleration`, until it stops or meets an end. The wheel moves it `wheelStep`
+// units a notch. It runs on unscaled time, so it moves while the game's clock is stopped.
 //
 //     ScrollView* list = ScrollView::Create(panel, "List", 40, 300, 640, 800);
 //     CreatePlacedChild(list->content(), "Row", 0, 0, 640, 140);
@@ -62,7 +62,8 @@ protected:
     void OnDisable() override;
 
 private:
-    void BeginDrag(float pointerY);
+    // `pointer` went down on the viewport: the content follows it until it lets go.
+    void BeginDrag(int pointer, float pointerY);
     void OnWheel(float notches);
     // Moves to `offset` within the ends; false when an end stopped it.
     bool MoveTo(float offset);
@@ -73,6 +74,7 @@ private:
     float offset_ = 0;
     float velocity_ = 0;
     float lastPointerY_ = 0;
+    int dragPointer_ = 0;  // the mouse or the finger that drags
     bool dragging_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/UtcStamp.h"
 #include "platform/sdk/DeviceClock.h"
 
 namespace lanesmith::engine {
@@ -21,7 +22,7 @@ using Line = nlohmann::ordered_json;
 
 Line Begin(const char* type) {
     Line line;
-    line["time"] = DeviceClock::UtcStamp(DeviceClock::Now());
+    line["time"] = UtcStamp::Text(DeviceClock::Now());
     line["type"] = type;
     return line;
 }

@@ -3,7 +3,6 @@
 // Time stamps that record when something happened (analytics) use it; waiting periods
 // never do. Tests move it with SetOffset to play a player changing the date.
 #include <chrono>
-#include <string>
 
 namespace lanesmith::engine {
 
@@ -12,8 +11,6 @@ public:
     static std::chrono::system_clock::time_point Now();
     static void SetOffset(std::chrono::seconds offset);
     static std::chrono::seconds Offset();
-    // "2025-03-01T12:34:56.789Z"
-    static std::string UtcStamp(std::chrono::system_clock::time_point when);
 };
 
 }  // namespace lanesmith::engine

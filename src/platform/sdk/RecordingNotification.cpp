@@ -17,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/UtcStamp.h"
 #include "platform/sdk/DeviceClock.h"
 
 namespace lanesmith::engine {
@@ -91,7 +92,7 @@ void RecordingNotification::SendNotification(int id, const std::string& title,
                                              bool hasSound, bool hasVibrate) {
     std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
     const auto due = DeviceClock::Now() + std::chrono::milliseconds(delay);
-    entries_.push_back({id, title, content, small_icon, big_icon, delay, DeviceClock::UtcStamp(due),
+    entries_.push_back({id, title, content, small_icon, big_icon, delay, UtcStamp::Text(due),
                         hasSound, hasVibrate});
     Write();
 }

@@ -197,6 +197,36 @@ Vector2 SdlBackend::Impl::WindowToLayout(int x, int y) const {
         {static_cast<float>(x) * sx, static_cast<float>(y) * sy});
 }
 
+Vector2 SdlBackend::Impl::FingerToLayout(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    return WindowToLayout(static_cast<int>(std::lround(x * static_cast<float>(ww))),
+                          static_cast<int>(std::lround(y * static_cast<float>(wh))));
+}
+
+std::optional<InputEvent> SdlBackend::Impl::FromFinger(const SDL_TouchFingerEvent& finger) {
+    // SDL makes a touch of every mouse press when asked to; the mouse arrives as itself.
+    if (finger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
+    const FingerSlots::Finger id{finger.touchId, finger.fingerId};
+    InputEventType type = InputEventType::PointerMove;
+    int pointer = 0;
+    switch (finger.type) {
+        case SDL_FINGERDOWN:
+            type = InputEventType::PointerDown;
+            pointer = fingers.Land(id);
+            break;
+        case SDL_FINGERUP:
+            type = InputEventType::PointerUp;
+            pointer = fingers.Lift(id);
+            break;
+        default:
+            pointer = fingers.Find(id);
+            break;
+    }
+    if (pointer == 0) return std::nullopt;
+    return InputEvent::Finger(type, pointer, FingerToLayout(finger.x, finger.y));
+}
+
 SdlBackend::SdlBackend(SdlBackendOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
     impl_->Start();
@@ -288,9 +318,17 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                     {e.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp, key});
                 break;
             }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                if (const auto finger = s.FromFinger(e.tfinger)) events.push_back(*finger);
+                break;
+            // SDL also makes mouse events of the first finger: that finger arrives as
+            // itself, so its mouse copy is dropped and a tap counts once.
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+                    break;
                 events.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown
                                                                 : InputEventType::PointerUp,
                                   Key::Unknown, s.WindowToLayout(e.button.x, e.button.y)});
@@ -306,6 +344,7 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                 break;
             }
             case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 events.push_back({InputEventType::PointerMove, Key::Unknown,
                                   s.WindowToLayout(e.motion.x, e.motion.y)});
                 break;

@@ -1,7 +1,8 @@
 #pragma once
 // The backend that draws: a resizable window (or, for screenshots, an offscreen surface
-// with the software renderer), keys by physical position, the mouse as a finger, fonts
-// and SVG sprites rasterised at the size they are drawn, and sound through the mixer.
+// with the software renderer), keys by physical position, the mouse and each finger of a
+// touch screen as pointers of their own, fonts and SVG sprites rasterised at the size they
+// are drawn, and sound through the mixer.
 // No SDL type shows here; everything SDL lives behind `Impl`.
 #include <cstdint>
 #include <filesystem>

@@ -4,8 +4,10 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/backend/sdl/FingerSlots.h"
 #include "platform/backend/sdl/ForegroundState.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -36,6 +38,7 @@ struct SdlBackend::Impl {
     int shortFrames = 0;  // frames in a row that vsync did not hold back
     bool fullscreen = false;
     ForegroundState foreground;
+    FingerSlots fingers;
 
     std::unique_ptr<SdlSpriteCache> sprites;
     std::unique_ptr<SdlTextCache> texts;
@@ -88,6 +91,10 @@ struct SdlBackend::Impl {
     SDL_Rect ToPixels(const Rect& layout) const;
 
     Vector2 WindowToLayout(int x, int y) const;
+    // A finger's position (shares of the window's width and height) on the layout.
+    Vector2 FingerToLayout(float x, float y) const;
+    // A finger event as the game's pointer event; none for a finger it does not follow.
+    std::optional<InputEvent> FromFinger(const SDL_TouchFingerEvent& finger);
 };
 
 }  // namespace lanesmith::engine
