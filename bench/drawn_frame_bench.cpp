@@ -50,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 720, kHeight = 1280;
 
-// --- the game's side ------------------------------------------------------------------
+// The game's side: a frame of the real game, drawn and recorded.
 
 std::vector<DrawCopy> RecordHeaviestFrame(Bench& b) {
     std::vector<DrawCopy> copies;
@@ -81,7 +81,7 @@ std::vector<DrawCopy> LoadCopies(const std::string& file) {
     return copies;
 }
 
-// --- the yardstick --------------------------------------------------------------------
+// The yardstick: the recorded draws replayed bare, with nothing of the game around them.
 
 class BareReplay {
 public:
@@ -204,7 +204,7 @@ private:
     std::vector<Draw> draws_;
 };
 
-// --- figures, filled by the benchmarks and printed side by side at the end -------------
+// Figures, filled by the benchmarks and printed side by side at the end.
 
 struct Figures {
     double gameRenderSeconds = 0, replaySeconds = 0;
@@ -335,7 +335,7 @@ void BM_HeadlessHeaviestFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessHeaviestFrame)->Unit(benchmark::kMicrosecond);
 
-// --- modes of this program for the measurements that need a process of their own -------
+// Modes of this program for the measurements that need a process of their own.
 
 long PeakRssKb() {
     rusage usage{};

@@ -22,9 +22,7 @@ function(lanesmith_test name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # test_support hands on LANESMITH_TEST_ASSETS and finds the fuzz corpora itself.
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    LANESMITH_TEST_ASSETS="${LANESMITH_SOURCE_ASSETS}"
-    LANESMITH_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "LANESMITH_ASSETS=${LANESMITH_SOURCE_ASSETS}")
 endfunction()

@@ -1,5 +1,7 @@
 #include "Router.h"
 
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/post.hpp>
 #include <charconv>
 #include <fstream>
 #include <mutex>
@@ -90,6 +92,23 @@ std::string BearerToken(const std::string& authorization) {
 
 bool IsOrvoPath(std::string_view path, std::string_view pingPath) {
     return path.rfind("/orvo/", 0) == 0 || path.substr(1) == pingPath;
+}
+
+// A write the store queues: the request waits without holding a thread, and resumes on its
+// own loop once the store has the write.
+awaitable<bool> QueuedWrite(Store& store, Uid uid, FieldValue value) {
+    return boost::asio::async_initiate<decltype(boost::asio::use_awaitable),
+                                       void(std::exception_ptr, bool)>(
+        [&store, uid](auto handler, FieldValue value) {
+            auto waiting = std::make_shared<decltype(handler)>(std::move(handler));
+            store.WriteFieldQueued(uid, value, [waiting](std::exception_ptr error, bool changed) {
+                const auto executor = boost::asio::get_associated_executor(*waiting);
+                boost::asio::post(executor, [waiting, error, changed] {
+                    std::move (*waiting)(error, changed);
+                });
+            });
+        },
+        boost::asio::use_awaitable, std::move(value));
 }
 
 }  // namespace
@@ -301,8 +320,14 @@ awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view ui
     const auto value = ParseFieldValue(*field, request.body, error);
     if (!value) co_return Error(400, error);
 
-    auto write = workers_.Run([this, &uid, &value] { return store_.WriteField(*uid, *value); });
-    const bool changed = co_await std::move(write);
+    bool changed = false;
+    if (store_.QueuesWrites()) {
+        auto write = QueuedWrite(store_, *uid, *value);
+        changed = co_await std::move(write);
+    } else {
+        auto write = workers_.Run([this, &uid, &value] { return store_.WriteField(*uid, *value); });
+        changed = co_await std::move(write);
+    }
     if (changed) live_.Changed();
     co_return Json("{\"ok\":true}");
 }

@@ -1,94 +1,21 @@
 #include "SqliteStore.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
-
-#include <chrono>
 
 #include "SqliteSchema.h"
 
 namespace lanesmith::server {
-
-// A prepared statement, reset and unbound after every use.
-class SqliteStore::Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) : db_(db) {
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
-            SQLITE_OK)
-            throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-
-    Statement& Bind(int i, const std::string& text) {
-        Check(sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()),
-                                SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int i, std::int64_t value) {
-        Check(sqlite3_bind_int64(stmt_, i, value));
-        return *this;
-    }
-    Statement& Bind(int i, double value) {
-        Check(sqlite3_bind_double(stmt_, i, value));
-        return *this;
-    }
-    // True while a row is ready.
-    bool Step() {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        const std::string message = sqlite3_errmsg(db_);
-        Reset();
-        if (rc == SQLITE_CONSTRAINT) throw ConstraintError(message);
-        throw StoreError("sqlite: " + message);
-    }
-    void Reset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    bool IsNull(int column) { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-    std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
-    double Double(int column) { return sqlite3_column_double(stmt_, column); }
-    std::string Text(int column) {
-        const auto* text = sqlite3_column_text(stmt_, column);
-        return text ? std::string(reinterpret_cast<const char*>(text),
-                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
-                    : std::string();
-    }
-
-    struct ConstraintError : StoreError {
-        using StoreError::StoreError;
-    };
-
-private:
-    void Check(int rc) {
-        if (rc != SQLITE_OK) throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
-    }
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 namespace {
 
-// Resets its statement however the use ends.
-template <class S>
-class Use {
-public:
-    explicit Use(S& s) : s_(s) {}
-    ~Use() { s_.Reset(); }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-
-private:
-    S& s_;
-};
-
-using sqlite_schema::kSchema;
+// Reads from several threads at once: WAL lets readers run beside the writer, each on the
+// last commit when its statement began.
+constexpr std::size_t kMostIdleReaders = 16;
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
+SqliteStore::SqliteStore(std::filesystem::path path, Durability durability)
+    : path_(std::move(path)) {
     if (path_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path_.parent_path(), ec);
@@ -97,119 +24,124 @@ SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
     // same mode as the database.
     if (const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0)
         ::close(fd);
-    if (sqlite3_open_v2(path_.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("cannot open " + path_.string() + ": " + message);
-    }
+    auto connection = std::make_unique<SqliteConnection>(path_, true);
     try {
-        sqlite3_busy_timeout(db_, 5000);
-        Execute("PRAGMA journal_mode=WAL");
-        Execute("PRAGMA synchronous=NORMAL");
-        Execute(kSchema);
+        connection->Execute("PRAGMA journal_mode=WAL");
+        connection->Execute(durability == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                           : "PRAGMA synchronous=NORMAL");
+        connection->Execute(sqlite_schema::kSchema);
     } catch (const StoreError& e) {
-        sqlite3_close(db_);
-        db_ = nullptr;
         throw StoreError(path_.string() + ": " + e.what());
     }
+    writer_ = std::make_unique<SqliteWriter>(std::move(connection));
 }
 
-SqliteStore::~SqliteStore() {
-    statements_.clear();
-    if (db_) sqlite3_close(db_);
-}
+SqliteStore::~SqliteStore() = default;
 
 std::string SqliteStore::Describe() const {
     return "sqlite:" + path_.string();
 }
 
-void SqliteStore::Execute(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : sqlite3_errmsg(db_);
-        sqlite3_free(error);
-        throw StoreError("sqlite: " + message);
+std::unique_ptr<SqliteConnection> SqliteStore::AcquireReader() {
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!idleReaders_.empty()) {
+            auto reader = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return reader;
+        }
     }
+    auto reader = std::make_unique<SqliteConnection>(path_, false);
+    reader->Execute("PRAGMA query_only=1");
+    return reader;
 }
 
-// Statements are few and fixed (column names come from Field, never from a client), so
-// a short list looked up by text is enough.
-SqliteStore::Statement& SqliteStore::Prepared(const std::string& sql) {
-    for (auto& [text, statement] : statements_)
-        if (text == sql) return *statement;
-    statements_.emplace_back(sql, std::make_unique<Statement>(db_, sql));
-    return *statements_.back().second;
+void SqliteStore::ReleaseReader(std::unique_ptr<SqliteConnection> reader) {
+    std::lock_guard lock(readersMutex_);
+    if (idleReaders_.size() < kMostIdleReaders) idleReaders_.push_back(std::move(reader));
+}
+
+template <class F>
+auto SqliteStore::Read(F read) {
+    auto reader = AcquireReader();
+    auto result = read(*reader);  // on an error the connection is dropped, not reused
+    ReleaseReader(std::move(reader));
+    return result;
 }
 
 std::optional<Uid> SqliteStore::CreateUser(const UserName& name, const std::string& passwordHash,
                                            const std::string& email) {
-    std::lock_guard lock(mutex_);
-    auto& insert = Prepared(
+    return writer_->Call([&](SqliteConnection& c) -> std::optional<Uid> {
+    auto& insert = c.Prepared(
         "INSERT INTO users(username, password_hash, email, created) VALUES(?1, ?2, ?3, ?4) "
         "ON CONFLICT(username) DO NOTHING RETURNING id");
-    Use use(insert);
+    StatementUse use(insert);
     insert.Bind(1, name.text()).Bind(2, passwordHash).Bind(3, email).Bind(4, NowMillis());
     if (!insert.Step()) return std::nullopt;
     const Uid uid{insert.Int(0)};
     while (insert.Step()) {
     }
     return uid;
+    });
 }
 
 std::optional<StoredUser> SqliteStore::FindUser(const UserName& name) {
-    std::lock_guard lock(mutex_);
-    auto& find = Prepared("SELECT id, username, password_hash FROM users WHERE username = ?1");
-    Use use(find);
-    find.Bind(1, name.text());
-    if (!find.Step()) return std::nullopt;
-    return StoredUser{Uid{find.Int(0)}, find.Text(1), find.Text(2)};
+    return Read([&](SqliteConnection& c) -> std::optional<StoredUser> {
+        auto& find =
+            c.Prepared("SELECT id, username, password_hash FROM users WHERE username = ?1");
+        StatementUse use(find);
+        find.Bind(1, name.text());
+        if (!find.Step()) return std::nullopt;
+        return StoredUser{Uid{find.Int(0)}, find.Text(1), find.Text(2)};
+    });
 }
 
 std::optional<std::string> SqliteStore::NameOf(Uid uid) {
-    std::lock_guard lock(mutex_);
-    auto& find = Prepared("SELECT username FROM users WHERE id = ?1");
-    Use use(find);
-    find.Bind(1, uid.number);
-    if (!find.Step()) return std::nullopt;
-    return find.Text(0);
+    return Read([&](SqliteConnection& c) -> std::optional<std::string> {
+        auto& find = c.Prepared("SELECT username FROM users WHERE id = ?1");
+        StatementUse use(find);
+        find.Bind(1, uid.number);
+        if (!find.Step()) return std::nullopt;
+        return find.Text(0);
+    });
 }
 
 void SqliteStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
                            UnixMillis expires) {
-    std::lock_guard lock(mutex_);
-    auto& purge = Prepared("DELETE FROM tokens WHERE expires <= ?1");
+    writer_->Call([&](SqliteConnection& c) {
+    auto& purge = c.Prepared("DELETE FROM tokens WHERE expires <= ?1");
     {
-        Use use(purge);
+        StatementUse use(purge);
         purge.Bind(1, NowMillis());
         purge.Step();
     }
-    auto& insert =
-        Prepared("INSERT OR REPLACE INTO tokens(hash, kind, uid, expires) VALUES(?1, ?2, ?3, ?4)");
-    Use use(insert);
+    auto& insert = c.Prepared(
+        "INSERT OR REPLACE INTO tokens(hash, kind, uid, expires) VALUES(?1, ?2, ?3, ?4)");
+    StatementUse use(insert);
     insert.Bind(1, tokenHash)
         .Bind(2, static_cast<std::int64_t>(kind))
         .Bind(3, uid.number)
         .Bind(4, expires);
     insert.Step();
+    return true;
+    });
 }
 
 std::optional<FoundToken> SqliteStore::FindToken(const std::string& tokenHash, TokenKind kind) {
-    std::lock_guard lock(mutex_);
-    auto& find = Prepared(sqlite_schema::kFindToken);
-    Use use(find);
-    find.Bind(1, tokenHash).Bind(2, static_cast<std::int64_t>(kind)).Bind(3, NowMillis());
-    if (!find.Step()) return std::nullopt;
-    return FoundToken{Uid{find.Int(0)}, find.Int(1)};
+    return Read([&](SqliteConnection& c) {
+        auto& find = c.Prepared(sqlite_schema::kFindToken);
+        StatementUse use(find);
+        find.Bind(1, tokenHash).Bind(2, static_cast<std::int64_t>(kind)).Bind(3, NowMillis());
+        if (!find.Step()) return std::optional<FoundToken>();
+        return std::optional<FoundToken>(FoundToken{Uid{find.Int(0)}, find.Int(1)});
+    });
 }
 
 std::optional<Uid> SqliteStore::TakeToken(const std::string& tokenHash, TokenKind kind) {
-    std::lock_guard lock(mutex_);
+    return writer_->Call([&](SqliteConnection& c) -> std::optional<Uid> {
     auto& take =
-        Prepared("DELETE FROM tokens WHERE hash = ?1 AND kind = ?2 RETURNING uid, expires");
-    Use use(take);
+        c.Prepared("DELETE FROM tokens WHERE hash = ?1 AND kind = ?2 RETURNING uid, expires");
+    StatementUse use(take);
     take.Bind(1, tokenHash).Bind(2, static_cast<std::int64_t>(kind));
     if (!take.Step()) return std::nullopt;
     const Uid uid{take.Int(0)};
@@ -218,27 +150,44 @@ std::optional<Uid> SqliteStore::TakeToken(const std::string& tokenHash, TokenKin
     }
     if (!live) return std::nullopt;
     return uid;
+    });
 }
 
-bool SqliteStore::WriteField(Uid uid, const FieldValue& value) {
-    std::lock_guard lock(mutex_);
-    auto& upsert = Prepared(sqlite_schema::UpsertSql(value.field));
-    Use use(upsert);
+namespace {
+
+// One member of a record; true when the record changed.
+bool Upsert(SqliteConnection& c, Uid uid, const FieldValue& value) {
+    auto& upsert = c.Prepared(sqlite_schema::UpsertSql(value.field));
+    StatementUse use(upsert);
     upsert.Bind(1, uid.text());
     if (value.field == Field::Name)
         upsert.Bind(2, value.name);
     else
         upsert.Bind(2, value.score);
     upsert.Step();
-    return sqlite3_changes(db_) > 0;
+    return c.Changes() > 0;
+}
+
+}  // namespace
+
+bool SqliteStore::WriteField(Uid uid, const FieldValue& value) {
+    return writer_->Call([&](SqliteConnection& c) { return Upsert(c, uid, value); });
+}
+
+void SqliteStore::WriteFieldQueued(Uid uid, const FieldValue& value, WriteDone done) {
+    auto changed = std::make_shared<bool>(false);
+    writer_->Submit([uid, value, changed](SqliteConnection& c) { *changed = Upsert(c, uid, value); },
+                    [changed, done = std::move(done)](std::exception_ptr error) {
+                        done(error, !error && *changed);
+                    });
 }
 
 std::vector<LeaderRecord> SqliteStore::TopRecords(Field field, int limit) {
-    std::lock_guard lock(mutex_);
+    return Read([&](SqliteConnection& c) {
     const std::string column = FieldName(field);
-    auto& top = Prepared("SELECT uid, name, max_dps, max_combo, earn_gold FROM records WHERE " +
+    auto& top = c.Prepared("SELECT uid, name, max_dps, max_combo, earn_gold FROM records WHERE " +
                          column + " IS NOT NULL ORDER BY " + column + " DESC, uid DESC LIMIT ?1");
-    Use use(top);
+    StatementUse use(top);
     top.Bind(1, static_cast<std::int64_t>(limit));
     std::vector<LeaderRecord> records;
     while (top.Step()) {
@@ -249,37 +198,52 @@ std::vector<LeaderRecord> SqliteStore::TopRecords(Field field, int limit) {
             if (!top.IsNull(2 + i)) record.scores[i] = top.Double(2 + i);
         records.push_back(std::move(record));
     }
-    return {records.rbegin(), records.rend()};
+    return std::vector<LeaderRecord>(records.rbegin(), records.rend());
+    });
 }
 
 std::optional<BoardPlace> SqliteStore::PlaceOf(Field field, Uid uid) {
-    std::lock_guard lock(mutex_);
+    return Read([&](SqliteConnection& c) -> std::optional<BoardPlace> {
+    // One read transaction: the value, the rank and the total from the same commit.
+    c.Execute("BEGIN");
+    struct End {
+        SqliteConnection& c;
+        ~End() {
+            try {
+                c.Execute("COMMIT");
+            } catch (const StoreError&) {
+            }
+        }
+    } end{c};
     const std::string column = FieldName(field);
-    auto& own = Prepared("SELECT " + column + " FROM records WHERE uid = ?1");
+    auto& own = c.Prepared("SELECT " + column + " FROM records WHERE uid = ?1");
     BoardPlace place;
     {
-        Use use(own);
+        StatementUse use(own);
         own.Bind(1, uid.text());
         if (!own.Step() || own.IsNull(0)) return std::nullopt;
         place.value = own.Double(0);
     }
-    auto& above = Prepared("SELECT COUNT(*) FROM records WHERE " + column + " > ?1");
+    auto& above = c.Prepared("SELECT COUNT(*) FROM records WHERE " + column + " > ?1");
     {
-        Use use(above);
+        StatementUse use(above);
         above.Bind(1, place.value);
         above.Step();
         place.rank = above.Int(0) + 1;
     }
-    auto& total = Prepared("SELECT COUNT(*) FROM records WHERE " + column + " IS NOT NULL");
-    Use use(total);
+    auto& total = c.Prepared("SELECT COUNT(*) FROM records WHERE " + column + " IS NOT NULL");
+    StatementUse use(total);
     total.Step();
     place.total = total.Int(0);
     return place;
+    });
 }
 
 void SqliteStore::Flush() {
-    std::lock_guard lock(mutex_);
-    Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    writer_->CallAlone([](SqliteConnection& c) {
+        c.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        return true;
+    });
 }
 
 }  // namespace lanesmith::server

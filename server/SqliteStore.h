@@ -1,21 +1,26 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode. Every statement is prepared once with
 // bound parameters; one index per score column serves the ordered queries and the ranks.
-// One connection serves all threads, one call at a time.
+// Reads run in parallel, each on a pooled read connection; every write goes to the one
+// writer, which commits the writes waiting together (see SqliteWriter).
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "SqliteConnection.h"
+#include "SqliteWriter.h"
 #include "Store.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace lanesmith::server {
 
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(std::filesystem::path path);
+    // Full: each commit is synced to disk before its writes are acknowledged, so they
+    // survive a power loss; Normal: they survive the process ending, a power loss may take
+    // the last ones.
+    enum class Durability { Normal, Full };
+    explicit SqliteStore(std::filesystem::path path, Durability durability = Durability::Normal);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -30,19 +35,22 @@ public:
     std::optional<FoundToken> FindToken(const std::string& tokenHash, TokenKind kind) override;
     std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) override;
     bool WriteField(Uid uid, const FieldValue& value) override;
+    bool QueuesWrites() const override { return true; }
+    void WriteFieldQueued(Uid uid, const FieldValue& value, WriteDone done) override;
     std::vector<LeaderRecord> TopRecords(Field field, int limit) override;
     std::optional<BoardPlace> PlaceOf(Field field, Uid uid) override;
     void Flush() override;
 
 private:
-    class Statement;
-    void Execute(const char* sql);
-    Statement& Prepared(const std::string& sql);
+    std::unique_ptr<SqliteConnection> AcquireReader();
+    void ReleaseReader(std::unique_ptr<SqliteConnection> reader);
+    template <class F>
+    auto Read(F read);
 
     std::filesystem::path path_;
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_;
-    std::vector<std::pair<std::string, std::unique_ptr<Statement>>> statements_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
+    std::unique_ptr<SqliteWriter> writer_;
 };
 
 }  // namespace lanesmith::server

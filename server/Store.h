@@ -5,6 +5,7 @@
 // several threads at once. A store that fails throws StoreError.
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,6 +77,14 @@ public:
     // Writes one member of `uid`'s record. Scores keep the best: a lower value leaves the
     // stored one. True when the record changed.
     virtual bool WriteField(Uid uid, const FieldValue& value) = 0;
+    // The same without blocking, where the store can queue writes (QueuesWrites()): `done`
+    // runs on one of the store's own threads once the write is stored, with null or the
+    // error, and whether the record changed. Completions come in the order of the calls.
+    using WriteDone = std::function<void(std::exception_ptr, bool)>;
+    virtual bool QueuesWrites() const { return false; }
+    virtual void WriteFieldQueued(Uid uid, const FieldValue& value, WriteDone done) {
+        done(nullptr, WriteField(uid, value));
+    }
     // The `limit` records with the largest `field`, smallest first; ties by uid text.
     virtual std::vector<LeaderRecord> TopRecords(Field field, int limit) = 0;
     virtual std::optional<BoardPlace> PlaceOf(Field field, Uid uid) = 0;

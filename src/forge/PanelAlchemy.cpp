@@ -1,5 +1,6 @@
 #include "forge/PanelAlchemy.h"
 
+#include <cassert>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "data/Datas.h"
 #include "data/WeaponDataDictionary.h"
 #include "forge/AlchemyAnimation.h"
+#include "forge/ForgeOdds.h"
 #include "forge/PopupAlchemyResult.h"
 #include "forge/PopupAlchemyResult_Fail.h"
 #include "forge/PopupAlchemyResult_Success.h"
@@ -15,7 +17,6 @@
 #include "frame/GameSystem.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Image.h"
@@ -47,13 +48,19 @@ std::string ChanceText(float chance) {
 void SetButton(engine::Object* object, engine::Button* button, engine::Object* greyed, bool shown,
                bool interactable) {
     SetActiveSelf(object, shown);
-    if (button) button->SetInteractable(interactable);
+    button->SetInteractable(interactable);
     SetActiveSelf(greyed, !interactable);
 }
 
 }  // namespace
 
 void PanelAlchemy::OnPostInit() {
+    // The references every refresh writes to are checked once, here, as the panel starts.
+    assert(text_weaponName && text_chance && text_gold && obj_price && text_damage &&
+           "PanelAlchemy: the scene must wire the name, chance, price and damage labels");
+    assert(obj_button_enhance && btn_enhance && obj_button_upgrade && btn_upgrade &&
+           "PanelAlchemy: the scene must wire both forge buttons and their objects");
+    assert(obj_maxLevel && sword_sr && "PanelAlchemy: the scene must wire the marker and sword");
     SetActiveSelf(obj_attached, false);
     if (alchemyAnimation) alchemyAnimation->SetActive(false);
 }
@@ -77,16 +84,16 @@ void PanelAlchemy::LoadWeapon(int enhanceLevel, int gradeLevel) {
     const UserStats* stats = Record();
     if (!weapons || !stats) return;
     const WeaponData& cur = weapons->GetWeaponWithEnhanceGrade(enhanceLevel, gradeLevel);
-    if (text_weaponName) text_weaponName->SetText(cur.WeaponName());
-    if (sword_sr) sword_sr->SetSprite(DynamicResourceSystem::GetSprite(cur.ImageName));
+    text_weaponName->SetText(cur.WeaponName());
+    sword_sr->SetSprite(DynamicResourceSystem::GetSprite(cur.ImageName));
 
     if (weapons->IsMaximumLevel(enhanceLevel, gradeLevel)) {
         SetActiveSelf(obj_maxLevel, true);
-        if (text_chance) text_chance->SetText("");
+        text_chance->SetText("");
         // Kept for the record's sake, but nothing is for sale here: the plate goes.
-        if (text_gold) text_gold->SetText("<color=red>0</color>");
+        text_gold->SetText("<color=red>0</color>");
         SetActiveSelf(obj_price, false);
-        if (text_damage) text_damage->SetText(BigNumbConversion::ConvertToString(cur.Damage));
+        text_damage->SetText(BigNumbConversion::ConvertToString(cur.Damage));
         SetButton(obj_button_enhance, btn_enhance, obj_enhance_greyed, false, false);
         SetButton(obj_button_upgrade, btn_upgrade, obj_upgrade_greyed, false, false);
         return;
@@ -96,17 +103,15 @@ void PanelAlchemy::LoadWeapon(int enhanceLevel, int gradeLevel) {
     const WeaponData& next = weapons->GetNextWeaponWithEnhanceGrade(enhanceLevel, gradeLevel);
     const double price = weapons->CalculateAlchemyPrice(next);
     const bool affordable = stats->Wallet().Gold() >= price;
-    const bool upgrade = enhanceLevel == 10;
+    const bool upgrade = ForgeOdds::IsUpgradeStep(enhanceLevel);
     SetButton(obj_button_enhance, btn_enhance, obj_enhance_greyed, !upgrade, affordable);
     SetButton(obj_button_upgrade, btn_upgrade, obj_upgrade_greyed, upgrade, affordable);
 
     const std::string priceText = BigNumbConversion::ConvertToString(price);
-    if (text_gold)
-        text_gold->SetText(affordable ? priceText : "<color=red>" + priceText + "</color>");
-    if (text_chance) text_chance->SetText(ChanceText(next.ChanceToAlchemy));
-    if (text_damage)
-        text_damage->SetText(BigNumbConversion::ConvertToString(cur.Damage) + "  \u2192  " +
-                             BigNumbConversion::ConvertToString(next.Damage));
+    text_gold->SetText(affordable ? priceText : "<color=red>" + priceText + "</color>");
+    text_chance->SetText(ChanceText(next.ChanceToAlchemy));
+    text_damage->SetText(BigNumbConversion::ConvertToString(cur.Damage) + "  \u2192  " +
+                         BigNumbConversion::ConvertToString(next.Damage));
 }
 
 bool PanelAlchemy::CanDoAlchemyAction() const {
@@ -141,47 +146,19 @@ void PanelAlchemy::ForgeWeapon() {
     }
     wallet.SetGold(wallet.Gold() - next.Gold);
 
-    const float chance = next.ChanceToAlchemy;
-    const float roll = engine::Random::Range(0.0f, 100.0f);
-    const bool enhance = next.Enhance != 0;
+    const bool enhance = ForgeOdds::IsEnhance(next);
     UserTracking& tracking = stats->Tracking();
     tracking.AddValue(enhance ? TrackingKeys::EnhanceAll : TrackingKeys::UpgradeAll, 1);
-
-    PopupAlchemyResult* popup = UISystem::GetPopup<PopupAlchemyResult>();
-    const bool success = roll < chance;
-    if (success) {
-        infoChange = true;
-        wpEnhance = next.Enhance;
-        wpGrade = next.Grade;
-        if (popup && popup->Success()) {
-            popup->Success()->SetNewName(next.WeaponName());
-            popup->Success()->SetNewDamage(cur.Damage, next.Damage);
-            popup->Success()->SetWeapon(next);
-        }
-    } else {
-        const WeaponData* shown = &cur;
-        std::string log;
-        if (enhance) {
-            tracking.AddValue(TrackingKeys::EnhanceFail, 1);
-            log = "Enhance failed! Please try again!";
-        } else {
-            tracking.AddValue(TrackingKeys::UpgradeFail, 1);
-            if (engine::Random::Range(0.0f, 100.0f) < 50) {
-                wpEnhance = cur.Enhance - engine::Random::Range(1, 4);
-                wpGrade = cur.Grade;
-                infoChange = true;
-                log = "upgrade failed! your weapon's level is dropped to +" +
-                      std::to_string(wpEnhance);
-                shown = &weapons->GetWeaponWithEnhanceGrade(wpEnhance, wpGrade);
-            } else {
-                log = "luckily! your weapon is not harmed!";
-            }
-        }
-        if (popup && popup->Fail()) {
-            popup->Fail()->SetLog(log);
-            popup->Fail()->SetWeapon(*shown);
-        }
+    const ForgeOdds::Attempt attempt = ForgeOdds::Resolve(cur, next, ForgeOdds::FromRandom());
+    const bool success = attempt.IsSuccess();
+    infoChange = attempt.ChangesWeapon();
+    if (infoChange) {
+        wpEnhance = attempt.enhance;
+        wpGrade = attempt.grade;
     }
+    if (!success)
+        tracking.AddValue(enhance ? TrackingKeys::EnhanceFail : TrackingKeys::UpgradeFail, 1);
+    FillResult(attempt, cur, next);
 
     pending_ = true;
     if (!alchemyAnimation) {
@@ -193,6 +170,38 @@ void PanelAlchemy::ForgeWeapon() {
     else
         alchemyAnimation->SetCallback([this] { ShowFailPopup(); });
     alchemyAnimation->StartForging();
+}
+
+void PanelAlchemy::FillResult(const ForgeOdds::Attempt& attempt, const WeaponData& cur,
+                              const WeaponData& next) {
+    PopupAlchemyResult* popup = UISystem::GetPopup<PopupAlchemyResult>();
+    if (!popup) return;
+    const WeaponData* shown = &cur;
+    std::string log;
+    switch (attempt.outcome) {
+        case ForgeOdds::Outcome::Success:
+            if (popup->Success()) {
+                popup->Success()->SetNewName(next.WeaponName());
+                popup->Success()->SetNewDamage(cur.Damage, next.Damage);
+                popup->Success()->SetWeapon(next);
+            }
+            return;
+        case ForgeOdds::Outcome::EnhanceFailed:
+            log = "Enhance failed! Please try again!";
+            break;
+        case ForgeOdds::Outcome::UpgradeDropped:
+            log = "upgrade failed! your weapon's level is dropped to +" +
+                  std::to_string(attempt.enhance);
+            shown = &Weapons()->GetWeaponWithEnhanceGrade(attempt.enhance, attempt.grade);
+            break;
+        case ForgeOdds::Outcome::UpgradeUnharmed:
+            log = "luckily! your weapon is not harmed!";
+            break;
+    }
+    if (popup->Fail()) {
+        popup->Fail()->SetLog(log);
+        popup->Fail()->SetWeapon(*shown);
+    }
 }
 
 void PanelAlchemy::PressForgeButton() {

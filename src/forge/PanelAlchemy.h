@@ -1,6 +1,7 @@
 #pragma once
 // The forge: the weapon, its next step up the ladder (enhance below +10, upgrade at +10),
-// the step's price and chance, and the button that pays for one attempt.
+// the step's price and chance, and the button that pays for one attempt. The rules of an
+// attempt (its odds, what a failure costs) are ForgeOdds; this panel pays, counts and shows.
 //
 // An attempt has two moments. At the press the price is paid (the header's gold drops),
 // the counters move, the outcome is drawn and the result popup is filled; the forging
@@ -17,6 +18,7 @@
 // the result and then land on the forge. After a result closes, the buttons take no press
 // until the pointer has rested (no press, nothing held) for `rearmDelay` seconds: one burst
 // of taps pays for one attempt, however long it goes on.
+#include "forge/ForgeOdds.h"
 #include "ui/OrderedPanel.h"
 
 namespace lanesmith {
@@ -83,6 +85,9 @@ protected:
     void Update(float dt) override;
 
 private:
+    // The result popup's views for `attempt`, filled at the press and shown at completion.
+    void FillResult(const ForgeOdds::Attempt& attempt, const WeaponData& cur,
+                    const WeaponData& next);
     void CompleteAttempt(bool success);
 
     bool pending_ = false;

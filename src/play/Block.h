@@ -17,7 +17,7 @@ struct Sprite;
 
 class Block : public FactoryInstance {
 public:
-    // Shared by every block; BlockController refreshes the floats every frame.
+    // Shared by every block; BlockController::OnInit sets them from its tuning.
     static inline float blockLerpSpeed = 0.25f;
     static inline float minPosition = 0.5f;
     static inline float fadeTime = 0.2f;

@@ -10,6 +10,7 @@
 #include "play/Block.h"
 #include "play/BlockFactory.h"
 #include "play/GameplayController.h"
+#include "play/LaneKeyGate.h"
 #include "play/PopupGameplay.h"
 #include "play/PopupGameplay_ButtonArrow.h"
 #include "sound/SoundSystem.h"
@@ -30,7 +31,8 @@ int PercentOf(int part, int whole) {
 
 void PlayEffect(const std::string& name) {
     if (name.empty()) return;
-    if (SoundEffect* effects = SoundSystem::soundEffects()) effects->PlaySoundEffect(name, 0.6f);
+    if (SoundEffect* effects = SoundSystem::soundEffects())
+        effects->PlaySoundEffect(name, BlockController::kEffectVolume);
 }
 
 void FillLane(Object* lane, std::vector<BlockController::BlockPosition>& slots) {
@@ -74,12 +76,8 @@ void BlockController::OnInit() {
 }
 
 void BlockController::Update(float /*dt*/) {
-    Block::blockLerpSpeed = blockLerpSpeed;
-    Block::minPosition = minPosition;
-    Block::fadeTime = fadeTime;
-    Block::scaleMultiply = scaleMultiply;
     if (State() != GameplayState::Normal) return;
-    if (keysAccepted && !keysAccepted()) return;
+    if (keyGate && !keyGate->AcceptsKeys()) return;
     if (Input::GetKeyDown(Key::A)) TouchLeft();
     if (Input::GetKeyDown(Key::D)) TouchRight();
 }
@@ -173,7 +171,7 @@ void BlockController::SpawnDualBlock() {
     Block* right = factory->GetInstance();
     const bool swordOnLeft = engine::Random::Range(0, 2) == 1;
     const BlockState hazard =
-        engine::Random::Range(0, 7) == 0 ? BlockState::Poison : BlockState::Trap;
+        engine::Random::Range(0, kPoisonOneIn) == 0 ? BlockState::Poison : BlockState::Trap;
     left->SetState(swordOnLeft ? BlockState::Sword : hazard);
     right->SetState(swordOnLeft ? hazard : BlockState::Sword);
     blockLefts.push_back(left);

@@ -8,7 +8,6 @@
 //   OnHitBlockAll(state)   every resolved block, auto-combo hits included
 // Every `comboMark` swords in a row start an auto-combo that hits `autoHitCount` times by
 // itself, at intervals growing from `autoComboTick` to `maxAutoComboTick`.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,16 @@ struct Sprite;
 
 class Block;
 class BlockFactory;
+class LaneKeyGate;
 
 class BlockController : public BaseController {
 public:
+    // A new pair puts its sword on either lane alike; one hazard in kPoisonOneIn is poison,
+    // the others traps.
+    static constexpr int kPoisonOneIn = 7;
+    // The volume of the combo and trap effects.
+    static constexpr float kEffectVolume = 0.6f;
+
     struct BlockPosition {
         engine::Transform* transform = nullptr;
         float alpha = 1;
@@ -39,13 +45,13 @@ public:
     OnAction<> OnUserFirstAction;
 
     BlockFactory* factory = nullptr;  // authored
-    // Whether keys A and D may tap the lanes now; unset: always. The scene makes them
-    // follow the lane buttons, so a key cannot play the run behind a popup.
-    std::function<bool()> keysAccepted;
+    // Authored: decides whether keys A and D may tap the lanes now; unset: always.
+    const LaneKeyGate* keyGate = nullptr;
     std::vector<BlockPosition> lefts;
     std::vector<BlockPosition> rights;
 
-    // Tuning.
+    // Tuning. The first four and the sprites are shared by every block: OnInit hands them
+    // to Block's statics, so a change after the field is prepared does not reach the blocks.
     float blockLerpSpeed = 0.25f;
     float minPosition = 0.5f;
     float fadeTime = 0.2f;

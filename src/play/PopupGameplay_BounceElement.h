@@ -8,8 +8,8 @@ namespace lanesmith {
 class PopupGameplay_BounceElement : public engine::Component {
 public:
     // Shared by every pulse.
-    static inline float minDist = 0.005f;
-    static inline float bounceTime = 0.33f;
+    static constexpr float minDist = 0.005f;
+    static constexpr float bounceTime = 0.33f;
 
     virtual void Bounce() {}
 };

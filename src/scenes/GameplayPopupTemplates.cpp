@@ -3,17 +3,13 @@
 #include <vector>
 
 #include "platform/engine/Config.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Resources.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CanvasGroup.h"
-#include "platform/gui/EventSystem.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Text.h"
 #include "platform/gui/Widgets.h"
-#include "platform/render/Sprite.h"
 #include "play/BlockController.h"
 #include "play/CoinController.h"
 #include "play/CoinText.h"
@@ -22,6 +18,7 @@
 #include "play/CombatText.h"
 #include "play/CombatTextFactory.h"
 #include "play/GameplayController.h"
+#include "play/LaneKeyGate.h"
 #include "play/PanelGameplay_SingleBounceElement.h"
 #include "play/PopupGameResult.h"
 #include "play/PopupGameplay.h"
@@ -31,7 +28,6 @@
 #include "scenes/GameplayTemplates.h"
 #include "scenes/LabelShadow.h"
 #include "scenes/UIBuild.h"
-#include "ui/Popup.h"
 #include "ui/UISystem.h"
 
 namespace lanesmith {
@@ -55,32 +51,11 @@ constexpr Color kGold{1, 0.84f, 0.25f, 1};
 constexpr Color kShadow{0.08f, 0.06f, 0.1f, 0.55f};
 constexpr Color kCombo{1, 0.64f, 0.2f, 1};  // the auto-combo's warm orange
 
-// The result rows, on ui_row stretched to kRowWidth: its icon well spans 18 to 118 of the
-// sprite's 640 units of width, and sits a little above the middle (the plate has a shadow).
-constexpr float kRowX = 40, kRowWidth = 520, kRowHeight = 84;
-constexpr float kRowWellX = kRowWidth * 68 / 640;
-constexpr float kRowWellCentre = 66.0f / 140;  // of the row's height
-constexpr float kRowIcon = 52;
-constexpr float kCaptionX = kRowWidth * 132 / 640;
-constexpr float kValueRight = kRowWidth - 20;
-
-const engine::Sprite* SpriteOf(const std::string& id) {
-    const engine::Sprite* sprite = engine::SpriteLibrary::Find(id);
-    if (!sprite)
-        engine::Log::Warning("the HUD names the sprite \"" + id + "\", which does not exist");
-    return sprite;
-}
-
-Vector3 VectorOf(const Config& config, const char* key) {
-    const std::vector<float> v = config.Floats(key);
-    if (v.size() != 3) throw engine::ConfigError(config.path() + "." + key + " needs three values");
-    return {v[0], v[1], v[2]};
-}
-
 // The HUD's images take no touches unless asked; a null `sprite` is a plain rectangle.
 Image* AddImage(Object* object, const char* sprite, Color color = Color::White(),
                 bool raycast = false) {
-    return engine::AttachImage(object, sprite ? SpriteOf(sprite) : nullptr, color, raycast);
+    return engine::AttachImage(object, sprite ? uibuild::SpriteOf(sprite) : nullptr, color,
+                               raycast);
 }
 
 Text* AddLabel(Object* object, std::string text, int size, Color color,
@@ -161,25 +136,13 @@ Image* MakeBar(Object* parent, const char* name, float x, float y, float w, floa
     return AddImage(fillObject, "ui_bar_fill", fill);
 }
 
-}  // namespace
+// The HUD's widgets, each under `root`, the HUD's object, in drawing order.
 
-Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const Config& tuning) {
-    const Config own = tuning.Child("PopupGameplay");
-    const Config combatTuning = tuning.Child("CombatController");
-    const Vector3 single = VectorOf(own, "singleBounceVector");
-    const Vector3 twice = VectorOf(own, "doubleBounceVector");
-
-    Object* root = CreateStretchedChild(popupRoot, "PopupGameplay");
-    auto* hud = root->AddComponent<PopupGameplay>();
-    hud->gameplay = gameplay;
-    hud->sprite_wave_unlock = SpriteOf(own.String("sprite_wave_unlock"));
-    hud->sprite_wave_lock = SpriteOf(own.String("sprite_wave_lock"));
-    hud->stunCaptionHoldShare = own.Float("stunCaptionHoldShare");
-    hud->resumeDelay = own.Float("resumeDelay");
-
-    // Lane buttons first, so every display drawn later sits above them; none of the
-    // displays over the lanes takes the pointer.
-    BlockController* blocks = gameplay->blockController;
+// The lane buttons, with their arrows and the gate that lets the keys follow them. They
+// come first, so every display drawn later sits above them; none of the displays over the
+// lanes takes the pointer.
+void BuildLaneButtons(Object* root, PopupGameplay* hud, BlockController* blocks,
+                      const Config& own) {
     // A lane takes the tap as the finger lands, wherever it slides afterwards.
     Object* left = CreatePlacedChild(root, "ButtonLeft", 0, 690, 360, 590);
     hud->button_Left = left->AddComponent<Button>();
@@ -189,17 +152,9 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     hud->button_Right = right->AddComponent<Button>();
     hud->button_Right->actsOnPress = true;
     hud->button_Right->AddClickListener([blocks] { blocks->TouchRight(); });
-    // Keys follow the lane buttons: no input while it is off, none while a popup (a
-    // tutorial page, the curtain) lies over the HUD.
-    blocks->keysAccepted = [hud] {
-        if (!engine::EventSystem::IsInputEnabled() || hud->IsPaused()) return false;
-        const Object& self = hud->gameObject();
-        const std::vector<Object*>& siblings = self.parent()->children();
-        for (std::size_t i = static_cast<std::size_t>(self.GetSiblingIndex()) + 1;
-             i < siblings.size(); ++i)
-            if (siblings[i]->activeSelf() && siblings[i]->GetComponent<Popup>()) return false;
-        return true;
-    };
+    auto* keyGate = root->AddComponent<LaneKeyGate>();
+    keyGate->hud = hud;
+    blocks->keyGate = keyGate;
     Object* arrowLeft = CreatePlacedChild(left, "ArrowLeft", 14, 430, 104, 104);
     AddImage(arrowLeft, "lane_arrow_left");
     hud->buttonArr_LeftButton = arrowLeft->AddComponent<PopupGameplay_ButtonArrow>();
@@ -209,10 +164,15 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     for (PopupGameplay_ButtonArrow* arrow :
          {hud->buttonArr_LeftButton, hud->buttonArr_RightButton}) {
         arrow->spd = own.Float("arrowSpd");
-        arrow->target = VectorOf(own, "arrowTarget");
+        arrow->target = uibuild::Vector3Of(own, "arrowTarget");
     }
+}
 
-    // Header: the current map on the left, the next on the right, the waves between.
+// The header: the current map on the left, the next on the right, the waves between.
+void BuildHeader(Object* root, PopupGameplay* hud, const Config& own) {
+    const Vector3 single = uibuild::Vector3Of(own, "singleBounceVector");
+    hud->sprite_wave_unlock = uibuild::SpriteOf(own.String("sprite_wave_unlock"));
+    hud->sprite_wave_lock = uibuild::SpriteOf(own.String("sprite_wave_lock"));
     Object* header = CreatePlacedChild(root, "Header", 0, 0, 720, 160);
     AddImage(header, "ui_header");
     Object* previousMap = CreatePlacedChild(header, "CurrentMap", 22, 18, 116, 116);
@@ -240,11 +200,14 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     }
     hud->text_wave = AddLabel(CreatePlacedChild(header, "WaveText", 180, 84, 360, 48), "Wave 1/10",
                               32, Color::White());
+}
 
-    // Gold on the left, the combo on the right.
+// Gold on the left, the combo on the right.
+void BuildGoldAndCombo(Object* root, PopupGameplay* hud, const Config& own) {
     Object* goldIcon = CreatePlacedChild(root, "GoldIcon", 22, 172, 54, 54);
     AddImage(goldIcon, "gold_icon");
-    hud->bounceEle_goldIcon = AddBounce<PopupGameplay_DoubleBounceElement>(goldIcon, twice);
+    hud->bounceEle_goldIcon = AddBounce<PopupGameplay_DoubleBounceElement>(
+        goldIcon, uibuild::Vector3Of(own, "doubleBounceVector"));
     hud->text_gold = AddShadowedLabel(root, "GoldText", 86, 172, 280, 54, "0", 38, kGold,
                                       TextAnchor::MiddleLeft);
     AddShadowedLabel(root, "ComboLabel", 400, 172, 150, 54, "COMBO", 26, Color::White(),
@@ -256,24 +219,33 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     auto* percentRect = percent->GetComponent<RectTransform>();
     percentRect->pivot = {1, 0.5f};
     percentRect->Place(556, 172, 142, 54);
-    hud->bounceEle_percent = AddBounce<PanelGameplay_SingleBounceElement>(percent, single);
+    hud->bounceEle_percent = AddBounce<PanelGameplay_SingleBounceElement>(
+        percent, uibuild::Vector3Of(own, "singleBounceVector"));
+}
 
-    // The monster's hit points.
+// The monster's hit points.
+void BuildHpBar(Object* root, PopupGameplay* hud) {
     hud->image_hpbar = MakeBar(root, "HpBar", 110, 244, 500, 40, {1, 0.35f, 0.3f, 1});
     hud->text_hp = AddShadowedLabel(root, "HpText", 110, 240, 500, 48, "0", 30, Color::White());
+}
 
-    // How to play, until the first tap.
+// How to play, until the first tap.
+void BuildHowToPlayButton(Object* root, PopupGameplay* hud) {
     Object* howTo = CreatePlacedChild(root, "HowToPlay", 622, 236, 76, 76);
     AddImage(howTo, "icon_tutorial", Color::White(), true);
     howTo->AddComponent<Button>()->AddClickListener([hud] { hud->HowToPlay(); });
     hud->object_buttonHowtoPlay = howTo;
+}
 
-    // The countdown.
+// The countdown.
+void BuildTimeBar(Object* root, PopupGameplay* hud) {
     hud->image_timebar = MakeBar(root, "TimeBar", 60, 650, 600, 32, {0.45f, 0.9f, 1, 1});
     Object* notice = CreatePlacedChild(root, "TimeBarNotice", 60, 664, 600, 4);
     hud->image_timeBarNotice = AddImage(notice, "ui_white");
+}
 
-    // The auto-combo at work, between the monster and the lanes it plays by itself.
+// The auto-combo at work, between the monster and the lanes it plays by itself.
+void BuildAutoComboSign(Object* root, PopupGameplay* hud, const Config& own) {
     Object* autoCombo = CreatePlacedChild(root, "AutoCombo", 220, 700, 280, 64);
     autoCombo->SetActive(false);
     AddImage(autoCombo, "ui_button");
@@ -282,8 +254,11 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     pulse->pulseScale = own.Float("autoComboPulseScale");
     pulse->pulseRate = own.Float("autoComboPulseRate");
     hud->object_autoCombo = autoCombo;
+}
 
-    // Floating texts above the field and the bars.
+// The damage and gold numbers that float above the field and the bars: the pools of both
+// kinds of text are parented here.
+void BuildFloatingTexts(Object* root, GameplayController* gameplay, const Config& combatTuning) {
     Object* texts = CreateStretchedChild(root, "FloatingTexts");
     Object* spawn = Object::Create("CombatTextSpawnpoint", texts);
     const std::vector<float> at = combatTuning.Floats("combatTextSpawnpoint");
@@ -299,27 +274,33 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     CoinController* coins = gameplay->coinController;
     coins->coinTextFactory->instanceTemplate = MakeCoinText;
     coins->coinTextFactory->root = texts;
+}
 
-    // The stun overlay over the lanes.
+// The stun overlay over the lanes, with a caption that has its own fade: it must stay
+// readable while the tint fades.
+void BuildStunOverlay(Object* root, PopupGameplay* hud) {
     Object* freeze = CreatePlacedChild(root, "FreezeUI", 0, 690, 720, 590);
     hud->image_FreezeUI = AddImage(freeze, nullptr, {0.55f, 0.8f, 1, 0.4f});
     freeze->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     AddImage(CreatePlacedChild(freeze, "Stars", 240, 170, 240, 144), "fx_stun");
-    // The caption has its own fade: it must stay readable while the tint fades.
     Object* stunCaption = CreatePlacedChild(root, "StunCaption", 160, 1010, 400, 70);
     stunCaption->SetActive(false);
     stunCaption->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     AddShadowedLabel(stunCaption, "Caption", 0, 0, 400, 70, "STUNNED", 52, Color::White());
     hud->object_stunCaption = stunCaption;
+}
 
-    // The end overlay, over everything.
+// The end overlay, over everything.
+void BuildEndOverlay(Object* root, PopupGameplay* hud) {
     Object* poison = CreateStretchedChild(root, "PoisonUI");
     hud->image_PoisonUI = AddImage(poison, nullptr, {0.12f, 0.05f, 0.16f, 0.6f});
     poison->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     hud->text_endCaption =
         AddShadowedLabel(poison, "Caption", 60, 520, 600, 120, "TIME'S UP!", 84, Color::White());
+}
 
-    // The pause overlay, over everything and taking every touch while it shows.
+// The pause overlay, over everything and taking every touch while it shows.
+void BuildPauseOverlay(Object* root, PopupGameplay* hud) {
     Object* paused = CreateStretchedChild(root, "Paused");
     paused->SetActive(false);
     AddImage(paused, nullptr, {0.05f, 0.04f, 0.1f, 0.55f}, true);
@@ -329,6 +310,142 @@ Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const
     AddLabel(CreatePlacedChild(pausedPanel, "Hint", 0, 116, 380, 44), "The run waits for you", 24,
              {0.45f, 0.4f, 0.35f, 1}, TextAnchor::MiddleCenter, false);
     hud->object_paused = paused;
+}
+
+// The result screen's widgets, each on `panel`, top to bottom.
+
+// The rows sit on ui_row stretched to kRowWidth: its icon well spans 18 to 118 of the
+// sprite's 640 units of width, and sits a little above the middle (the plate has a shadow).
+// Caption and value have columns of their own and shrink to stay in them.
+constexpr float kRowX = 40, kRowWidth = 520, kRowHeight = 84;
+constexpr float kRowWellX = kRowWidth * 68 / 640;
+constexpr float kRowWellCentre = 66.0f / 140;  // of the row's height
+constexpr float kRowIcon = 52;
+constexpr float kCaptionX = kRowWidth * 132 / 640;
+constexpr float kValueRight = kRowWidth - 20;
+constexpr float kCountWidth = 110;  // a level or a combo
+constexpr float kGoldWidth = 202;   // the widest short number at its smallest size
+constexpr float kGap = 8;
+constexpr float kCountCaption = kValueRight - kCountWidth - kGap - kCaptionX;
+constexpr float kGoldCaption = kValueRight - kGoldWidth - kGap - kCaptionX;
+
+// A row on the art set's plate, with an icon in its well.
+Object* MakeResultRow(Object* panel, const char* name, float y, float h, const char* icon) {
+    Object* line = CreatePlacedChild(panel, name, kRowX, y, kRowWidth, h);
+    AddImage(line, "ui_row", {1, 1, 1, 0.9f});
+    const float wellCentre = h * kRowWellCentre;
+    AddImage(CreatePlacedChild(line, "Icon", kRowWellX - kRowIcon / 2, wellCentre - kRowIcon / 2,
+                               kRowIcon, kRowIcon),
+             icon);
+    return line;
+}
+
+// The caption after the icon.
+Text* AddRowCaption(Object* line, const char* text, float width, float y, float h) {
+    Text* label = AddLabel(CreatePlacedChild(line, "Caption", kCaptionX, y, width, h), text, 28,
+                           kInk, TextAnchor::MiddleLeft);
+    label->SetOverflow(false);
+    label->SetMinFontSize(18);
+    return label;
+}
+
+// The value at the right.
+Text* AddRowValue(Object* line, float width, Color color) {
+    Text* label =
+        AddLabel(CreatePlacedChild(line, "Value", kValueRight - width, 0, width, kRowHeight), "0",
+                 40, color, TextAnchor::MiddleRight);
+    label->SetMinFontSize(20);
+    return label;
+}
+
+void BuildResultHeader(Object* panel, PopupGameResult* result) {
+    Object* title = CreatePlacedChild(panel, "Header", 0, 36, 600, 90);
+    result->text_header = AddShadow(
+        title, AddLabel(CreateStretchedChild(title, "Label"), "TIME OUT!", 52, Color::White()));
+}
+
+void BuildHighestLevelRow(Object* panel, PopupGameResult* result) {
+    Object* highest = MakeResultRow(panel, "HighestLevel", 146, kRowHeight, "icon_star");
+    AddRowCaption(highest, "HIGHEST LEVEL", kCountCaption, 0, kRowHeight);
+    result->text_highestLevel = AddRowValue(highest, kCountWidth, kInk);
+}
+
+// Only a streak that a trap or poison ended counts: said here, so that a flawless run's 0
+// does not read as a fault.
+void BuildBestComboRow(Object* panel, PopupGameResult* result) {
+    constexpr float kComboHeight = 104;
+    Object* combo = MakeResultRow(panel, "BestCombo", 240, kComboHeight, "block_sword");
+    // The note takes two lines at a size still readable in a narrow window.
+    AddRowCaption(combo, "BEST COMBO", kCountCaption, 4, 40);
+    Text* note = AddLabel(CreatePlacedChild(combo, "Note", kCaptionX, 44, kCountCaption, 56),
+                          "counts streaks ended by a trap or poison", 22, {0.45f, 0.4f, 0.35f, 1},
+                          TextAnchor::UpperLeft, false);
+    note->SetWrap(true);
+    note->SetOverflow(false);
+    note->SetMinFontSize(20);
+    result->text_bestCombo = AddRowValue(combo, kCountWidth, kInk);
+    result->text_bestCombo->gameObject().GetComponent<RectTransform>()->Place(
+        kValueRight - kCountWidth, 0, kCountWidth, kComboHeight * kRowWellCentre * 2);
+}
+
+// The caption gains a bonus ("GOLD EARN [200%]"), which goes to a second line; its size
+// keeps "GOLD EARN" itself on one line, with a bonus or without.
+void BuildGoldEarnRow(Object* panel, PopupGameResult* result) {
+    Object* gold = MakeResultRow(panel, "GoldEarn", 354, kRowHeight, "gold_icon");
+    result->text_goldEarnLabel = AddRowCaption(gold, "GOLD EARN", kGoldCaption, 4, kRowHeight - 16);
+    result->text_goldEarnLabel->SetFontSize(25);
+    result->text_goldEarnLabel->SetWrap(true);
+    result->text_goldEarnLabel->SetLineSpacing(0.9f);
+    result->text_goldEarn = AddRowValue(gold, kGoldWidth, kInk);
+}
+
+// The video offer, its reward, or the notice that none can be offered: one place, one of
+// the three at a time.
+void BuildVideoOffer(Object* panel, PopupGameResult* result) {
+    Object* video = CreatePlacedChild(panel, "VideoButton", 150, 446, 300, 100);
+    AddImage(video, "ui_button_green", Color::White(), true);
+    video->AddComponent<Button>()->AddClickListener([result] { result->WatchVideo(); });
+    AddImage(CreatePlacedChild(video, "Icon", 18, 18, 64, 64), "icon_video");
+    AddLabel(CreatePlacedChild(video, "Label", 86, 0, 200, 100), "GOLD x2", 34, Color::White());
+    result->object_videoButton = video;
+    Object* bonus = MakeResultRow(panel, "BonusShow", 452, kRowHeight, "icon_video");
+    AddRowCaption(bonus, "BONUS", kGoldCaption, 0, kRowHeight);
+    result->text_bonusGold = AddRowValue(bonus, kGoldWidth, {0.2f, 0.55f, 0.15f, 1});
+    result->object_bonusShow = bonus;
+    Object* none = CreatePlacedChild(panel, "VideoNotAvailable", 40, 446, 520, 100);
+    AddLabel(none, "No bonus video right now", 28, {0.45f, 0.4f, 0.35f, 1});
+    result->object_videoNotAvailable = none;
+}
+
+void BuildCloseButton(Object* panel, PopupGameResult* result) {
+    Object* close = CreatePlacedChild(panel, "Close", 150, 620, 300, 100);
+    AddImage(close, "ui_button", Color::White(), true);
+    result->button_close = close->AddComponent<Button>();
+    result->button_close->AddClickListener([result] { result->Close(); });
+    AddLabel(CreateStretchedChild(close, "Label"), "CONTINUE", 36, Color::White());
+}
+
+}  // namespace
+
+Object* MakePopupGameplay(Object* popupRoot, GameplayController* gameplay, const Config& tuning) {
+    const Config own = tuning.Child("PopupGameplay");
+    Object* root = CreateStretchedChild(popupRoot, "PopupGameplay");
+    auto* hud = root->AddComponent<PopupGameplay>();
+    hud->gameplay = gameplay;
+    hud->stunCaptionHoldShare = own.Float("stunCaptionHoldShare");
+    hud->resumeDelay = own.Float("resumeDelay");
+
+    BuildLaneButtons(root, hud, gameplay->blockController, own);
+    BuildHeader(root, hud, own);
+    BuildGoldAndCombo(root, hud, own);
+    BuildHpBar(root, hud);
+    BuildHowToPlayButton(root, hud);
+    BuildTimeBar(root, hud);
+    BuildAutoComboSign(root, hud, own);
+    BuildFloatingTexts(root, gameplay, tuning.Child("CombatController"));
+    BuildStunOverlay(root, hud);
+    BuildEndOverlay(root, hud);
+    BuildPauseOverlay(root, hud);
     return root;
 }
 
@@ -343,90 +460,12 @@ void BuildPopupGameResult(Object* popupRoot, const Config& tuning) {
     AddImage(root, nullptr, {0, 0, 0, 0.62f}, true);  // dims and blocks what lies beneath
     Object* panel = CreatePlacedChild(root, "Panel", 60, 230, 600, 800);
     AddImage(panel, "ui_popup");
-    Object* title = CreatePlacedChild(panel, "Header", 0, 36, 600, 90);
-    result->text_header = AddShadow(
-        title, AddLabel(CreateStretchedChild(title, "Label"), "TIME OUT!", 52, Color::White()));
-
-    // A row on the art set's plate: an icon in its well, the caption after it and the value
-    // at the right. Caption and value have columns of their own and shrink to stay in them.
-    const auto row = [&](const char* name, float y, float h, const char* icon) {
-        Object* line = CreatePlacedChild(panel, name, kRowX, y, kRowWidth, h);
-        AddImage(line, "ui_row", {1, 1, 1, 0.9f});
-        const float wellCentre = h * kRowWellCentre;
-        AddImage(CreatePlacedChild(line, "Icon", kRowWellX - kRowIcon / 2,
-                                   wellCentre - kRowIcon / 2, kRowIcon, kRowIcon),
-                 icon);
-        return line;
-    };
-    const auto caption = [&](Object* line, const char* text, float width, float y, float h) {
-        Text* label = AddLabel(CreatePlacedChild(line, "Caption", kCaptionX, y, width, h), text, 28,
-                               kInk, TextAnchor::MiddleLeft);
-        label->SetOverflow(false);
-        label->SetMinFontSize(18);
-        return label;
-    };
-    const auto value = [&](Object* line, float width, Color color) {
-        Text* label =
-            AddLabel(CreatePlacedChild(line, "Value", kValueRight - width, 0, width, kRowHeight),
-                     "0", 40, color, TextAnchor::MiddleRight);
-        label->SetMinFontSize(20);
-        return label;
-    };
-    constexpr float kCountWidth = 110;  // a level or a combo
-    constexpr float kGoldWidth = 202;   // the widest short number at its smallest size
-    constexpr float kGap = 8;
-    constexpr float kCountCaption = kValueRight - kCountWidth - kGap - kCaptionX;
-    constexpr float kGoldCaption = kValueRight - kGoldWidth - kGap - kCaptionX;
-
-    Object* highest = row("HighestLevel", 146, kRowHeight, "icon_star");
-    caption(highest, "HIGHEST LEVEL", kCountCaption, 0, kRowHeight);
-    result->text_highestLevel = value(highest, kCountWidth, kInk);
-
-    // Only a streak that a trap or poison ended counts: said here, so that a flawless run's
-    // 0 does not read as a fault.
-    constexpr float kComboHeight = 104;
-    Object* combo = row("BestCombo", 240, kComboHeight, "block_sword");
-    // The note takes two lines at a size still readable in a narrow window.
-    caption(combo, "BEST COMBO", kCountCaption, 4, 40);
-    Text* note = AddLabel(CreatePlacedChild(combo, "Note", kCaptionX, 44, kCountCaption, 56),
-                          "counts streaks ended by a trap or poison", 22, {0.45f, 0.4f, 0.35f, 1},
-                          TextAnchor::UpperLeft, false);
-    note->SetWrap(true);
-    note->SetOverflow(false);
-    note->SetMinFontSize(20);
-    result->text_bestCombo = value(combo, kCountWidth, kInk);
-    result->text_bestCombo->gameObject().GetComponent<RectTransform>()->Place(
-        kValueRight - kCountWidth, 0, kCountWidth, kComboHeight * kRowWellCentre * 2);
-
-    // The caption gains a bonus ("GOLD EARN [200%]"), which goes to a second line; its size
-    // keeps "GOLD EARN" itself on one line, with a bonus or without.
-    Object* gold = row("GoldEarn", 354, kRowHeight, "gold_icon");
-    result->text_goldEarnLabel = caption(gold, "GOLD EARN", kGoldCaption, 4, kRowHeight - 16);
-    result->text_goldEarnLabel->SetFontSize(25);
-    result->text_goldEarnLabel->SetWrap(true);
-    result->text_goldEarnLabel->SetLineSpacing(0.9f);
-    result->text_goldEarn = value(gold, kGoldWidth, kInk);
-
-    // The video offer, its reward, or the notice that none can be offered.
-    Object* video = CreatePlacedChild(panel, "VideoButton", 150, 446, 300, 100);
-    AddImage(video, "ui_button_green", Color::White(), true);
-    video->AddComponent<Button>()->AddClickListener([result] { result->WatchVideo(); });
-    AddImage(CreatePlacedChild(video, "Icon", 18, 18, 64, 64), "icon_video");
-    AddLabel(CreatePlacedChild(video, "Label", 86, 0, 200, 100), "GOLD x2", 34, Color::White());
-    result->object_videoButton = video;
-    Object* bonus = row("BonusShow", 452, kRowHeight, "icon_video");
-    caption(bonus, "BONUS", kGoldCaption, 0, kRowHeight);
-    result->text_bonusGold = value(bonus, kGoldWidth, {0.2f, 0.55f, 0.15f, 1});
-    result->object_bonusShow = bonus;
-    Object* none = CreatePlacedChild(panel, "VideoNotAvailable", 40, 446, 520, 100);
-    AddLabel(none, "No bonus video right now", 28, {0.45f, 0.4f, 0.35f, 1});
-    result->object_videoNotAvailable = none;
-
-    Object* close = CreatePlacedChild(panel, "Close", 150, 620, 300, 100);
-    AddImage(close, "ui_button", Color::White(), true);
-    result->button_close = close->AddComponent<Button>();
-    result->button_close->AddClickListener([result] { result->Close(); });
-    AddLabel(CreateStretchedChild(close, "Label"), "CONTINUE", 36, Color::White());
+    BuildResultHeader(panel, result);
+    BuildHighestLevelRow(panel, result);
+    BuildBestComboRow(panel, result);
+    BuildGoldEarnRow(panel, result);
+    BuildVideoOffer(panel, result);
+    BuildCloseButton(panel, result);
 }
 
 void BuildPopupGameplay(Object* popupRoot, const Config& tuning) {

@@ -65,7 +65,7 @@ PopupLeaderboard_LeaderboardUnit* Row(Object* window, int place, float y) {
 
 // A labelled entry field of the sign-in window.
 engine::TextField* Field(Object* window, const char* name, const char* caption, float y,
-                         const char* placeholder, bool password) {
+                         const char* placeholder, engine::TextField::ContentType type) {
     constexpr float kLeft = (kWindowWidth - 480) / 2;
     Label(window, std::string(name) + "Caption", kLeft + 10, y, 460, 40, caption,
           {28, TextAnchor::MiddleLeft, kRowLabel, true});
@@ -78,9 +78,8 @@ engine::TextField* Field(Object* window, const char* name, const char* caption, 
     field->placeholder = Label(box, "Placeholder", 20, 0, 440, 84, placeholder,
                                {30, TextAnchor::MiddleLeft, {0.6f, 0.52f, 0.44f, 1}});
     field->caret = ImageBox(box, "Caret", "ui_white", 20, 14, 3, 56, uibuild::kInk);
-    field->contentType = password ? engine::TextField::ContentType::Password
-                                  : engine::TextField::ContentType::Standard;
-    field->characterLimit = password ? 64 : 32;
+    field->contentType = type;
+    field->characterLimit = type == engine::TextField::ContentType::Password ? 64 : 32;
     return field;
 }
 
@@ -161,10 +160,13 @@ void BuildPopupSignIn(Object* popupRoot, const engine::Config& /*tuning*/) {
     uibuild::ButtonBox(window, "Close", "icon_close", kWidth - 74, -18, 86, 86, "",
                        [popup] { popup->Close(); });
 
-    popup->field_userName = Field(window, "UserName", "User name", 192, "your name", false);
-    popup->field_password = Field(window, "Password", "Password", 328, "your password", true);
+    using Type = engine::TextField::ContentType;
+    popup->field_userName =
+        Field(window, "UserName", "User name", 192, "your name", Type::Standard);
+    popup->field_password =
+        Field(window, "Password", "Password", 328, "your password", Type::Password);
     popup->field_email =
-        Field(window, "Email", "E-mail (to register)", 464, "you@example.org", false);
+        Field(window, "Email", "E-mail (to register)", 464, "you@example.org", Type::Email);
     popup->field_userName->characterLimit = 24;
     popup->field_email->characterLimit = 254;
     popup->field_userName->AddSubmitListener([popup] { popup->LogIn(); });

@@ -13,9 +13,9 @@ namespace {
 
 TEST(FuzzCorpusReplayTest, TableCorpusParsesOrFailsCleanly) {
     engine::Log::SetEcho(false);
-    testing::ReplayCorpus(
-        testing::FuzzCorpusDir(LANESMITH_TEST_FIXTURES, "table_text_fuzz"),
-        [](const std::string& input) { EXPECT_NO_THROW(fuzz::FeedAllTables(input)); });
+    testing::ReplayCorpus(testing::FuzzCorpusDir("table_text_fuzz"), [](const std::string& input) {
+        EXPECT_NO_THROW(fuzz::FeedAllTables(input));
+    });
     engine::Log::SetEcho(true);
 }
 

@@ -12,7 +12,7 @@ namespace lanesmith {
 namespace {
 
 TEST(ContainerCorpusReplayTest, ContainerCorpusParsesOrFailsCleanly) {
-    testing::ReplayCorpus(testing::FuzzCorpusDir(LANESMITH_TEST_FIXTURES, "container_text_fuzz"),
+    testing::ReplayCorpus(testing::FuzzCorpusDir("container_text_fuzz"),
                           [](const std::string& input) {
                               try {
                                   (void)Managers::ParseContainerText(input);

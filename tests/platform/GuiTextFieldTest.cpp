@@ -121,6 +121,55 @@ TEST_F(GuiTextFieldTest, TabMovesTheFocusOnAndBackAndSkipsHiddenFields) {
     EXPECT_EQ(hidden->text(), "");
 }
 
+// What an on-screen keyboard starts from: the focused field's text, caret, kind, limit and
+// place, sent again whenever one of them changes.
+TEST_F(GuiTextFieldTest, TheFocusedFieldIsReportedToTheBackendAsItChanges) {
+    using Kind = TextInputField::Kind;
+    TextField* name = MakeField("Name", 100);
+    TextField* mail = MakeField("Mail", 300, 500);
+    TextField* secret = MakeField("Secret", 500);
+    mail->contentType = TextField::ContentType::Email;
+    mail->characterLimit = 254;
+    secret->contentType = TextField::ContentType::Password;
+    name->SetText("ann");
+    const Backend& backend = h.engine().backend();
+    h.Step();
+    struct Expected {
+        std::string text;
+        std::size_t caret;
+        Kind kind;
+        float y, width;
+        std::size_t limit = 0;
+    };
+    const auto expect = [&](const Expected& e) {
+        const TextInputField& field = backend.textInputField();
+        EXPECT_EQ(field.text, e.text);
+        EXPECT_EQ(field.caret, e.caret);
+        EXPECT_EQ(field.kind, e.kind);
+        EXPECT_EQ(field.limit, e.limit);
+        EXPECT_EQ(field.position, (Vector2{100, e.y}));
+        EXPECT_EQ(field.size, (Vector2{e.width, 80}));
+    };
+    Tap({150, 140});
+    h.Step();
+    expect({"ann", 3, Kind::Text, 100, 400});
+    Key(engine::Key::Left);
+    Type("\xC3\xA9");
+    h.Step();
+    expect({"an\xC3\xA9n", 4, Kind::Text, 100, 400});
+    Key(engine::Key::Tab);
+    h.Step();
+    expect({"", 0, Kind::Email, 300, 500, 254});
+    EXPECT_EQ(mail->DisplayText(), "") << "an address shows as it is typed";
+    Type("a@b");
+    h.Step();
+    EXPECT_EQ(mail->DisplayText(), "a@b");
+    Key(engine::Key::Tab);
+    Type("pw");
+    h.Step();
+    expect({"pw", 2, Kind::Password, 500, 400});
+}
+
 TEST_F(GuiTextFieldTest, ATapFocusesAndTextInputFollowsTheFocus) {
     TextField* first = MakeField("First", 100);
     TextField* second = MakeField("Second", 300);

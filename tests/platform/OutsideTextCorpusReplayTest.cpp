@@ -9,15 +9,14 @@ namespace lanesmith {
 namespace {
 
 TEST(OutsideTextCorpusReplayTest, EveryCorpusReadsOrIsRefusedCleanly) {
-    testing::ReplayCorpora(LANESMITH_TEST_FIXTURES,
-                           {
-                               {"input_script_fuzz", fuzz::FeedInputScript},
-                               {"tuning_config_fuzz", fuzz::FeedTuningConfig},
-                               {"prefs_text_fuzz", fuzz::FeedPrefsText},
-                               {"rich_text_fuzz", fuzz::FeedRichText},
-                               {"notification_schedule_fuzz", fuzz::FeedNotificationSchedule},
-                               {"wav_header_fuzz", fuzz::FeedWavHeader},
-                           });
+    testing::ReplayCorpora({
+        {"input_script_fuzz", fuzz::FeedInputScript},
+        {"tuning_config_fuzz", fuzz::FeedTuningConfig},
+        {"prefs_text_fuzz", fuzz::FeedPrefsText},
+        {"rich_text_fuzz", fuzz::FeedRichText},
+        {"notification_schedule_fuzz", fuzz::FeedNotificationSchedule},
+        {"wav_header_fuzz", fuzz::FeedWavHeader},
+    });
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "platform/gui/Text.h"
 #include "platform/render/SpriteRenderer.h"
 #include "play/BlockFactory.h"
+#include "play/LaneKeyGate.h"
 #include "play/PopupGameplay_ButtonArrow.h"
+#include "screens/PopupLoading.h"
+#include "screens/PopupTutorial.h"
 
 namespace lanesmith {
 namespace {
@@ -246,6 +249,47 @@ TEST(BlockInput, ClicksOnTheLaneButtonsTapTheLanes) {
     EXPECT_EQ(f.blocks->CurrentComboCount(), 1);
     EXPECT_TRUE(f.hud->buttonArr_RightButton->IsDirty());  // the arrow was pressed
     EXPECT_FALSE(f.hud->buttonArr_LeftButton->IsDirty());
+}
+
+// The keys follow the lane buttons: whatever keeps a finger from the lanes keeps the keys
+// from them too, and lifting it lets them through again.
+TEST(BlockInput, KeysWaitWhileInputIsOffOrAPopupLiesOverTheHud) {
+    struct Case {
+        const char* name;
+        void (*close)();
+        void (*open)();
+    };
+    const Case cases[] = {
+        {"the event system off", [] { engine::EventSystem::current()->SetEnabled(false); },
+         [] { engine::EventSystem::current()->SetEnabled(true); }},
+        {"a tutorial page over the HUD", [] { UISystem::ShowPopup<PopupTutorial>(); },
+         [] { UISystem::GetPopup<PopupTutorial>()->Hide(); }},
+        {"the loading curtain over the HUD", [] { UISystem::ShowPopup<PopupLoading>(); },
+         [] { UISystem::GetPopup<PopupLoading>()->Hide(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayFixture f;
+        f.StartRun();
+        f.harness.Step();
+        const LaneKeyGate* gate = f.blocks->keyGate;
+        ASSERT_NE(gate, nullptr);
+        const auto pressSwordKey = [&] {
+            const Key key = f.SwordOnLeft() ? Key::A : Key::D;
+            engine::Input::Inject({InputEventType::KeyDown, key, {}});
+            engine::Input::Inject({InputEventType::KeyUp, key, {}});
+            f.harness.Step();
+        };
+        EXPECT_TRUE(gate->AcceptsKeys());
+        c.close();
+        EXPECT_FALSE(gate->AcceptsKeys());
+        pressSwordKey();
+        EXPECT_EQ(f.blocks->TotalHit(), 0);
+        c.open();
+        EXPECT_TRUE(gate->AcceptsKeys());
+        pressSwordKey();
+        EXPECT_EQ(f.blocks->TotalHit(), 1);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 TEST(RecordCorpusReplayTest, RecordCorpusReadsOrFailsCleanly) {
     const Serializer_UserStats codec;
-    testing::ReplayCorpus(testing::FuzzCorpusDir(LANESMITH_TEST_FIXTURES, "record_text_fuzz"),
+    testing::ReplayCorpus(testing::FuzzCorpusDir("record_text_fuzz"),
                           [&codec](const std::string& input) {
                               try {
                                   const UserStats stats = codec.Deserialize(input);

@@ -211,7 +211,8 @@ TEST_F(LocalNotificationTest, StartCancelsWhatAFormerRunLeftAndWritesTheSchedule
     std::stringstream text;
     text << in.rdbuf();
     const auto json = text.str();
-    EXPECT_EQ(json.find("999"), std::string::npos) << json;
+    // By its id: a due time's milliseconds may well read 999.
+    EXPECT_EQ(json.find(R"("id": 999)"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("id": 210)"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("delay": 10800000)"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("title": "Come back")"), std::string::npos) << json;

@@ -9,14 +9,13 @@ namespace lanesmith {
 namespace {
 
 TEST(ServerReplyCorpusReplayTest, EveryCorpusReadsOrIsRefusedCleanly) {
-    testing::ReplayCorpora(LANESMITH_TEST_FIXTURES,
-                           {
-                               {"server_reply_fuzz", fuzz::FeedReplyBody},
-                               {"server_time_fuzz", fuzz::FeedServerTime},
-                               {"ping_body_fuzz", fuzz::FeedPingBody},
-                               {"settings_config_fuzz", fuzz::FeedSettingsConfig},
-                               {"orvo_config_fuzz", fuzz::FeedOrvoConfig},
-                           });
+    testing::ReplayCorpora({
+        {"server_reply_fuzz", fuzz::FeedReplyBody},
+        {"server_time_fuzz", fuzz::FeedServerTime},
+        {"ping_body_fuzz", fuzz::FeedPingBody},
+        {"settings_config_fuzz", fuzz::FeedSettingsConfig},
+        {"orvo_config_fuzz", fuzz::FeedOrvoConfig},
+    });
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace lanesmith::testing {
 
 namespace fs = std::filesystem;
 
-fs::path FuzzCorpusDir(const fs::path& fixtures, std::string_view target) {
-    return fixtures.parent_path().parent_path() / "fixtures" / "fuzz" / target;
+fs::path FuzzCorpusDir(std::string_view target) {
+    return fs::path(LANESMITH_FUZZ_CORPORA) / target;
 }
 
 void ReplayCorpus(const fs::path& dir, const std::function<void(const std::string& input)>& feed) {
@@ -29,11 +29,11 @@ void ReplayCorpus(const fs::path& dir, const std::function<void(const std::strin
     EXPECT_GT(inputs, 0) << dir;
 }
 
-void ReplayCorpora(const fs::path& fixtures, std::initializer_list<CorpusFeed> feeds) {
+void ReplayCorpora(std::initializer_list<CorpusFeed> feeds) {
     engine::Log::SetEcho(false);
     for (const CorpusFeed& corpus : feeds) {
         SCOPED_TRACE(corpus.target);
-        ReplayCorpus(FuzzCorpusDir(fixtures, corpus.target),
+        ReplayCorpus(FuzzCorpusDir(corpus.target),
                      [&](const std::string& input) { corpus.feed(input); });
     }
     engine::Log::SetEcho(true);

@@ -9,9 +9,8 @@
 
 namespace lanesmith::testing {
 
-// The corpus folder of one fuzz target. `fixtures` is the calling program's own
-// LANESMITH_TEST_FIXTURES (tests/<folder>/fixtures).
-std::filesystem::path FuzzCorpusDir(const std::filesystem::path& fixtures, std::string_view target);
+// The corpus folder of one fuzz target, tests/fixtures/fuzz/<target>.
+std::filesystem::path FuzzCorpusDir(std::string_view target);
 
 // Reads each file of `dir` whole, as bytes, and hands it to `feed` under a trace naming the
 // file. Fails the test when `dir` is not a folder or holds no input.
@@ -24,6 +23,6 @@ struct CorpusFeed {
     void (*feed)(std::string_view input);
 };
 // Replays each corpus through its feeder, with the log's echo off (bad inputs log a lot).
-void ReplayCorpora(const std::filesystem::path& fixtures, std::initializer_list<CorpusFeed> feeds);
+void ReplayCorpora(std::initializer_list<CorpusFeed> feeds);
 
 }  // namespace lanesmith::testing

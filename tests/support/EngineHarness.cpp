@@ -7,6 +7,7 @@
 #include "frame/SystemGenerator.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "support/ProcessState.h"
 
 namespace lanesmith::testing {
 
@@ -41,7 +42,7 @@ EngineHarness::EngineHarness(Settings settings) : fixedDelta_(settings.fixedDelt
 
 EngineHarness::~EngineHarness() {
     engine_.reset();
-    SystemGenerator::isInitSystem = false;
+    ResetProcessState();
 }
 
 void EngineHarness::Step(int frames) {

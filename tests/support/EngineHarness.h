@@ -1,6 +1,8 @@
 #pragma once
 // An engine on the headless backend with a fixed step, a seeded random source, the
-// source tree's assets and a temporary data dir that is removed afterwards.
+// source tree's assets and a temporary data dir that is removed afterwards. As it ends, the
+// harness resets what a game leaves behind in the process (src/SharedState.md lists it),
+// so the next test in the same process starts as if alone.
 #include <filesystem>
 #include <memory>
 

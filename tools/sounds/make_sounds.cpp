@@ -160,8 +160,6 @@ Buffer Render(double len, const std::function<double(double, size_t)>& fn) {
     return b;
 }
 
-// ---- voices --------------------------------------------------------------------------------
-
 // A tone whose frequency glides exponentially from `f0` to `f1` over its length.
 Buffer Glide(double f0, double f1, double len, double (*wave)(double), double attack,
              double decay) {
@@ -292,8 +290,6 @@ Buffer Blip(double freq, double len, double duty = 0.5) {
     });
 }
 
-// ---- music ---------------------------------------------------------------------------------
-
 // Calm loop: 4 bars of 4/4 at 120 beats per minute (8 s), I-vi-IV-V in F major.
 Buffer MainTheme() {
     constexpr double kBeat = 0.5;
@@ -362,8 +358,6 @@ Buffer CombatTheme() {
     Normalize(out, 0.75);
     return out;
 }
-
-// ---- effects -------------------------------------------------------------------------------
 
 Buffer EndSting() {
     Buffer out = Silence(1.6);
@@ -557,8 +551,6 @@ Buffer Reward() {
     Normalize(out, 0.85);
     return out;
 }
-
-// ---- output --------------------------------------------------------------------------------
 
 void PutLe(std::ofstream& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));

@@ -2,6 +2,8 @@
 // What the frame loop needs of a platform: a clock that honours the target frame rate,
 // the platform's input events, and drawing. `sdl/` draws into a window (or an offscreen
 // surface for screenshots); `headless/` draws nothing and steps a fixed delta.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,16 @@
 namespace lanesmith::engine {
 
 class World;
+
+struct TextInputField {
+    enum class Kind : std::uint8_t { Text, Password, Email };
+    std::string text;       // UTF-8
+    std::size_t caret = 0;  // a byte offset into `text`, between whole characters
+    std::size_t limit = 0;  // the most characters it takes; 0: no limit
+    Kind kind = Kind::Text;
+    Vector2 position, size;  // the field's rectangle on the layout: top-left corner, size
+    friend bool operator==(const TextInputField&, const TextInputField&) = default;
+};
 
 class Backend {
 public:
@@ -36,6 +48,12 @@ public:
     // method or an on-screen keyboard). Off by default.
     virtual void SetTextInputActive(bool active) { textInputActive_ = active; }
     bool textInputActive() const { return textInputActive_; }
+    // The focused text field as the player sees it, reported whenever it changes while text
+    // input is active: where the platform's input method belongs, and, for a platform that
+    // edits text in a control of its own (a browser's on-screen keyboard), what to start
+    // that control from. The edits come back as Text and key events.
+    virtual void SetTextInputField(const TextInputField& field) { textInputField_ = field; }
+    const TextInputField& textInputField() const { return textInputField_; }
     // The system clipboard's text; a backend without one keeps its own.
     virtual std::string ClipboardText() { return clipboard_; }
     virtual void SetClipboardText(std::string text) { clipboard_ = std::move(text); }
@@ -45,6 +63,7 @@ public:
 
 private:
     std::string clipboard_;
+    TextInputField textInputField_;
     bool textInputActive_ = false;
 };
 

@@ -166,7 +166,7 @@ void Engine::Run(int maxFrames) {
         Step();
 }
 
-// --- facades -------------------------------------------------------------------------
+// The static facades below forward to the engine that runs now.
 
 void SceneManager::RegisterScene(int index, Builder builder) {
     Engine::Current().RegisterScene(index, std::move(builder));

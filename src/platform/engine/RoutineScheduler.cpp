@@ -185,7 +185,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
     if (--walking_ == 0) CompactActive();
 }
 
-// --- Routine and waits -------------------------------------------------------------
+// Routine's promise and the waits it awaits.
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {

@@ -106,7 +106,7 @@ void TextField::SetText(std::string_view text) {
 }
 
 std::string TextField::DisplayText() const {
-    if (contentType == ContentType::Standard) return text_;
+    if (contentType != ContentType::Password) return text_;
     std::string masked;
     for (std::size_t n = CountCharacters(text_); n > 0; --n) masked += kMaskCharacter;
     return masked;
@@ -235,6 +235,22 @@ void TextField::FocusNeighbour(bool backwards) {
 
 void TextField::LateUpdate(float /*dt*/) {
     Refresh();
+    if (isFocused()) ReportToBackend();
+}
+
+void TextField::ReportToBackend() {
+    using Kind = TextInputField::Kind;
+    const Rect rect = GuiLayout::RectOf(gameObject());
+    TextInputField field{text_,
+                         caret_,
+                         characterLimit,
+                         contentType == ContentType::Password ? Kind::Password
+                         : contentType == ContentType::Email  ? Kind::Email
+                                                              : Kind::Text,
+                         {rect.x, rect.y},
+                         {rect.width, rect.height}};
+    Backend& backend = Engine::Current().backend();
+    if (!(field == backend.textInputField())) backend.SetTextInputField(field);
 }
 
 // Shows the part of the text around the caret that fits the label, and the caret.

@@ -10,7 +10,8 @@
 // that blinks at the caret while the field has the focus. The three are children of the
 // field's object, placed by the screen that builds it; a text wider than its label scrolls
 // so that the caret stays in sight. The field's object needs a rectangle and an image that
-// takes touches (its background).
+// takes touches (its background). The focused field's text, caret, kind and rectangle go to
+// the backend whenever they change (Backend::SetTextInputField), for an on-screen keyboard.
 //
 // Keys reach the focused field only while GUI input is on (EventSystem) and the field is
 // active, enabled and interactable. Everything runs in the field's Update, in step 3 of
@@ -30,7 +31,9 @@ class Text;
 
 class TextField : public Component {
 public:
-    enum class ContentType { Standard, Password };
+    // Password shows bullets; Email shows the text but asks an on-screen keyboard for its
+    // address layout.
+    enum class ContentType { Standard, Password, Email };
     using Listener = std::function<void()>;
 
     static constexpr const char* kMaskCharacter = "\u2022";
@@ -84,6 +87,8 @@ private:
     bool AcceptsInput() const;
     void Refresh();
     void Layout(float boxWidth);
+    // Tells the backend what the player sees of the focused field, when that changed.
+    void ReportToBackend();
     static void SetFocus(TextField* field);
 
     std::string text_;

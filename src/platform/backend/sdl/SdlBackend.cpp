@@ -394,6 +394,25 @@ void SdlBackend::SetTextInputActive(bool active) {
         SDL_StopTextInput();
 }
 
+void SdlBackend::SetTextInputField(const TextInputField& field) {
+    Backend::SetTextInputField(field);
+    Impl& s = *impl_;
+    if (!s.window) return;
+    // The input method's candidates go beside the field, in window units.
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
+    if (pw <= 0 || ph <= 0) return;
+    const Letterbox fit = Letterbox::Fit(pw, ph);
+    const Vector2 min = fit.LayoutToOutput(field.position);
+    const Vector2 max = fit.LayoutToOutput(field.position + field.size);
+    const float sx = static_cast<float>(ww) / static_cast<float>(pw);
+    const float sy = static_cast<float>(wh) / static_cast<float>(ph);
+    SDL_Rect rect{static_cast<int>(min.x * sx), static_cast<int>(min.y * sy),
+                  static_cast<int>((max.x - min.x) * sx), static_cast<int>((max.y - min.y) * sy)};
+    SDL_SetTextInputRect(&rect);
+}
+
 std::string SdlBackend::ClipboardText() {
     if (!impl_->window) return Backend::ClipboardText();
     char* text = SDL_GetClipboardText();

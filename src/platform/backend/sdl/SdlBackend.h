@@ -70,6 +70,8 @@ public:
     void Render(World& world) override;
     AudioDevice& audio() override;
     void SetTextInputActive(bool active) override;
+    // Places the input method's window beside the field.
+    void SetTextInputField(const TextInputField& field) override;
     std::string ClipboardText() override;
     void SetClipboardText(std::string text) override;
     float MeasureText(std::string_view utf8, int fontSize, bool bold) override;
