@@ -1,5 +1,8 @@
 #include "HttpServer.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -8,6 +11,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <atomic>
 
 #include "EventLoops.h"
 #include "LiveQueries.h"
@@ -56,6 +60,15 @@ public:
         const auto remote = stream_.socket().remote_endpoint(ec);
         address_ = ec ? "unknown" : remote.address().to_string();
     }
+    const std::string& address() const { return address_; }
+    // Waiting for the first byte of a request, since when (for shedding the oldest first).
+    bool idle() const { return idle_; }
+    std::chrono::steady_clock::time_point idleSince() const {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(idleSince_.load()));
+    }
+    // Taken out of the idle set once chosen to be shed, so it is not chosen twice.
+    bool TakeIdle() { return idle_.exchange(false); }
 
     // `self` keeps the connection alive for as long as the coroutine runs.
     awaitable<void> Run(std::shared_ptr<Connection> self);
@@ -87,7 +100,7 @@ private:
     awaitable<void> WriteReply(const Reply& reply, unsigned version, bool keepAlive,
                                error_code& ec);
     awaitable<void> Refuse(http::status status, std::string_view message);
-    awaitable<void> Stream(const BoardQuery& board, const std::string& client);
+    awaitable<void> Stream(const BoardQuery& board, const std::string& client, unsigned version);
     awaitable<void> WatchHangUp(std::shared_ptr<Connection> self);
     awaitable<void> WriteStreamed(asio::const_buffer bytes, error_code& ec);
     Request ToRequest(http::request<http::string_body>& message) const;
@@ -100,7 +113,10 @@ private:
     asio::steady_timer watchdog_;                 // ends a stream whose client stopped reading
     std::shared_ptr<const std::string> pending_;  // the newest event not yet sent
     bool streaming_ = false;
+    bool chunked_ = true;
     bool closing_ = false;
+    std::atomic<bool> idle_{false};
+    std::atomic<std::chrono::steady_clock::rep> idleSince_{0};
 };
 
 awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/) {
@@ -119,7 +135,7 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
         Reply reply = co_await server_.router_.Handle(std::move(request));
         if (closing_) break;
         if (reply.stream) {
-            co_await Stream(*reply.stream, client);
+            co_await Stream(*reply.stream, client, version);
             break;
         }
         error_code ec;
@@ -137,6 +153,16 @@ awaitable<bool> HttpServer::Connection::ReadRequest(
     http::request_parser<http::string_body>& parser) {
     error_code ec;
     stream_.expires_after(server_.limits_.readTimeout);
+    if (buffer_.size() == 0) {
+        // Idle until the request's first byte: a connection that may be shed for a new one.
+        idleSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        idle_ = true;
+        const std::size_t got =
+            co_await stream_.async_read_some(buffer_.prepare(4096), WithError(ec));
+        buffer_.commit(got);
+        idle_ = false;
+        if (ec) co_return false;  // closed, shed or timed out while idle: nothing to answer
+    }
     co_await http::async_read_header(stream_, buffer_, parser, WithError(ec));
     if (!ec && parser.get()[http::field::expect] == "100-continue" && !parser.is_done()) {
         static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -212,6 +238,14 @@ awaitable<void> HttpServer::Connection::Refuse(http::status status, std::string_
 }
 
 awaitable<void> HttpServer::Connection::WriteStreamed(asio::const_buffer bytes, error_code& ec) {
+    // A reader that stopped reading: what it left in the send queue only grows, so the
+    // stream ends rather than hold the memory until the kernel's buffer is full.
+    int unsent = 0;
+    if (::ioctl(stream_.socket().native_handle(), SIOCOUTQ, &unsent) == 0 &&
+        static_cast<std::size_t>(unsent) > server_.limits_.streamUnsentBytes) {
+        ec = asio::error::no_buffer_space;
+        co_return;
+    }
     watchdog_.expires_after(server_.limits_.writeTimeout);
     watchdog_.async_wait([self = shared_from_this()](error_code wait) {
         if (!wait) {
@@ -219,13 +253,18 @@ awaitable<void> HttpServer::Connection::WriteStreamed(asio::const_buffer bytes, 
             self->stream_.socket().close(ignored);
         }
     });
-    // Named: g++ 12 destroys a non-trivial temporary of a co_await expression twice.
-    const auto chunk = http::make_chunk(bytes);
-    co_await asio::async_write(stream_.socket(), chunk, WithError(ec));
+    if (chunked_) {
+        // Named: g++ 12 destroys a non-trivial temporary of a co_await expression twice.
+        const auto chunk = http::make_chunk(bytes);
+        co_await asio::async_write(stream_.socket(), chunk, WithError(ec));
+    } else {
+        co_await asio::async_write(stream_.socket(), bytes, WithError(ec));
+    }
     watchdog_.cancel();
 }
 
-awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const std::string& client) {
+awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const std::string& client,
+                                               unsigned version) {
     LiveQueries& live = server_.live_;
     if (!live.ReserveStream(client)) {
         error_code ec;
@@ -241,13 +280,15 @@ awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const st
         ~Release() { live.ReleaseStream(address); }
     } release{live, client};
 
-    http::response<http::empty_body> head{http::status::ok, 11};
+    // An HTTP/1.0 client knows no chunks: its body is the bytes up to the close.
+    chunked_ = version >= 11;
+    http::response<http::empty_body> head{http::status::ok, chunked_ ? 11u : 10u};
     head.set(http::field::server, "lanesmith-server");
     head.set(http::field::content_type, "text/event-stream");
     head.set(http::field::cache_control, "no-cache");
     head.set("X-Accel-Buffering", "no");  // a proxy must pass events on at once
     head.keep_alive(false);
-    head.chunked(true);
+    head.chunked(chunked_);
     http::response_serializer<http::empty_body> serializer{head};
     error_code ec;
     stream_.expires_after(server_.limits_.writeTimeout);
@@ -255,6 +296,11 @@ awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const st
     stream_.expires_never();
     if (ec) co_return;
 
+    // The kernel's own buffer stays small too, so an unread stream holds little memory.
+    stream_.socket().set_option(
+        asio::socket_base::send_buffer_size(static_cast<int>(server_.limits_.streamUnsentBytes)),
+        ec);
+    ec = {};
     streaming_ = true;
     live.Add(board, shared_from_this());
     struct Leave {
@@ -281,7 +327,7 @@ awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const st
         pending_.reset();
         co_await WriteStreamed(asio::buffer(*event), ec);
     }
-    if (!ec) {
+    if (!ec && chunked_) {
         stream_.expires_after(std::chrono::seconds(1));
         const auto last = http::make_chunk_last();
         co_await asio::async_write(stream_, last, WithError(ec));
@@ -323,7 +369,10 @@ void HttpServer::Start() {
                 if (ec == asio::error::operation_aborted || !acceptor_.is_open()) co_return;
                 if (ec) {
                     // Out of descriptors, most likely: wait a moment rather than spin.
-                    LogLine("accept: " + ec.message());
+                    {
+                        std::lock_guard lock(mutex_);
+                        LogRefusal("accept: " + ec.message());
+                    }
                     asio::steady_timer pause(acceptor_.get_executor(), std::chrono::milliseconds(100));
                     co_await pause.async_wait(WithError(ec));
                     continue;
@@ -332,7 +381,9 @@ void HttpServer::Start() {
                 {
                     std::lock_guard lock(mutex_);
                     if (stopping_) continue;
+                    if (!Admit(connection->address())) continue;  // the socket closes with it
                     connections_[connection.get()] = connection;
+                    ++perAddress_[connection->address()];
                 }
                 asio::co_spawn(connection->executor(), connection->Run(connection), asio::detached);
             }
@@ -360,9 +411,48 @@ std::size_t HttpServer::OpenConnections() {
     return connections_.size();
 }
 
+bool HttpServer::Admit(const std::string& address) {
+    const auto mine = perAddress_.find(address);
+    const std::size_t fromAddress = mine == perAddress_.end() ? 0 : mine->second;
+    const bool addressFull = limits_.maxConnectionsPerAddress > 0 && !limits_.trustForwardedFor &&
+                             fromAddress >= limits_.maxConnectionsPerAddress;
+    const bool allFull =
+        limits_.maxConnections > 0 && connections_.size() >= limits_.maxConnections;
+    if (!addressFull && !allFull) return true;
+    std::shared_ptr<Connection> oldest;
+    for (auto& [raw, weak] : connections_) {
+        if (!raw->idle() || (addressFull && raw->address() != address)) continue;
+        if (!oldest || raw->idleSince() < oldest->idleSince())
+            if (auto open = weak.lock()) oldest = std::move(open);
+    }
+    if (oldest && oldest->TakeIdle()) {
+        oldest->Close();
+        return true;
+    }
+    LogRefusal(addressFull ? "refusing connections from " + address + ": it has " +
+                                 std::to_string(fromAddress) + " open"
+                           : "refusing connections: " + std::to_string(connections_.size()) +
+                                 " open, none idle");
+    return false;
+}
+
+// At most one line a second, however fast refusals come.
+void HttpServer::LogRefusal(const std::string& why) {
+    ++refusedSinceLog_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRefusalLog_ < std::chrono::seconds(1)) return;
+    LogLine(why + (refusedSinceLog_ > 1
+                       ? " (" + std::to_string(refusedSinceLog_) + " times since the last line)"
+                       : ""));
+    lastRefusalLog_ = now;
+    refusedSinceLog_ = 0;
+}
+
 void HttpServer::Forget(Connection* connection) {
     std::lock_guard lock(mutex_);
-    connections_.erase(connection);
+    if (connections_.erase(connection) == 0) return;
+    const auto it = perAddress_.find(connection->address());
+    if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
 }
 
 }  // namespace lanesmith::server

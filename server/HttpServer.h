@@ -26,6 +26,12 @@ struct HttpLimits {
     std::chrono::milliseconds writeTimeout{15000};
     std::chrono::milliseconds keepAliveInterval{15000};  // comment on an idle stream
     bool trustForwardedFor = false;  // behind a reverse proxy: the client is its last hop
+    // Open connections in all and from one address (0: no cap). The address cap is not
+    // applied behind a proxy, where every connection comes from the proxy.
+    std::size_t maxConnections = 0;
+    std::size_t maxConnectionsPerAddress = 0;
+    // A stream whose reader leaves more than this unread in the send queue is ended.
+    std::size_t streamUnsentBytes = 256 * 1024;
 };
 
 class HttpServer {
@@ -45,6 +51,10 @@ public:
     class Connection;
 
 private:
+    // Makes room for a new connection from `address` by closing the oldest idle keep-alive
+    // connection (of that address when it is at its cap); false when none is idle.
+    bool Admit(const std::string& address);
+    void LogRefusal(const std::string& why);
     void Forget(Connection* connection);
 
     EventLoops& loops_;
@@ -55,6 +65,9 @@ private:
     std::mutex mutex_;
     bool stopping_ = false;
     std::map<Connection*, std::weak_ptr<Connection>> connections_;
+    std::map<std::string, std::size_t> perAddress_;
+    std::chrono::steady_clock::time_point lastRefusalLog_{};
+    int refusedSinceLog_ = 0;
 };
 
 }  // namespace lanesmith::server

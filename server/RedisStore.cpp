@@ -145,14 +145,12 @@ RedisAddress RedisAddress::Parse(const std::string& url) {
     if (rest.rfind("redis://", 0) != 0) throw StoreError("a Redis address starts with redis://");
     rest.remove_prefix(8);
     if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
-        const std::string_view credentials = rest.substr(0, at);
-        const auto colon = credentials.find(':');
-        if (colon == std::string_view::npos) {
-            address.password = std::string(credentials);
-        } else {
-            address.user = std::string(credentials.substr(0, colon));
-            address.password = std::string(credentials.substr(colon + 1));
-        }
+        const std::string_view user = rest.substr(0, at);
+        if (user.find(':') != std::string_view::npos)
+            throw StoreError(
+                "a password in the Redis address can be read by any local user: give it in a "
+                "file (--redis-password-file) or in LANESMITH_REDIS_PASSWORD");
+        address.user = std::string(user);
         rest.remove_prefix(at + 1);
     }
     std::string_view database;
@@ -173,13 +171,8 @@ RedisAddress RedisAddress::Parse(const std::string& url) {
     };
     if (address.host.empty() || (!port.empty() && !number(port, address.port, 1, 65535)) ||
         (!database.empty() && !number(database, address.database, 0, 100000)))
-        throw StoreError("malformed Redis address (expected redis://[:PASSWORD@]HOST:PORT[/DB])");
+        throw StoreError("malformed Redis address (expected redis://[USER@]HOST:PORT[/DB])");
     return address;
-}
-
-RedisStore::RedisStore(const std::string& url)
-    : address_(RedisAddress::Parse(url)), instanceId_(NewToken().substr(0, 16)) {
-    Release(Acquire());  // fail at start, with a clear message, when Redis is not there
 }
 
 RedisStore::~RedisStore() {
@@ -228,6 +221,61 @@ auto RedisStore::With(F use) {
             idle_.clear();
         }
     }
+}
+
+RedisStore::RedisStore(const std::string& url, const StoreSettings& settings)
+    : address_(RedisAddress::Parse(url)), instanceId_(NewToken().substr(0, 16)) {
+    address_.password = settings.redisPassword;
+    // Fails at start, with a clear message, when Redis is not there or would not keep writes.
+    if (!ReadPersistence() && !settings.redisVolatileOk)
+        throw StoreError(Describe() + " keeps no append-only file (appendonly no): a crash of "
+                         "Redis would lose every write since its last snapshot, accounts and "
+                         "tokens included. Turn it on (appendonly yes), or pass "
+                         "--redis-volatile-ok to run anyway");
+}
+
+namespace {
+
+// The value of `name` in the "name:value" lines of an INFO reply.
+std::string InfoField(const std::string& info, const std::string& name) {
+    const std::string key = "\n" + name + ":";
+    const auto at = ("\n" + info).find(key);
+    if (at == std::string::npos) return {};
+    const auto start = at + key.size() - 1;
+    return info.substr(start, info.find_first_of("\r\n", start) - start);
+}
+
+}  // namespace
+
+bool RedisStore::ReadPersistence() {
+    return With([&](Connection& c) {
+        const std::string info = Text(c.Command({"INFO", "persistence"}).get());
+        const bool appendOnly = InfoField(info, "aof_enabled") == "1";
+        // CONFIG may be renamed away on a managed Redis; the policy is then unknown.
+        std::string fsync = "unknown";
+        try {
+            const auto reply = c.Command({"CONFIG", "GET", "appendfsync"});
+            if (reply->type == REDIS_REPLY_ARRAY && reply->elements == 2)
+                fsync = Text(reply->element[1]);
+        } catch (const StoreError&) {
+            if (c.broken()) throw;
+        }
+        if (!appendOnly)
+            lossOnCrash_ = "redis: no append-only file: a crash of Redis loses every write "
+                          "since its last snapshot";
+        else if (fsync == "always")
+            lossOnCrash_ = "redis: append-only file, appendfsync always: an acknowledged "
+                          "write survives a crash of Redis and a power loss";
+        else if (fsync == "everysec")
+            lossOnCrash_ = "redis: append-only file, appendfsync everysec: a crash of Redis "
+                          "loses little or nothing acknowledged; a power loss up to about the "
+                          "last second";
+        else
+            lossOnCrash_ = "redis: append-only file, appendfsync " + fsync +
+                          ": a crash of Redis loses nothing acknowledged; a power loss what "
+                          "the system had not yet written (up to about 30 s)";
+        return appendOnly;
+    });
 }
 
 std::optional<Uid> RedisStore::CreateUser(const UserName& name, const std::string& passwordHash,

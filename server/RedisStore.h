@@ -18,6 +18,8 @@ struct redisContext;
 
 namespace lanesmith::server {
 
+// redis://[USER@]HOST[:PORT][/DB]; a password in it is refused, since any local user can
+// read a command line.
 struct RedisAddress {
     std::string host;
     int port = 6379;
@@ -30,12 +32,15 @@ struct RedisAddress {
 
 class RedisStore final : public Store {
 public:
-    explicit RedisStore(const std::string& url);
+    // Throws StoreError when Redis cannot be reached, or keeps no append-only file and
+    // settings.redisVolatileOk is not set.
+    RedisStore(const std::string& url, const StoreSettings& settings);
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;
 
     std::string Describe() const override;
+    std::string LossOnCrash() const override { return lossOnCrash_; }
     std::optional<Uid> CreateUser(const UserName& name, const std::string& passwordHash,
                                   const std::string& email) override;
     std::optional<StoredUser> FindUser(const UserName& name) override;
@@ -61,7 +66,11 @@ private:
     void Listen();
     void StopListening();
 
+    // Reads Redis's persistence settings into lossOnCrash_; false without the append-only file.
+    bool ReadPersistence();
+
     RedisAddress address_;
+    std::string lossOnCrash_;
     std::string instanceId_;  // tells this instance's own announcements apart
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;

@@ -22,6 +22,8 @@ struct ServerOptions {
     std::string gameCode = "lanesmith";
     std::string pingPath = "orvo/ping";
     int maxStreamsPerAddress = 16;
+    int maxConnections = 0;  // 0: as many as the descriptor limit leaves room for
+    int maxConnectionsPerAddress = 64;
     int registrationsPerAddress = 10;  // within 10 minutes
     std::chrono::milliseconds readTimeout{15000};
     std::chrono::milliseconds keepAliveInterval{15000};
@@ -29,6 +31,9 @@ struct ServerOptions {
     std::chrono::seconds databaseTokenTtl{3600};
     PasswordCost passwordCost = PasswordCost::Interactive;
     bool trustForwardedFor = false;
+    bool redisVolatileOk = false;
+    std::filesystem::path redisPasswordFile;
+    bool sqliteSynchronousFull = true;
 };
 
 struct ParsedServerOptions {

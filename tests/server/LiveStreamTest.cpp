@@ -130,7 +130,7 @@ TEST(LiveStreamOnRedisTest, WhileRedisIsAwayRequestsFailClearlyAndThenRecover) {
     EXPECT_EQ(login.msg, "Server error, please try again later");
     EXPECT_EQ(api.Get("/orvo/ping").body, "1");  // the server itself is still there
 
-    redis.Start();  // empty again: it kept nothing on disk
+    redis.Start();
     ASSERT_TRUE(redis.running());
     Account bob = api.SignUp("bob");
     ASSERT_EQ(api.Write(bob, "max_dps", "8"), 200);

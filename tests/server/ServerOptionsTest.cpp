@@ -31,13 +31,14 @@ TEST(ServerOptionsTest, RefusesBadValuesWithoutRepeatingAStoreAddress) {
         {{"--listen", "--threads", "2"}, "--listen: the value is missing (expects ADDR:PORT)"},
         {{"--listen=host:99999"}, "--listen: expects ADDR:PORT, not \"host:99999\""},
         {{"--store=mysql://:hunter2@db"},
-         "--store: expects sqlite:PATH or redis://[:PASSWORD@]HOST:PORT[/DB]"},
+         "--store: expects sqlite:PATH or redis://[USER@]HOST:PORT[/DB]"},
         {{"--store", "sqlite:"},
-         "--store: expects sqlite:PATH or redis://[:PASSWORD@]HOST:PORT[/DB]"},
+         "--store: expects sqlite:PATH or redis://[USER@]HOST:PORT[/DB]"},
         {{"--threads=0"}, "--threads: expects 1 to 256, not \"0\""},
         {{"--ping-path", "/abs"}, "--ping-path: expects a relative path, not \"/abs\""},
         {{"--keep-alive", "nan"}, "--keep-alive: expects seconds, not \"nan\""},
         {{"--trust-forwarded-for=1"}, "--trust-forwarded-for: takes no value"},
+        {{"--sqlite-synchronous", "off"}, "--sqlite-synchronous: expects full or normal, not \"off\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
