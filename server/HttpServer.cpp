@@ -196,6 +196,8 @@ Request HttpServer::Connection::ToRequest(http::request<http::string_body>& mess
     request.wantsEventStream =
         View(message[http::field::accept]).find("text/event-stream") != std::string_view::npos;
     request.clientAddress = address_;
+    request.acceptEncoding = std::string(View(message[http::field::accept_encoding]));
+    request.ifNoneMatch = std::string(View(message[http::field::if_none_match]));
     if (server_.limits_.trustForwardedFor) {
         const std::string forwarded = LastForwarded(View(message["X-Forwarded-For"]));
         if (!forwarded.empty()) request.clientAddress = forwarded;
@@ -211,6 +213,7 @@ awaitable<void> HttpServer::Connection::WriteReply(const Reply& reply, unsigned 
     response.set(http::field::cache_control, "no-store");
     if (reply.retryAfterSeconds > 0)
         response.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
+    for (const auto& [name, value] : reply.headers) response.set(name, value);
     response.keep_alive(keepAlive);
     response.body() = reply.body;
     response.prepare_payload();

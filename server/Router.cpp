@@ -13,6 +13,7 @@
 #include "LiveQueries.h"
 #include "LoginThrottle.h"
 #include "ServerLog.h"
+#include "StaticFiles.h"
 #include "Store.h"
 
 namespace lanesmith::server {
@@ -172,6 +173,8 @@ awaitable<Reply> Router::Dispatch(const Request& request) {
         if (only("GET")) co_return co_await RankOnBoard(request);
     } else if (path.rfind("/tables/", 0) == 0) {
         if (only("GET")) co_return Table(std::string_view(path).substr(8));
+    } else if (settings_.webFiles && method == "GET") {
+        co_return settings_.webFiles->Serve(request);
     } else {
         co_return Error(404, "not found");
     }

@@ -59,6 +59,8 @@ std::string ServerHelpText() {
            "                            loss; normal: faster, the last commits may not\n"
            "  --tables DIR              the balance tables served under tables/ (default: the\n"
            "                            game's assets/Datas)\n"
+           "  --web DIR                 also serve the web build in DIR (scripts/web makes\n"
+           "                            build/web): the page at /, on the API's origin\n"
            "  --threads N               event-loop threads (default: one per core)\n"
            "  --workers N               threads for store calls (default 4)\n"
            "  --hashers N               threads for password hashing (default 2)\n"
@@ -129,6 +131,11 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     line.Value("--tables", "a folder", [&](const std::string& v) {
         if (v.empty()) return false;
         o.tablesDir = v;
+        return true;
+    });
+    line.Value("--web", "a folder", [&](const std::string& v) {
+        if (v.empty()) return false;
+        o.webDir = v;
         return true;
     });
     line.Value("--threads", "1 to 256",

@@ -16,6 +16,7 @@ struct ServerOptions {
     unsigned short listenPort = 8787;
     std::string store;                // empty: sqlite:<the game's data dir>/server.db
     std::filesystem::path tablesDir;  // empty: the game's assets/Datas
+    std::filesystem::path webDir;     // the web build to serve; empty: none
     int threads = 0;                  // 0: one per core
     int workers = 4;
     int hashers = 2;

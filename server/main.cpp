@@ -23,6 +23,7 @@
 #include "Router.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
+#include "StaticFiles.h"
 #include "Store.h"
 #include "WorkerPool.h"
 #include "platform/engine/Resources.h"
@@ -91,6 +92,13 @@ int Run(ServerOptions options) {
     std::signal(SIGPIPE, SIG_IGN);
     if (options.store.empty()) options.store = "sqlite:" + (GameDataDir() / "server.db").string();
     if (options.tablesDir.empty()) options.tablesDir = DefaultTablesDir();
+    std::error_code missing;
+    if (!options.webDir.empty() &&
+        !std::filesystem::is_regular_file(options.webDir / "index.html", missing)) {
+        std::cerr << "lanesmith-server: --web " << options.webDir.string()
+                  << " holds no index.html (build it with scripts/web)\n";
+        return 2;
+    }
     const int threads = options.threads > 0
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -124,6 +132,7 @@ int Run(ServerOptions options) {
     settings.gameCode = options.gameCode;
     settings.pingPath = options.pingPath;
     settings.tablesDir = options.tablesDir;
+    if (!options.webDir.empty()) settings.webFiles = std::make_shared<StaticFiles>(options.webDir);
     settings.accessTokenTtl = options.accessTokenTtl;
     settings.databaseTokenTtl = options.databaseTokenTtl;
     settings.passwordCost = options.passwordCost;
@@ -184,9 +193,10 @@ int Run(ServerOptions options) {
                                                      : bound.address().to_string();
     std::cout << "lanesmith-server " << LANESMITH_VERSION << " listening on http://" << host << ":"
               << bound.port() << " (store " << store->Describe() << ", tables "
-              << options.tablesDir.string() << ", " << threads << " threads + " << options.workers
-              << " workers + " << options.hashers << " hashers, up to " << limits.maxConnections
-              << " connections)" << std::endl;
+              << options.tablesDir.string()
+              << (options.webDir.empty() ? "" : ", web build " + options.webDir.string()) << ", "
+              << threads << " threads + " << options.workers << " workers + " << options.hashers
+              << " hashers, up to " << limits.maxConnections << " connections)" << std::endl;
 
     loops.Run();
 

@@ -47,9 +47,11 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The first menu's tutorial page is already behind the player, so that the start itself
+// saves nothing and "the next save point" below is the first one.
 std::string Container(double gold) {
     std::ostringstream record;
-    record << "0,1,0;" << gold << ";;;100,0;0,0,1,1;";
+    record << "0,1,0;" << gold << ";;;100,0;0,0,1,1;intro_leaderboard,intro_forge";
     return Base64Encode("user_stats####key####" + record.str());
 }
 

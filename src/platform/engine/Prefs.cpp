@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/engine/BrowserStorage.h"
 #include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefsFiles.h"
@@ -222,6 +223,14 @@ bool PrefsStore::Flush() {
     const int err = errno;
     ::close(dir);
     if (!synced) return FlushFailed("cannot sync the data folder", dataDir_, err);
+    // In a browser the file is in memory until the page copies it to its storage.
+    std::string refused;
+    if (!BrowserStorage::Persist(refused)) {
+        Log::Error("Prefs: the browser did not keep the save before this one: " + refused);
+        lastFlushError_ = "the browser did not keep " + main.string() + " (" + refused + ")";
+        lastFlushCause_ = "the browser did not keep it (" + refused + ")";
+        return false;
+    }
     lastFlushError_.clear();
     lastFlushCause_.clear();
     return true;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/engine/Resources.h"
+#include "platform/engine/StdCompat.h"
 
 namespace lanesmith::engine {
 namespace {
@@ -30,7 +31,7 @@ float ReadAttribute(std::string_view svg, std::string_view name) {
     if (at == std::string_view::npos) return 0;
     const char* first = tag.data() + at + pattern.size();
     float value = 0;
-    std::from_chars(first, tag.data() + tag.size(), value);
+    compat::FromChars(first, tag.data() + tag.size(), value);
     return value;
 }
 

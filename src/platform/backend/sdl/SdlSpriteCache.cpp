@@ -84,6 +84,7 @@ SDL_Texture* SdlSpriteCache::Upload(SDL_Surface* pixels, SDL_BlendMode blend) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
     if (!texture) return nullptr;
+    ++texturesCreated;
     SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
     SDL_SetTextureBlendMode(texture, blend);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -298,6 +299,7 @@ SDL_Texture* SdlSpriteCache::Silhouette(const Sprite& sprite, Raster& raster) {
     raster.silhouette =
         SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
     if (raster.silhouette) {
+        ++texturesCreated;
         SDL_UpdateTexture(raster.silhouette, nullptr, converted->pixels, converted->pitch);
         SDL_SetTextureBlendMode(raster.silhouette, SDL_BLENDMODE_ADD);
         SDL_SetTextureScaleMode(raster.silhouette, SDL_ScaleModeLinear);
