@@ -15,8 +15,6 @@ namespace {
 constexpr const char* kPrefix = "lanesmith:";
 constexpr const char* kChannel = "lanesmith:changes";
 
-using redis_scripts::kCreateUser;
-using redis_scripts::kWriteField;
 
 struct ReplyDeleter {
     void operator()(redisReply* reply) const { freeReplyObject(reply); }
@@ -126,16 +124,35 @@ public:
             throw StoreError(std::string("redis: ") + context_->errstr);
     }
     ReplyPtr Next() {
-        void* raw = nullptr;
-        if (redisGetReply(context_, &raw) != REDIS_OK || !raw)
-            throw StoreError(std::string("redis: ") + context_->errstr);
-        ReplyPtr reply(static_cast<redisReply*>(raw));
+        ReplyPtr reply = NextOrError();
+        if (reply->type == REDIS_REPLY_ERROR)
+            throw StoreError("redis: " + std::string(reply->str, reply->len));
+        return reply;
+    }
+    // A script by its digest (EVALSHA); a Redis that has lost its script cache (it was
+    // restarted) gets the whole text once (EVAL), which caches it again.
+    ReplyPtr RunScript(const LoadedScript& script, std::vector<std::string_view> args) {
+        args.insert(args.begin(), {"EVALSHA", script.sha});
+        Append(args);
+        ReplyPtr reply = NextOrError();
+        if (reply->type == REDIS_REPLY_ERROR &&
+            std::string_view(reply->str, reply->len).starts_with("NOSCRIPT")) {
+            args[0] = "EVAL";
+            args[1] = script.text;
+            return Command(args);
+        }
         if (reply->type == REDIS_REPLY_ERROR)
             throw StoreError("redis: " + std::string(reply->str, reply->len));
         return reply;
     }
 
 private:
+    ReplyPtr NextOrError() {
+        void* raw = nullptr;
+        if (redisGetReply(context_, &raw) != REDIS_OK || !raw)
+            throw StoreError(std::string("redis: ") + context_->errstr);
+        return ReplyPtr(static_cast<redisReply*>(raw));
+    }
     redisContext* context_;
 };
 
@@ -232,6 +249,15 @@ RedisStore::RedisStore(const std::string& url, const StoreSettings& settings)
                          "Redis would lose every write since its last snapshot, accounts and "
                          "tokens included. Turn it on (appendonly yes), or pass "
                          "--redis-volatile-ok to run anyway");
+    LoadScripts();
+}
+
+void RedisStore::LoadScripts() {
+    With([&](Connection& c) {
+        for (LoadedScript* script : {&createUser_, &writeField_})
+            script->sha = Text(c.Command({"SCRIPT", "LOAD", script->text}).get());
+        return true;
+    });
 }
 
 namespace {
@@ -281,9 +307,9 @@ bool RedisStore::ReadPersistence() {
 std::optional<Uid> RedisStore::CreateUser(const UserName& name, const std::string& passwordHash,
                                           const std::string& email) {
     return With([&](Connection& c) -> std::optional<Uid> {
-        const auto reply = c.Command(
-            {"EVAL", kCreateUser, "3", Key("names", "all"), Key("next", "uid"),
-             std::string(kPrefix) + "user:", name.key(), name.text(), passwordHash, email});
+        const auto reply = c.RunScript(
+            createUser_, {"3", Key("names", "all"), Key("next", "uid"),
+                          std::string(kPrefix) + "user:", name.key(), name.text(), passwordHash, email});
         const auto number = ParseInteger(reply.get());
         if (!number || *number <= 0) return std::nullopt;
         return Uid{*number};
@@ -347,7 +373,7 @@ bool RedisStore::WriteField(Uid uid, const FieldValue& value) {
     const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
     return With([&](Connection& c) {
         const auto reply =
-            c.Command({"EVAL", kWriteField, "3", RecordKey(uid), BoardKey(board), kChannel,
+            c.RunScript(writeField_, {"3", RecordKey(uid), BoardKey(board), kChannel,
                        FieldName(value.field), text, uid.text(), instanceId_});
         return ParseInteger(reply.get()).value_or(0) == 1;
     });
