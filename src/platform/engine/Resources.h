@@ -35,8 +35,10 @@ public:
     // Whether `path` lies inside the folder `dir` (both as the file system resolves them).
     static bool IsInside(const std::filesystem::path& path, const std::filesystem::path& dir);
 
-    // "Datas/weapons" reads assets/Datas/weapons.csv (or .txt); none when missing.
-    static std::optional<std::string> LoadText(std::string_view path);
+    // "Datas/weapons" reads assets/Datas/weapons.csv (or .txt); none when missing, and none
+    // with `why` set ("weapons.csv: it is a folder, not a file") when a file is there but is
+    // not one the game reads (see AssetFile).
+    static std::optional<std::string> LoadText(std::string_view path, std::string* why = nullptr);
     // The length in seconds of a PCM WAV file from its header (data bytes / byte rate); 0
     // when the header cannot be read.
     static float WavLength(std::istream& in);
