@@ -270,7 +270,7 @@ void BM_AllocationsPerDrawnFrame(benchmark::State& state) {
         b.engine->Step();
         allocations += Allocations() - before;
         const engine::RenderStats& stats = b.drawing->lastFrameStats();
-        rasters += stats.textRasterisations + stats.spriteRasterisations;
+        rasters += stats.glyphRasterisations + stats.spriteRasterisations;
         ++frames;
     }
     state.counters["rasters_per_frame"] =
@@ -303,7 +303,7 @@ void BM_AcceleratedRenderCpu(benchmark::State& state) {
                 b.engine->Step();
                 const engine::RenderStats& stats = b.drawing->lastFrameStats();
                 game += stats.renderSeconds;
-                rasters += stats.spriteRasterisations + stats.textRasterisations;
+                rasters += stats.spriteRasterisations + stats.glyphRasterisations;
             }
             state.SetLabel(b.drawing->rendererName());
         }

@@ -88,7 +88,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     for (auto _ : state) {
         scene.engine->Step();
         const RenderStats& stats = scene.backend->lastFrameStats();
-        textRasters += stats.textRasterisations;
+        textRasters += stats.textLayouts;
         spriteRasters += stats.spriteRasterisations;
         ++frames;
     }

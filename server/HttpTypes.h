@@ -3,6 +3,8 @@
 // enforced the size and time limits.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Checked.h"
 
@@ -23,6 +25,8 @@ struct Request {
     std::string authorization;
     bool wantsEventStream = false;
     std::string clientAddress;
+    std::string acceptEncoding = {};  // for the web build's files
+    std::string ifNoneMatch = {};
 };
 
 struct Reply {
@@ -32,6 +36,8 @@ struct Reply {
     // Set for a live query: the connection turns into a stream of its results.
     std::optional<BoardQuery> stream;
     int retryAfterSeconds = 0;  // sent as Retry-After when set
+    // Further headers; a Cache-Control among them replaces the default "no-store".
+    std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 }  // namespace lanesmith::server

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <charconv>
+#include <limits>
 
 #include "Credentials.h"
 #include "RedisScripts.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr const char* kPrefix = "lanesmith:";
 constexpr const char* kChannel = "lanesmith:changes";
 
-using redis_scripts::kCreateUser;
-using redis_scripts::kWriteField;
 
 struct ReplyDeleter {
     void operator()(redisReply* reply) const { freeReplyObject(reply); }
@@ -58,6 +57,34 @@ std::optional<std::int64_t> ParseInteger(const redisReply* reply) {
     const auto [end, ec] = std::from_chars(reply->str, reply->str + reply->len, value);
     if (ec != std::errc() || end != reply->str + reply->len) return std::nullopt;
     return value;
+}
+
+// A token's value, "uid:expires" (or "uid" alone, as older servers wrote it, whose TTL is
+// its only expiry); none once expired by the server's clock.
+std::optional<FoundToken> ParseTokenValue(const redisReply* reply) {
+    if (!reply || reply->type != REDIS_REPLY_STRING) return std::nullopt;
+    const std::string_view text(reply->str, reply->len);
+    const auto colon = text.find(':');
+    FoundToken token;
+    token.expires = std::numeric_limits<UnixMillis>::max();
+    auto whole = [](std::string_view digits, std::int64_t& out) {
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return ec == std::errc() && end == digits.data() + digits.size();
+    };
+    if (!whole(text.substr(0, colon), token.uid.number)) return std::nullopt;
+    if (colon != std::string_view::npos &&
+        (!whole(text.substr(colon + 1), token.expires) || token.expires <= NowMillis()))
+        return std::nullopt;
+    return token;
+}
+
+// An error reply as the exception it stands for: out of memory, or unable to write its
+// files (a full disk), is a full store.
+[[noreturn]] void ThrowReplyError(const redisReply& reply) {
+    const std::string error(reply.str, reply.len);
+    if (error.rfind("OOM", 0) == 0 || error.rfind("MISCONF", 0) == 0)
+        throw StoreFullError("redis: " + error);
+    throw StoreError("redis: " + error);
 }
 
 std::string Text(const redisReply* reply) {
@@ -126,16 +153,35 @@ public:
             throw StoreError(std::string("redis: ") + context_->errstr);
     }
     ReplyPtr Next() {
-        void* raw = nullptr;
-        if (redisGetReply(context_, &raw) != REDIS_OK || !raw)
-            throw StoreError(std::string("redis: ") + context_->errstr);
-        ReplyPtr reply(static_cast<redisReply*>(raw));
+        ReplyPtr reply = NextOrError();
         if (reply->type == REDIS_REPLY_ERROR)
-            throw StoreError("redis: " + std::string(reply->str, reply->len));
+            ThrowReplyError(*reply);
+        return reply;
+    }
+    // A script by its digest (EVALSHA); a Redis that has lost its script cache (it was
+    // restarted) gets the whole text once (EVAL), which caches it again.
+    ReplyPtr RunScript(const LoadedScript& script, std::vector<std::string_view> args) {
+        args.insert(args.begin(), {"EVALSHA", script.sha});
+        Append(args);
+        ReplyPtr reply = NextOrError();
+        if (reply->type == REDIS_REPLY_ERROR &&
+            std::string_view(reply->str, reply->len).starts_with("NOSCRIPT")) {
+            args[0] = "EVAL";
+            args[1] = script.text;
+            return Command(args);
+        }
+        if (reply->type == REDIS_REPLY_ERROR)
+            ThrowReplyError(*reply);
         return reply;
     }
 
 private:
+    ReplyPtr NextOrError() {
+        void* raw = nullptr;
+        if (redisGetReply(context_, &raw) != REDIS_OK || !raw)
+            throw StoreError(std::string("redis: ") + context_->errstr);
+        return ReplyPtr(static_cast<redisReply*>(raw));
+    }
     redisContext* context_;
 };
 
@@ -145,14 +191,12 @@ RedisAddress RedisAddress::Parse(const std::string& url) {
     if (rest.rfind("redis://", 0) != 0) throw StoreError("a Redis address starts with redis://");
     rest.remove_prefix(8);
     if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
-        const std::string_view credentials = rest.substr(0, at);
-        const auto colon = credentials.find(':');
-        if (colon == std::string_view::npos) {
-            address.password = std::string(credentials);
-        } else {
-            address.user = std::string(credentials.substr(0, colon));
-            address.password = std::string(credentials.substr(colon + 1));
-        }
+        const std::string_view user = rest.substr(0, at);
+        if (user.find(':') != std::string_view::npos)
+            throw StoreError(
+                "a password in the Redis address can be read by any local user: give it in a "
+                "file (--redis-password-file) or in LANESMITH_REDIS_PASSWORD");
+        address.user = std::string(user);
         rest.remove_prefix(at + 1);
     }
     std::string_view database;
@@ -173,13 +217,8 @@ RedisAddress RedisAddress::Parse(const std::string& url) {
     };
     if (address.host.empty() || (!port.empty() && !number(port, address.port, 1, 65535)) ||
         (!database.empty() && !number(database, address.database, 0, 100000)))
-        throw StoreError("malformed Redis address (expected redis://[:PASSWORD@]HOST:PORT[/DB])");
+        throw StoreError("malformed Redis address (expected redis://[USER@]HOST:PORT[/DB])");
     return address;
-}
-
-RedisStore::RedisStore(const std::string& url)
-    : address_(RedisAddress::Parse(url)), instanceId_(NewToken().substr(0, 16)) {
-    Release(Acquire());  // fail at start, with a clear message, when Redis is not there
 }
 
 RedisStore::~RedisStore() {
@@ -230,12 +269,76 @@ auto RedisStore::With(F use) {
     }
 }
 
+RedisStore::RedisStore(const std::string& url, const StoreSettings& settings)
+    : address_(RedisAddress::Parse(url)), instanceId_(NewToken().substr(0, 16)) {
+    address_.password = settings.redisPassword;
+    // Fails at start, with a clear message, when Redis is not there or would not keep writes.
+    if (!ReadPersistence() && !settings.redisVolatileOk)
+        throw StoreError(Describe() + " keeps no append-only file (appendonly no): a crash of "
+                         "Redis would lose every write since its last snapshot, accounts and "
+                         "tokens included. Turn it on (appendonly yes), or pass "
+                         "--redis-volatile-ok to run anyway");
+    LoadScripts();
+}
+
+void RedisStore::LoadScripts() {
+    With([&](Connection& c) {
+        for (LoadedScript* script : {&createUser_, &writeField_})
+            script->sha = Text(c.Command({"SCRIPT", "LOAD", script->text}).get());
+        return true;
+    });
+}
+
+namespace {
+
+// The value of `name` in the "name:value" lines of an INFO reply.
+std::string InfoField(const std::string& info, const std::string& name) {
+    const std::string key = "\n" + name + ":";
+    const auto at = ("\n" + info).find(key);
+    if (at == std::string::npos) return {};
+    const auto start = at + key.size() - 1;
+    return info.substr(start, info.find_first_of("\r\n", start) - start);
+}
+
+}  // namespace
+
+bool RedisStore::ReadPersistence() {
+    return With([&](Connection& c) {
+        const std::string info = Text(c.Command({"INFO", "persistence"}).get());
+        const bool appendOnly = InfoField(info, "aof_enabled") == "1";
+        // CONFIG may be renamed away on a managed Redis; the policy is then unknown.
+        std::string fsync = "unknown";
+        try {
+            const auto reply = c.Command({"CONFIG", "GET", "appendfsync"});
+            if (reply->type == REDIS_REPLY_ARRAY && reply->elements == 2)
+                fsync = Text(reply->element[1]);
+        } catch (const StoreError&) {
+            if (c.broken()) throw;
+        }
+        if (!appendOnly)
+            lossOnCrash_ = "redis: no append-only file: a crash of Redis loses every write "
+                          "since its last snapshot";
+        else if (fsync == "always")
+            lossOnCrash_ = "redis: append-only file, appendfsync always: an acknowledged "
+                          "write survives a crash of Redis and a power loss";
+        else if (fsync == "everysec")
+            lossOnCrash_ = "redis: append-only file, appendfsync everysec: a crash of Redis "
+                          "loses little or nothing acknowledged; a power loss up to about the "
+                          "last second";
+        else
+            lossOnCrash_ = "redis: append-only file, appendfsync " + fsync +
+                          ": a crash of Redis loses nothing acknowledged; a power loss what "
+                          "the system had not yet written (up to about 30 s)";
+        return appendOnly;
+    });
+}
+
 std::optional<Uid> RedisStore::CreateUser(const UserName& name, const std::string& passwordHash,
                                           const std::string& email) {
     return With([&](Connection& c) -> std::optional<Uid> {
-        const auto reply = c.Command(
-            {"EVAL", kCreateUser, "3", Key("names", "all"), Key("next", "uid"),
-             std::string(kPrefix) + "user:", name.key(), name.text(), passwordHash, email});
+        const auto reply = c.RunScript(
+            createUser_, {"3", Key("names", "all"), Key("next", "uid"),
+                          std::string(kPrefix) + "user:", name.key(), name.text(), passwordHash, email});
         const auto number = ParseInteger(reply.get());
         if (!number || *number <= 0) return std::nullopt;
         return Uid{*number};
@@ -266,8 +369,11 @@ void RedisStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
                           UnixMillis expires) {
     const UnixMillis ttl = expires - NowMillis();
     if (ttl <= 0) return;
+    // "uid:expires": the expiry is checked against the server's clock; the TTL only lets
+    // Redis drop the key once it has passed.
     With([&](Connection& c) {
-        c.Command({"SET", TokenKey(kind, tokenHash), std::to_string(uid.number), "PX",
+        c.Command({"SET", TokenKey(kind, tokenHash),
+                   std::to_string(uid.number) + ":" + std::to_string(expires), "PX",
                    std::to_string(ttl)});
         return true;
     });
@@ -278,19 +384,20 @@ std::optional<FoundToken> RedisStore::FindToken(const std::string& tokenHash, To
         const std::string key = TokenKey(kind, tokenHash);
         c.Append({"GET", key});
         c.Append({"PTTL", key});
-        const auto number = ParseInteger(c.Next().get());
+        const auto value = c.Next();
         const auto ttl = ParseInteger(c.Next().get());
         // A key without a TTL (-1) was not written by this server: not a token.
-        if (!number || !ttl || *ttl <= 0) return std::nullopt;
-        return FoundToken{Uid{*number}, NowMillis() + *ttl};
+        const auto token = ParseTokenValue(value.get());
+        if (!token || !ttl || *ttl <= 0) return std::nullopt;
+        return FoundToken{token->uid, std::min(token->expires, NowMillis() + *ttl)};
     });
 }
 
 std::optional<Uid> RedisStore::TakeToken(const std::string& tokenHash, TokenKind kind) {
     return With([&](Connection& c) -> std::optional<Uid> {
-        const auto number = ParseInteger(c.Command({"GETDEL", TokenKey(kind, tokenHash)}).get());
-        if (!number) return std::nullopt;
-        return Uid{*number};
+        const auto token = ParseTokenValue(c.Command({"GETDEL", TokenKey(kind, tokenHash)}).get());
+        if (!token) return std::nullopt;
+        return token->uid;
     });
 }
 
@@ -299,7 +406,7 @@ bool RedisStore::WriteField(Uid uid, const FieldValue& value) {
     const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
     return With([&](Connection& c) {
         const auto reply =
-            c.Command({"EVAL", kWriteField, "3", RecordKey(uid), BoardKey(board), kChannel,
+            c.RunScript(writeField_, {"3", RecordKey(uid), BoardKey(board), kChannel,
                        FieldName(value.field), text, uid.text(), instanceId_});
         return ParseInteger(reply.get()).value_or(0) == 1;
     });

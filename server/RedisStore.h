@@ -12,12 +12,21 @@
 #include <thread>
 #include <vector>
 
+#include "RedisScripts.h"
 #include "Store.h"
 
 struct redisContext;
 
 namespace lanesmith::server {
 
+// A Lua script and its digest, by which Redis runs it once it has it.
+struct LoadedScript {
+    const char* text;
+    std::string sha;
+};
+
+// redis://[USER@]HOST[:PORT][/DB]; a password in it is refused, since any local user can
+// read a command line.
 struct RedisAddress {
     std::string host;
     int port = 6379;
@@ -30,12 +39,15 @@ struct RedisAddress {
 
 class RedisStore final : public Store {
 public:
-    explicit RedisStore(const std::string& url);
+    // Throws StoreError when Redis cannot be reached, or keeps no append-only file and
+    // settings.redisVolatileOk is not set.
+    RedisStore(const std::string& url, const StoreSettings& settings);
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;
 
     std::string Describe() const override;
+    std::string LossOnCrash() const override { return lossOnCrash_; }
     std::optional<Uid> CreateUser(const UserName& name, const std::string& passwordHash,
                                   const std::string& email) override;
     std::optional<StoredUser> FindUser(const UserName& name) override;
@@ -61,8 +73,16 @@ private:
     void Listen();
     void StopListening();
 
+    // Reads Redis's persistence settings into lossOnCrash_; false without the append-only file.
+    bool ReadPersistence();
+    // The digests of the scripts, for EVALSHA.
+    void LoadScripts();
+
     RedisAddress address_;
+    std::string lossOnCrash_;
     std::string instanceId_;  // tells this instance's own announcements apart
+    LoadedScript createUser_{redis_scripts::kCreateUser, {}};
+    LoadedScript writeField_{redis_scripts::kWriteField, {}};
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 

@@ -12,6 +12,7 @@
 //   tables/<name>.csv      the four balance tables
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -26,12 +27,15 @@ namespace lanesmith::server {
 class HashingPool;
 class LiveQueries;
 class LoginThrottle;
+class StaticFiles;
 class Store;
 
 struct RouterSettings {
     std::string gameCode = "lanesmith";
     std::string pingPath = "orvo/ping";
     std::filesystem::path tablesDir;
+    // The web build's files, served for the paths no route takes; null: none (--web).
+    std::shared_ptr<StaticFiles> webFiles;
     std::chrono::seconds accessTokenTtl{30 * 24 * 3600};
     std::chrono::seconds databaseTokenTtl{3600};
     PasswordCost passwordCost = PasswordCost::Interactive;

@@ -48,16 +48,29 @@ std::string ServerHelpText() {
            "                            a free one and the start line names it)\n"
            "  --store sqlite:PATH       an SQLite file (default: server.db in the game's data\n"
            "                            dir, $XDG_DATA_HOME/lanesmith)\n"
-           "  --store redis://[:PASSWORD@]HOST:PORT[/DB]\n"
-           "                            a Redis server, which several instances may share\n"
+           "  --store redis://[USER@]HOST:PORT[/DB]\n"
+           "                            a Redis server, which several instances may share;\n"
+           "                            it must keep an append-only file\n"
+           "  --redis-password-file FILE   the Redis password (else LANESMITH_REDIS_PASSWORD,\n"
+           "                            else $CREDENTIALS_DIRECTORY/redis-password)\n"
+           "  --redis-volatile-ok       run on a Redis without its append-only file, which a\n"
+           "                            crash of Redis empties\n"
+           "  --sqlite-synchronous full|normal   full (default): a commit survives a power\n"
+           "                            loss; normal: faster, the last commits may not\n"
            "  --tables DIR              the balance tables served under tables/ (default: the\n"
            "                            game's assets/Datas)\n"
+           "  --web DIR                 also serve the web build in DIR (scripts/web makes\n"
+           "                            build/web): the page at /, on the API's origin\n"
            "  --threads N               event-loop threads (default: one per core)\n"
            "  --workers N               threads for store calls (default 4)\n"
            "  --hashers N               threads for password hashing (default 2)\n"
            "  --game-code CODE          the code a login must carry (default lanesmith)\n"
            "  --ping-path PATH          the ping resource (default orvo/ping)\n"
            "  --max-streams-per-address N   open live streams one address may hold (default 16)\n"
+           "  --max-connections N       open connections in all (default: the descriptor\n"
+           "                            limit, raised as far as allowed, less 128)\n"
+           "  --max-connections-per-address N   open connections from one address (default\n"
+           "                            64; not applied with --trust-forwarded-for)\n"
            "  --registrations-per-address N   accounts one address may create within 10\n"
            "                            minutes (default 10)\n"
            "  --read-timeout SECONDS    time a request may take to arrive; also the idle\n"
@@ -97,8 +110,19 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     line.Flag({"--help", "-h"}, [&] { o.help = true; });
     line.Flag({"--version"}, [&] { o.version = true; });
     line.Flag({"--trust-forwarded-for"}, [&] { o.trustForwardedFor = true; });
+    line.Flag({"--redis-volatile-ok"}, [&] { o.redisVolatileOk = true; });
+    line.Value("--redis-password-file", "a file", [&](const std::string& v) {
+        if (v.empty()) return false;
+        o.redisPasswordFile = v;
+        return true;
+    });
+    line.Value("--sqlite-synchronous", "full or normal", [&](const std::string& v) {
+        if (v != "full" && v != "normal") return false;
+        o.sqliteSynchronousFull = v == "full";
+        return true;
+    });
     line.Value("--listen", "ADDR:PORT", [&](const std::string& v) { return ParseListen(v, o); });
-    line.Value("--store", "sqlite:PATH or redis://[:PASSWORD@]HOST:PORT[/DB]",
+    line.Value("--store", "sqlite:PATH or redis://[USER@]HOST:PORT[/DB]",
                text(o.store, [](const std::string& v) {
                    return (v.rfind("sqlite:", 0) == 0 && v != "sqlite:") ||
                           v.rfind("redis://", 0) == 0;
@@ -107,6 +131,11 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     line.Value("--tables", "a folder", [&](const std::string& v) {
         if (v.empty()) return false;
         o.tablesDir = v;
+        return true;
+    });
+    line.Value("--web", "a folder", [&](const std::string& v) {
+        if (v.empty()) return false;
+        o.webDir = v;
         return true;
     });
     line.Value("--threads", "1 to 256",
@@ -122,6 +151,12 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
                }));
     line.Value("--max-streams-per-address", "a positive number", [&](const std::string& v) {
         return CommandLine::ReadWholeNumber(v, o.maxStreamsPerAddress, 1, 1000000);
+    });
+    line.Value("--max-connections", "a positive number", [&](const std::string& v) {
+        return CommandLine::ReadWholeNumber(v, o.maxConnections, 1, 10000000);
+    });
+    line.Value("--max-connections-per-address", "a positive number", [&](const std::string& v) {
+        return CommandLine::ReadWholeNumber(v, o.maxConnectionsPerAddress, 1, 10000000);
     });
     line.Value("--registrations-per-address", "a positive number", [&](const std::string& v) {
         return CommandLine::ReadWholeNumber(v, o.registrationsPerAddress, 1, 1000000000);

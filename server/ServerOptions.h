@@ -16,12 +16,15 @@ struct ServerOptions {
     unsigned short listenPort = 8787;
     std::string store;                // empty: sqlite:<the game's data dir>/server.db
     std::filesystem::path tablesDir;  // empty: the game's assets/Datas
+    std::filesystem::path webDir;     // the web build to serve; empty: none
     int threads = 0;                  // 0: one per core
     int workers = 4;
     int hashers = 2;
     std::string gameCode = "lanesmith";
     std::string pingPath = "orvo/ping";
     int maxStreamsPerAddress = 16;
+    int maxConnections = 0;  // 0: as many as the descriptor limit leaves room for
+    int maxConnectionsPerAddress = 64;
     int registrationsPerAddress = 10;  // within 10 minutes
     std::chrono::milliseconds readTimeout{15000};
     std::chrono::milliseconds keepAliveInterval{15000};
@@ -29,6 +32,9 @@ struct ServerOptions {
     std::chrono::seconds databaseTokenTtl{3600};
     PasswordCost passwordCost = PasswordCost::Interactive;
     bool trustForwardedFor = false;
+    bool redisVolatileOk = false;
+    std::filesystem::path redisPasswordFile;
+    bool sqliteSynchronousFull = true;
 };
 
 struct ParsedServerOptions {

@@ -15,7 +15,7 @@ constexpr std::size_t kMostIdleReaders = 16;
 }  // namespace
 
 SqliteStore::SqliteStore(std::filesystem::path path, Durability durability)
-    : path_(std::move(path)) {
+    : path_(std::move(path)), durability_(durability) {
     if (path_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path_.parent_path(), ec);
@@ -39,7 +39,15 @@ SqliteStore::SqliteStore(std::filesystem::path path, Durability durability)
 SqliteStore::~SqliteStore() = default;
 
 std::string SqliteStore::Describe() const {
-    return "sqlite:" + path_.string();
+    return "sqlite:" + path_.string() +
+           (durability_ == Durability::Full ? "" : ", synchronous normal");
+}
+
+std::string SqliteStore::LossOnCrash() const {
+    return durability_ == Durability::Full ? "sqlite: synchronous=FULL: an acknowledged write survives a crash "
+                              "of the server and a power loss"
+                            : "sqlite: synchronous=NORMAL: an acknowledged write survives a "
+                              "crash of the server; a power loss may lose the last ones";
 }
 
 std::unique_ptr<SqliteConnection> SqliteStore::AcquireReader() {

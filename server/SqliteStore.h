@@ -20,12 +20,13 @@ public:
     // survive a power loss; Normal: they survive the process ending, a power loss may take
     // the last ones.
     enum class Durability { Normal, Full };
-    explicit SqliteStore(std::filesystem::path path, Durability durability = Durability::Normal);
+    explicit SqliteStore(std::filesystem::path path, Durability durability = Durability::Full);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     std::string Describe() const override;
+    std::string LossOnCrash() const override;
     std::optional<Uid> CreateUser(const UserName& name, const std::string& passwordHash,
                                   const std::string& email) override;
     std::optional<StoredUser> FindUser(const UserName& name) override;
@@ -48,6 +49,7 @@ private:
     auto Read(F read);
 
     std::filesystem::path path_;
+    Durability durability_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
     std::unique_ptr<SqliteWriter> writer_;

@@ -8,13 +8,15 @@
 namespace lanesmith::server {
 
 UnixMillis NowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return ServerClock::Current().NowMillis();
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& board) {
-    if (board.rfind("sqlite:", 0) == 0) return std::make_unique<SqliteStore>(board.substr(7));
-    if (board.rfind("redis://", 0) == 0) return std::make_unique<RedisStore>(board);
+std::unique_ptr<Store> OpenStore(const std::string& board, const StoreSettings& settings) {
+    if (board.rfind("sqlite:", 0) == 0)
+        return std::make_unique<SqliteStore>(board.substr(7), settings.sqliteSynchronousFull
+                                                                  ? SqliteStore::Durability::Full
+                                                                  : SqliteStore::Durability::Normal);
+    if (board.rfind("redis://", 0) == 0) return std::make_unique<RedisStore>(board, settings);
     throw StoreError("unknown store " + board.substr(0, board.find(':')) +
                      " (expected sqlite:PATH or redis://HOST:PORT)");
 }

@@ -14,12 +14,18 @@
 #include <vector>
 
 #include "Checked.h"
+#include "ServerClock.h"
 
 namespace lanesmith::server {
 
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+// The store is there but cannot take more: its disk (or Redis's memory) is full.
+class StoreFullError : public StoreError {
+public:
+    using StoreError::StoreError;
 };
 
 enum class TokenKind { Access = 1, Database = 2 };
@@ -45,7 +51,7 @@ struct BoardPlace {
 };
 
 // Unix time in milliseconds, the unit of token expiries.
-using UnixMillis = std::int64_t;
+// The server clock's wall time (ServerClock.h).
 UnixMillis NowMillis();
 
 // A live token: whose it is and until when.
@@ -60,6 +66,8 @@ public:
 
     // Where the data lives, for the start line (never a password).
     virtual std::string Describe() const = 0;
+    // What a crash may lose of the writes it has acknowledged, for the log at start.
+    virtual std::string LossOnCrash() const = 0;
 
     // None when the name is taken (in any case).
     virtual std::optional<Uid> CreateUser(const UserName& name, const std::string& passwordHash,
@@ -98,8 +106,15 @@ public:
     virtual void Flush() {}
 };
 
-// "sqlite:PATH" or "redis://[:PASSWORD@]HOST:PORT[/DB]". Throws StoreError with a message
-// for the host when the store cannot be opened.
-std::unique_ptr<Store> OpenStore(const std::string& board);
+// How a store is opened, beyond its address.
+struct StoreSettings {
+    std::string redisPassword;  // from a file or the environment, never the command line
+    bool redisVolatileOk = false;  // run on a Redis without its append-only file
+    bool sqliteSynchronousFull = true;  // false: synchronous=NORMAL
+};
+
+// "sqlite:PATH" or "redis://[USER@]HOST:PORT[/DB]". Throws StoreError with a message for
+// the host when the store cannot be opened, or would not keep what it acknowledges.
+std::unique_ptr<Store> OpenStore(const std::string& board, const StoreSettings& settings = {});
 
 }  // namespace lanesmith::server

@@ -5,8 +5,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -20,6 +23,7 @@
 #include "Router.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
+#include "StaticFiles.h"
 #include "Store.h"
 #include "WorkerPool.h"
 #include "platform/engine/Resources.h"
@@ -37,6 +41,48 @@ std::filesystem::path DefaultTablesDir() {
     return assets / "Datas";
 }
 
+// Raises the soft limit on open descriptors as far as the hard limit allows (a common
+// default is 1024), and returns it.
+std::size_t RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// The Redis password: from --redis-password-file, else LANESMITH_REDIS_PASSWORD, else the
+// service manager's credential; never from the command line, which any local user can read.
+// False (and `error` set) when a named file cannot be read.
+bool ReadRedisPassword(const ServerOptions& options, std::string& password, std::string& error) {
+    std::filesystem::path file = options.redisPasswordFile;
+    if (file.empty()) {
+        if (const char* given = std::getenv("LANESMITH_REDIS_PASSWORD"); given && *given) {
+            password = given;
+            return true;
+        }
+        const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+        if (!credentials || !*credentials) return true;
+        file = std::filesystem::path(credentials) / "redis-password";
+        if (!std::filesystem::exists(file)) return true;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the Redis password from " + file.string();
+        return false;
+    }
+    password.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
+        password.pop_back();
+    return true;
+}
+
+// Descriptors kept back from connections: the listener, the store, logs, Redis's pool.
+constexpr std::size_t kReservedDescriptors = 128;
+
 int Run(ServerOptions options) {
     if (!InitCredentials()) {
         std::cerr << "lanesmith-server: cannot start libsodium\n";
@@ -46,17 +92,33 @@ int Run(ServerOptions options) {
     std::signal(SIGPIPE, SIG_IGN);
     if (options.store.empty()) options.store = "sqlite:" + (GameDataDir() / "server.db").string();
     if (options.tablesDir.empty()) options.tablesDir = DefaultTablesDir();
+    std::error_code missing;
+    if (!options.webDir.empty() &&
+        !std::filesystem::is_regular_file(options.webDir / "index.html", missing)) {
+        std::cerr << "lanesmith-server: --web " << options.webDir.string()
+                  << " holds no index.html (build it with scripts/web)\n";
+        return 2;
+    }
     const int threads = options.threads > 0
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+    StoreSettings storeSettings;
+    storeSettings.redisVolatileOk = options.redisVolatileOk;
+    storeSettings.sqliteSynchronousFull = options.sqliteSynchronousFull;
+    std::string error;
+    if (!ReadRedisPassword(options, storeSettings.redisPassword, error)) {
+        std::cerr << "lanesmith-server: " << error << "\n";
+        return 1;
+    }
     std::unique_ptr<Store> store;
     try {
-        store = OpenStore(options.store);
+        store = OpenStore(options.store, storeSettings);
     } catch (const StoreError& e) {
         std::cerr << "lanesmith-server: " << e.what() << "\n";
         return 1;
     }
+    LogLine(store->LossOnCrash());
 
     EventLoops loops(threads);
     asio::io_context& io = loops.Main();
@@ -64,12 +126,13 @@ int Run(ServerOptions options) {
     const int poolThreads = std::max(1, options.workers - store->OwnThreads());
     WorkerPool workers(poolThreads);
     HashingPool hashing(options.hashers);
-    LiveQueries live(*store, workers, options.maxStreamsPerAddress);
+    LiveQueries live(*store, workers, loops, options.maxStreamsPerAddress);
     LoginThrottle throttle(options.registrationsPerAddress);
     RouterSettings settings;
     settings.gameCode = options.gameCode;
     settings.pingPath = options.pingPath;
     settings.tablesDir = options.tablesDir;
+    if (!options.webDir.empty()) settings.webFiles = std::make_shared<StaticFiles>(options.webDir);
     settings.accessTokenTtl = options.accessTokenTtl;
     settings.databaseTokenTtl = options.databaseTokenTtl;
     settings.passwordCost = options.passwordCost;
@@ -79,6 +142,14 @@ int Run(ServerOptions options) {
     limits.readTimeout = options.readTimeout;
     limits.keepAliveInterval = options.keepAliveInterval;
     limits.trustForwardedFor = options.trustForwardedFor;
+    const std::size_t descriptors = RaiseDescriptorLimit();
+    const std::size_t room = descriptors > 2 * kReservedDescriptors
+                                 ? descriptors - kReservedDescriptors
+                                 : descriptors / 2;
+    limits.maxConnections = options.maxConnections > 0
+                                ? std::min<std::size_t>(options.maxConnections, room)
+                                : room;
+    limits.maxConnectionsPerAddress = static_cast<std::size_t>(options.maxConnectionsPerAddress);
     HttpServer server(loops, limits, router, live);
     asio::ip::tcp::endpoint bound;
     try {
@@ -122,8 +193,10 @@ int Run(ServerOptions options) {
                                                      : bound.address().to_string();
     std::cout << "lanesmith-server " << LANESMITH_VERSION << " listening on http://" << host << ":"
               << bound.port() << " (store " << store->Describe() << ", tables "
-              << options.tablesDir.string() << ", " << threads << " threads + " << options.workers
-              << " workers + " << options.hashers << " hashers)" << std::endl;
+              << options.tablesDir.string()
+              << (options.webDir.empty() ? "" : ", web build " + options.webDir.string()) << ", "
+              << threads << " threads + " << options.workers << " workers + " << options.hashers
+              << " hashers, up to " << limits.maxConnections << " connections)" << std::endl;
 
     loops.Run();
 

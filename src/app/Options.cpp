@@ -17,6 +17,9 @@ std::string HelpText() {
            "  --help             show this text and exit\n"
            "  --version          show the version and exit\n"
            "  --headless         run without a window or sound (fixed 1/60 s steps)\n"
+           "  --fixed-steps      with the window: every frame is 1/60 s of game time, as\n"
+           "                     headless, so that --autoplay repeats (in a browser the\n"
+           "                     frames then run as fast as the page can step them)\n"
            "  --frames N         quit after N frames\n"
            "  --seed S           seed the random source (repeatable runs)\n"
            "  --data-dir DIR     keep saves in DIR (default: $XDG_DATA_HOME/lanesmith or\n"
@@ -62,6 +65,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     line.Flag({"--help", "-h"}, [&] { o.help = true; });
     line.Flag({"--version"}, [&] { o.version = true; });
     line.Flag({"--headless"}, [&] { o.headless = true; });
+    line.Flag({"--fixed-steps"}, [&] { o.fixedSteps = true; });
     line.Flag({"--gallery"}, [&] { o.gallery = true; });
     line.Value("--frames", "a positive whole number", [&](const std::string& v) {
         return engine::CommandLine::ReadWholeNumber(v, o.frames, 1, kMostFrames);

@@ -12,6 +12,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool fixedSteps = false;  // with the window: 1/60 s a frame, as headless (repeatable bots)
     int frames = 0;  // 0: run until the window closes
     std::uint64_t seed = 0;
     std::filesystem::path dataDir;

@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
                                               : engine::SdlBackendOptions::Mode::Offscreen;
         sdl.width = options.width;
         sdl.height = options.height;
+        sdl.fixedSteps = options.fixedSteps;
+        // Fixed steps are a simulation too, for the bot's repeatable runs.
+        if (options.fixedSteps) UtilsTimer::SetFollowGameStep(true);
         try {
             auto made = std::make_unique<engine::SdlBackend>(sdl);
             drawing = made.get();

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/engine/StdCompat.h"
+
 namespace lanesmith {
 
 namespace {
@@ -24,7 +26,7 @@ std::string FixedThreeDecimals(double value) {
     char* const digits = buffer + 1;
     // 52 fraction digits hold the exact expansion of every double of 1 and more.
     auto result =
-        std::to_chars(digits, buffer + sizeof buffer, value, std::chars_format::fixed, 52);
+        compat::ToChars(digits, buffer + sizeof buffer, value, std::chars_format::fixed, 52);
     const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
     const std::size_t point = text.find('.');
     const std::size_t end = point + 4;
@@ -51,14 +53,14 @@ std::string Truncated(double b) {
     // Adding +0.0 turns the -0 of a small negative amount into 0.
     const double whole = std::trunc(b) + 0.0;
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
+    auto result = compat::ToChars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
     return std::string(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 std::string Exponent(double b) {
     char buffer[40];
     auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, b, std::chars_format::scientific, 3);
+        compat::ToChars(buffer, buffer + sizeof buffer, b, std::chars_format::scientific, 3);
     std::string text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     for (char& c : text)
         if (c == 'e') c = 'E';

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/engine/StdCompat.h"
+
 namespace lanesmith {
 
 namespace {
@@ -33,7 +35,7 @@ std::optional<T> ParseWhole(std::string_view text) {
     const char* end = text.data() + text.size();
     std::from_chars_result result;
     if constexpr (std::is_floating_point_v<T>)
-        result = std::from_chars(text.data(), end, value, std::chars_format::general);
+        result = compat::FromChars(text.data(), end, value, std::chars_format::general);
     else
         result = std::from_chars(text.data(), end, value, 10);
     if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
@@ -86,7 +88,7 @@ std::string InvariantNumber::FormatGeneral(double value) {
     // rounded, so a value like 9.999999999999999e14 moves to the next exponent here.
     char buffer[40];
     auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+        compat::ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
 
     std::string out;

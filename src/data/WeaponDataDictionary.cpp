@@ -1,5 +1,6 @@
 #include "data/WeaponDataDictionary.h"
 
+#include <limits>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -14,7 +15,11 @@ const WeaponData& WeaponDataDictionary::GetWeaponWithEnhanceGrade(int enhance, i
 
 const WeaponData& WeaponDataDictionary::GetNextWeaponWithEnhanceGrade(int enhance,
                                                                       int grade) const {
-    if (enhance == 10) return GetWeaponWithEnhanceGrade(0, grade + 1);
+    // A step past the largest int is past the table too: the last row, without the sum
+    // overflowing on the way.
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    if (enhance == 10) return grade == kLargest ? LastRow() : GetWeaponWithEnhanceGrade(0, grade + 1);
+    if (enhance == kLargest) return LastRow();
     return GetWeaponWithEnhanceGrade(enhance + 1, grade);
 }
 

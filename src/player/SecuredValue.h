@@ -1,10 +1,10 @@
 #pragma once
 // A tamper-checked value of one of the record's number kinds (int, 64-bit int, double,
 // bool). It behaves as the plain value; see SecuredCell for how it is kept.
-#include <bit>
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/engine/StdCompat.h"
 #include "player/SecuredCell.h"
 
 namespace lanesmith {
@@ -27,7 +27,7 @@ public:
 private:
     static std::uint64_t ToBits(T value) {
         if constexpr (std::is_same_v<T, double>)
-            return std::bit_cast<std::uint64_t>(value);
+            return compat::BitCast<std::uint64_t>(value);
         else if constexpr (std::is_same_v<T, bool>)
             return value ? 1u : 0u;
         else
@@ -35,7 +35,7 @@ private:
     }
     static T FromBits(std::uint64_t bits) {
         if constexpr (std::is_same_v<T, double>)
-            return std::bit_cast<double>(bits);
+            return compat::BitCast<double>(bits);
         else if constexpr (std::is_same_v<T, bool>)
             return bits != 0;
         else

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/InvariantNumber.h"
+#include "platform/engine/StdCompat.h"
 
 namespace lanesmith {
 namespace {
@@ -55,7 +56,7 @@ std::optional<double> ReadNearLargest(std::string_view field) {
         return std::nullopt;
     long double value = 0;
     const char* end = field.data() + field.size();
-    auto [ptr, ec] = std::from_chars(field.data(), end, value, std::chars_format::general);
+    auto [ptr, ec] = compat::FromChars(field.data(), end, value, std::chars_format::general);
     constexpr long double kLargestWritten = 1.79769313486232e308L;
     constexpr double kLargest = std::numeric_limits<double>::max();
     if (ec != std::errc{} || ptr != end || value < kLargest || value > kLargestWritten)

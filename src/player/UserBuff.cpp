@@ -1,5 +1,8 @@
 #include "player/UserBuff.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace lanesmith {
 
 UserBuff::UserBuff() {
@@ -9,7 +12,10 @@ UserBuff::UserBuff() {
 
 void UserBuff::AddStack(int multiply, int times) {
     if (CanStack(multiply)) {
-        SetTimes(Times() + times);
+        // Held at the largest count rather than overflowing.
+        const long long sum = static_cast<long long>(Times()) + times;
+        SetTimes(static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max())));
         return;
     }
     SetMultiply(multiply);

@@ -29,6 +29,10 @@ void UserManager::SaveDataToDicts(SaveDict& dicts) {
 
 void UserManager::LoadDataFromDicts(const SaveDict& dicts) {
     const std::string* text = dicts.Find(kEntryKey);
+    if (!text && !dicts.empty())
+        // Every save writes the record, so entries without it are what is left of a damaged
+        // save (a changed character in the key), not a new player.
+        throw SaveFormatError(std::string("the save holds no entry \"") + kEntryKey + "\"");
     if (!text) {
         Replace(UserStats::Default());
         return;

@@ -29,7 +29,7 @@ public:
     void Init() override;
     void SaveDataToDicts(SaveDict& dicts) override;
     // Throws SaveFormatError, leaving the live record as it was, when the entry cannot
-    // be read.
+    // be read or is missing from entries that are there. No entries at all: a new player.
     void LoadDataFromDicts(const SaveDict& dicts) override;
     // A fresh default record; nothing is written to the store.
     void ClearAllData() override;

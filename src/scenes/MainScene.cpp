@@ -5,6 +5,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "player/GameTimer.h"
+#include "player/RecordRepairOnLoad.h"
 #include "scenes/Scenes.h"
 #include "scenes/UITemplates.h"
 
@@ -17,6 +18,7 @@ void BuildMainScene() {
     scene->AddComponent<engine::Camera>();
     // First, so that the tables are loaded before any screen starts and reads them.
     scene->AddComponent<DataLoader>();
+    scene->AddComponent<RecordRepairOnLoad>();
     scene->AddComponent<GameTimer>();
     BuildGameLeaderboard(scene);
     BuildMainSceneUI(scene);

@@ -121,6 +121,8 @@ void PanelMainMenu::AskForRating() {
     if (tracking.GetValue(TrackingKeys::TimeTotalPlayed) > minPlayedTimeToShowRate &&
         tracking.GetValue(TrackingKeys::ShowRatePopup) < 1) {
         tracking.SetValue(TrackingKeys::ShowRatePopup, 2);
+        // Asked once per player: saved now, so that quitting right after does not ask again.
+        if (Managers* managers = GameSystem::Manager()) managers->SaveDataToLocal();
         if (PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>()) {
             const std::string url = androidURL;
             dialog->ShowOptionDialog()

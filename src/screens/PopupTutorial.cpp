@@ -60,6 +60,8 @@ bool PopupTutorial::CheckShowTutorial(std::string_view key) {
         return false;
     }
     record->AddShowedTutorial(key);
+    // Once per player: saved now, so that quitting right after does not show it again.
+    if (Managers* managers = GameSystem::Manager()) managers->SaveDataToLocal();
     ShowOnTop();
     LoadingToTop();
     return true;

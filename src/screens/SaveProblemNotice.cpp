@@ -41,6 +41,32 @@ std::string WhatWasLoaded(engine::PrefsOpenReport::Loaded loaded) {
     return "A new game has started.";
 }
 
+SaveProblemNotice::Notice UnreadableSaveNotice(const Managers& managers) {
+    const auto& copies = managers.unreadableSaveCopies();
+    // The save's own copy comes first; a second one is the backup's.
+    const bool olderUnreadable = copies.size() > (managers.saveHeldNoGame() ? 0u : 1u);
+    std::string content =
+        managers.saveHeldNoGame()
+            ? std::string("Your save ") + kRed + "held no game</color>"
+            : std::string("Your old save ") + kRed + "could not be read</color>";
+    if (managers.loadedOlderSave())
+        content += ", so the copy from the save before was loaded.";
+    else if (managers.saveHeldNoGame())
+        content += " and the save before it could not be read, so a new game has started.";
+    else if (olderUnreadable)
+        content += ", nor could the save before it, so a new game has started.";
+    else
+        content += ", so a new game has started.";
+    if (copies.empty()) return {"Save Problem", content, "", "", ""};
+    std::string kept;
+    for (const auto& file : copies) kept += (kept.empty() ? "" : "\n") + Where(file);
+    content += copies.size() > 1 ? "\nNothing was deleted: both were kept."
+                                 : "\nNothing was deleted: the old save was kept.";
+    return {"Save Problem", content, "Where?", "Old Save",
+            std::string(copies.size() > 1 ? "They are" : "It is") + " kept, untouched, in\n" +
+                kBlue + kept + "</color>"};
+}
+
 }  // namespace
 
 std::vector<SaveProblemNotice::Notice> SaveProblemNotice::StartupNotices() {
@@ -77,16 +103,21 @@ std::vector<SaveProblemNotice::Notice> SaveProblemNotice::StartupNotices() {
         }
     }
     Managers* managers = GameSystem::Manager();
-    if (managers && managers->saveWasUnreadable())
-        notices.push_back(
-            {"Save Problem",
-             std::string("Your old save ") + kRed + "could not be read</color>, " +
-                 (managers->loadedOlderSave() ? "so the copy from the save before was loaded.\n"
-                                              : "so a new game has started.\n") +
-                 "Nothing was deleted: the old save was kept.",
-             "Where?", "Old Save",
-             std::string("It is kept, untouched, in\n") + kBlue +
-                 Where(managers->unreadableSaveCopy()) + "</color>"});
+    if (managers && managers->saveWasUnreadable()) notices.push_back(UnreadableSaveNotice(*managers));
+    if (managers && !managers->valuesSetRight().empty()) {
+        // The dialog holds a few lines; the log has every one.
+        constexpr std::size_t kShown = 3;
+        const auto& changes = managers->valuesSetRight();
+        std::string list;
+        for (std::size_t i = 0; i < changes.size() && i < kShown; ++i) list += "\n" + changes[i];
+        if (changes.size() > kShown)
+            list += "\nand " + std::to_string(changes.size() - kShown) + " more";
+        notices.push_back({"Save Repaired",
+                           std::string("Set right ") + kRed + "in your save</color>:" + list,
+                           "Where?", "Save As It Was",
+                           std::string("It is kept, untouched, in\n") + kBlue +
+                               Where(managers->saveBeforeRepair()) + "</color>"});
+    }
     return notices;
 }
 

@@ -13,7 +13,7 @@ namespace {
 TEST(OptionsTest, TakesEveryOptionInBothSpellings) {
     const ParsedOptions parsed = ParseOptions(
         {"--frames=10", "--seed", "18446744073709551615", "--data-dir=d", "--assets", "a",
-         "--screenshot=s.png", "--input", "i.txt", "--size=90x160", "--gallery"});
+         "--screenshot=s.png", "--input", "i.txt", "--size=90x160", "--gallery", "--fixed-steps"});
     ASSERT_EQ(parsed.error, "");
     const Options& o = parsed.options;
     EXPECT_EQ(o.frames, 10);
@@ -25,6 +25,7 @@ TEST(OptionsTest, TakesEveryOptionInBothSpellings) {
     EXPECT_EQ(o.width, 90);
     EXPECT_EQ(o.height, 160);
     EXPECT_TRUE(o.gallery);
+    EXPECT_TRUE(o.fixedSteps);
 }
 
 TEST(OptionsTest, RefusesWhatTheGameCannotRunWith) {

@@ -46,6 +46,8 @@ TEST_F(WeaponLookupTest, FindsTheCurrentAndTheNextStep) {
         {0, 2, 12, 13}, {9, 2, 21, 22},  {10, 2, 22, 22},  // the top is its own next
         {3, 7, 22, 22},                                    // no grade 7: the last row
         {-1, 1, 22, 1}, {11, 1, 22, 22},                   // -1 + 1 is (1, +0)
+        // A step past the largest int is past the table, without overflowing.
+        {2147483647, 2, 22, 22}, {10, 2147483647, 22, 22},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE("grade " + std::to_string(c.grade) + " +" + std::to_string(c.enhance));

@@ -109,10 +109,10 @@ TEST_F(ManagersTest, AnUnreadableSaveIsKeptBesideThePrefsAndTheGameStartsOver) {
         EXPECT_TRUE(m->saveWasUnreadable()) << stored;
         EXPECT_EQ(entry->value, "default");
         EXPECT_TRUE(entry->setUp);
-        std::ifstream kept(m->unreadableSaveCopy());
+        std::ifstream kept(m->unreadableSaveCopies().at(0));
         std::string content((std::istreambuf_iterator<char>(kept)), {});
         EXPECT_EQ(content, stored);
-        EXPECT_EQ(std::filesystem::status(m->unreadableSaveCopy()).permissions() &
+        EXPECT_EQ(std::filesystem::status(m->unreadableSaveCopies().at(0)).permissions() &
                       std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         // Loading does not write the store: the unreadable value is still there too.
@@ -128,7 +128,7 @@ TEST_F(ManagersTest, AStoredContainerOfTheWrongTypeIsUnreadableAndKept) {
     managers->LoadDataFromLocal();
     ASSERT_TRUE(managers->saveWasUnreadable());
     EXPECT_EQ(entry->value, "default");
-    std::ifstream kept(managers->unreadableSaveCopy());
+    std::ifstream kept(managers->unreadableSaveCopies().at(0));
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "12345");
 }
 

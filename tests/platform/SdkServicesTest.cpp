@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <memory>
@@ -78,6 +81,56 @@ TEST(AnalyticsServiceTest, EveryCallIsOneStampedLine) {
         EXPECT_EQ(stamp[10], 'T');
         EXPECT_EQ(stamp.back(), 'Z');
     }
+}
+
+// The file size limit plays a full disk without root: a write past it fails (EFBIG)
+// after writing what fits, as write() does when the disk fills.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(AnalyticsServiceTest, LinesAreWholeOrAbsentWhenTheDiskFills) {
+    lanesmith::testing::EngineHarness harness;
+    AnalyticsService::LogEvent("Gameplay", "Start game", 1);
+    const auto path = AnalyticsService::FilePath();
+    const std::string before = ReadAll(path);
+    {
+        // Room for a part of the next line only.
+        FileSizeLimit full(before.size() + 20);
+        AnalyticsService::LogEvent("Gameplay", "Gold earn", 2);
+    }
+    EXPECT_EQ(ReadAll(path), before) << "the cut line was taken back";
+    // A line an earlier run left unfinished is cut off before the next one is written.
+    std::ofstream(path, std::ios::app | std::ios::binary) << "{\"time\":\"2025";
+    AnalyticsService::LogEvent("Gameplay", "Gold earn", 3);
+    const std::string after = ReadAll(path);
+    ASSERT_EQ(after.rfind(before, 0), 0u);
+    EXPECT_EQ(after.back(), '\n');
+    const auto lines = ReadLines(path);  // every line parses
+    ASSERT_EQ(lines.size(), 2u);
+    int value = 0;
+    lines[1].ReadField("value", value);
+    EXPECT_EQ(value, 3);
 }
 
 TEST(AnalyticsServiceTest, StampFollowsTheDeviceClockInUtc) {

@@ -68,13 +68,13 @@ struct SdlRenderTest : ::testing::Test {
     }
 };
 
-TEST_F(SdlRenderTest, ALabelIsRasterisedOnlyWhenItsLookChanges) {
+TEST_F(SdlRenderTest, ALabelIsLaidOutOnlyWhenItsLookChanges) {
     Text* label = MakeLabel("Hello <color=red>world</color>");
-    EXPECT_EQ(Step().textRasterisations, 1);
-    EXPECT_EQ(Step().textRasterisations, 0);  // nothing changed
+    EXPECT_EQ(Step().textLayouts, 1);
+    EXPECT_EQ(Step().textLayouts, 0);  // nothing changed
     label->SetText("Hello <color=red>world</color>");
     label->SetAlpha(0.5f);  // applied when drawing
-    EXPECT_EQ(Step().textRasterisations, 0);
+    EXPECT_EQ(Step().textLayouts, 0);
 
     struct Change {
         const char* what;
@@ -95,8 +95,8 @@ TEST_F(SdlRenderTest, ALabelIsRasterisedOnlyWhenItsLookChanges) {
     };
     for (const Change& change : changes) {
         change.apply(*label);
-        EXPECT_EQ(Step().textRasterisations, 1) << change.what;
-        EXPECT_EQ(Step().textRasterisations, 0) << change.what;
+        EXPECT_EQ(Step().textLayouts, 1) << change.what;
+        EXPECT_EQ(Step().textLayouts, 0) << change.what;
     }
 }
 
@@ -104,9 +104,9 @@ TEST_F(SdlRenderTest, HiddenAndEmptyLabelsCostNothing) {
     Text* hidden = MakeLabel("hidden");
     hidden->gameObject().SetActive(false);
     MakeLabel("");
-    EXPECT_EQ(Step().textRasterisations, 0);
+    EXPECT_EQ(Step().textLayouts, 0);
     hidden->gameObject().SetActive(true);
-    EXPECT_EQ(Step().textRasterisations, 1);
+    EXPECT_EQ(Step().textLayouts, 1);
 }
 
 // A label allowed to shrink keeps all of its text inside its rectangle; one that is not
@@ -240,7 +240,7 @@ TEST_F(SdlRenderTest, ALabelWhosePlaceWasHandedOnIsDrawnAsItself) {
     const auto blue = [](std::uint32_t p) { return (p >> 16) < 0x60 && (p & 0xFF) > 0xC0; };
     Text* first = MakeLabel("WWWW");
     first->SetColor({1, 0, 0, 1});
-    EXPECT_EQ(Step().textRasterisations, 1);
+    EXPECT_EQ(Step().textLayouts, 1);
     const std::uint32_t firstPlace = first->cacheSlot();
     first->gameObject().SetActive(false);
     for (int i = 0; i < kIdleFrames + 60; ++i) Step();
@@ -248,10 +248,10 @@ TEST_F(SdlRenderTest, ALabelWhosePlaceWasHandedOnIsDrawnAsItself) {
     Text* second = MakeLabel("WWWW");
     second->SetColor({0, 0, 1, 1});
     second->gameObject().GetComponent<RectTransform>()->Place(0, 600, 400, 200);
-    EXPECT_EQ(Step().textRasterisations, 1);
+    EXPECT_EQ(Step().textLayouts, 1);
     ASSERT_EQ(second->cacheSlot(), firstPlace) << "the freed place is handed on";
     first->gameObject().SetActive(true);
-    EXPECT_EQ(Step().textRasterisations, 1) << "the first label was freed: made again";
+    EXPECT_EQ(Step().textLayouts, 1) << "the first label was freed: laid out again";
     // Output pixels are half layout units: the first label is at y 0..100, the second 300..400.
     EXPECT_TRUE(any(0, 100, red));
     EXPECT_FALSE(any(0, 100, blue));
@@ -274,7 +274,7 @@ TEST_F(SdlRenderTest, DestroyedLabelsAreFreedAndTheirPlacesReused) {
         for (int i = 0; i < kIdleFrames + 60; ++i) Step();
     }
     EXPECT_LE(highest, 2u) << "the kept label and two passing ones at a time";
-    EXPECT_EQ(Step().textRasterisations, 0) << "the label in use was kept all along";
+    EXPECT_EQ(Step().textLayouts, 0) << "the label in use was kept all along";
     EXPECT_LE(kept->cacheSlot(), 2u);
 }
 

@@ -47,9 +47,11 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The first menu's tutorial page is already behind the player, so that the start itself
+// saves nothing and "the next save point" below is the first one.
 std::string Container(double gold) {
     std::ostringstream record;
-    record << "0,1,0;" << gold << ";;;100,0;0,0,1,1;";
+    record << "0,1,0;" << gold << ";;;100,0;0,0,1,1;intro_leaderboard,intro_forge";
     return Base64Encode("user_stats####key####" + record.str());
 }
 
@@ -174,9 +176,53 @@ const DamagedCase kCases[] = {
      [](const fs::path& d) {
          WriteBytes(d / "prefs.json", StoreText("\"%%\""));
          WriteBytes(d / "prefs.json.bak", StoreText("7"));
-         return std::vector<Kept>{{"unreadable-save-", "%%"}};
+         return std::vector<Kept>{{"unreadable-save-", "%%"}, {"unreadable-save-", "7"}};
      },
-     "Save Problem", "so a new game has started", 0, true},
+     "Save Problem", "nor could the save before it, so a new game has started", 0, true},
+    // One changed Base64 character that still decodes: the key becomes "u\x83er_stats".
+    {"changed character makes the text not UTF-8, backup good",
+     [](const fs::path& d) {
+         std::string stored = Container(900);
+         stored.replace(stored.find("dXNl"), 4, "dYNl");
+         WriteBytes(d / "prefs.json", StoreText("\"" + stored + "\""));
+         return std::vector<Kept>{{"unreadable-save-", stored}};
+     },
+     "Save Problem", "so the copy from the save before was loaded", 400, true},
+    {"entries without the record, backup good",
+     [](const fs::path& d) {
+         const std::string stored = Base64Encode("user_stat####key####0,1,0;900;;;100,0;0,0,1,1;");
+         WriteBytes(d / "prefs.json", StoreText("\"" + stored + "\""));
+         return std::vector<Kept>{{"unreadable-save-", stored}};
+     },
+     "Save Problem", "so the copy from the save before was loaded", 400, true},
+    {"text without entries, backup good",
+     [](const fs::path& d) {
+         const std::string stored = Base64Encode("user_stats");
+         WriteBytes(d / "prefs.json", StoreText("\"" + stored + "\""));
+         return std::vector<Kept>{{"unreadable-save-", stored}};
+     },
+     "Save Problem", "so the copy from the save before was loaded", 400, true},
+    {"empty store beside a good backup",
+     [](const fs::path& d) {
+         WriteBytes(d / "prefs.json", "{}");
+         return std::vector<Kept>{};
+     },
+     "Save Problem", "held no game</color>, so the copy from the save before", 400, true},
+    {"empty store beside an unreadable backup",
+     [](const fs::path& d) {
+         WriteBytes(d / "prefs.json", "{}");
+         WriteBytes(d / "prefs.json.bak", StoreText("\"QUJD\""));
+         return std::vector<Kept>{{"unreadable-save-", "QUJD"}};
+     },
+     "Save Problem", "the save before it could not be read, so a new game", 0, true},
+    {"values no play can reach",
+     [](const fs::path& d) {
+         const std::string stored =
+             Base64Encode("user_stats####key####0,99999,0;-1E+300;;;-100,3;0,0,1,1;");
+         WriteBytes(d / "prefs.json", StoreText("\"" + stored + "\""));
+         return std::vector<Kept>{{"save-before-repair-", stored}};
+     },
+     "Save Repaired", "gold -1E+300 \u2192 0", 0, true},
     {"folder that cannot be listed",
      [](const fs::path& d) {
          return std::vector<Kept>{{"prefs.json", ReadBytes(d / "prefs.json")},

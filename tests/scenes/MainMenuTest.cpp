@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/Base64.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Text.h"
 #include "platform/sdk/SimulatedAds.h"
@@ -174,6 +176,25 @@ TEST(MainMenuRating, AskedOnceAndOnlyAfterMoreThanTheThresholdOfPlay) {
 
     Menu()->RefreshPanel();
     EXPECT_FALSE(Dialog()->isOpened()) << "asked once per record";
+}
+
+// What the disk holds right after: a player who quits at once is not asked or shown again.
+std::string SavedRecord(const std::filesystem::path& dir) {
+    engine::PrefsStore store(dir);
+    store.Open();
+    return Base64Decode(store.GetString("##rivet_ore##")).value_or("");
+}
+
+TEST(MainMenuRating, TheRequestAndTheTutorialPagesAreSavedWhenShown) {
+    TempDir dir;
+    Game game(dir.path());
+    EXPECT_NE(SavedRecord(dir.path()).find("intro_leaderboard"), std::string::npos)
+        << "the first menu's tutorial page";
+    game.Stats().Tracking().SetValue(TrackingKeys::TimeTotalPlayed,
+                                     Menu()->minPlayedTimeToShowRate + 1);
+    Menu()->RefreshPanel();
+    ASSERT_TRUE(Dialog()->isOpened());
+    EXPECT_NE(SavedRecord(dir.path()).find("show_rate_popup,2"), std::string::npos);
 }
 
 TEST(MainMenuTutorials, TheForgePageEndsTheRefreshBeforeTheLeaderboardPageAndTheRating) {

@@ -175,7 +175,7 @@ TEST(MainSceneUI, AnUnreadableSaveIsReportedWithWhereItWasKept) {
     EXPECT_EQ(dialog->options->text_title->text(), "Save Problem");
     game.Click(kOptionsCancel);  // "Where?"
     ASSERT_TRUE(dialog->isOpened());
-    const std::filesystem::path kept = GameSystem::Manager()->unreadableSaveCopy();
+    const std::filesystem::path kept = GameSystem::Manager()->unreadableSaveCopies().at(0);
     const std::string& shown = dialog->confirm->text_content->text();
     EXPECT_NE(shown.find(kept.parent_path().string()), std::string::npos);
     EXPECT_NE(shown.find(kept.filename().string()), std::string::npos);

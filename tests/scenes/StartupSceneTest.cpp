@@ -79,7 +79,7 @@ TEST(StartUp, ADamagedRecordIsKeptAndANewRecordStarts) {
         Game game(dir.path());
         Managers* managers = GameSystem::Manager();
         ASSERT_TRUE(managers->saveWasUnreadable());
-        std::ifstream kept(managers->unreadableSaveCopy());
+        std::ifstream kept(managers->unreadableSaveCopies().at(0));
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), stored);
         UserStats& stats = managers->Get<UserManager>()->Stats();
         EXPECT_EQ(stats.Wallet().Gold(), UserStats::Default().Wallet().Gold());

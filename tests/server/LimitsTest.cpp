@@ -117,6 +117,99 @@ TEST_F(LimitsTest, OnlyTheServersUserCanReadItsDatabase) {
     }
 }
 
+TEST_F(LimitsTest, RequestFormsOtherThanTheGamesOwnAreUnderstood) {
+    ServerProcess server(store);
+    Account ann = Api(server.url()).SignUp("ann");
+    struct Case {
+        const char* name;
+        std::string request;
+        std::string statusLine;
+        std::string contains;  // in the whole reply
+        std::string lacks;
+    };
+    const std::string put = "PUT /db/qf_lb/" + ann.uid +
+                            "/max_dps HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nAuthorization: ";
+    const Case cases[] = {
+        {"HEAD", "HEAD /orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200", "Content-Length: 1\r\n",
+         "\r\n\r\n1"},
+        {"HEAD of a live query: headers only, no stream",
+         "HEAD /db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.1\r\nHost: x\r\nAccept: "
+         "text/event-stream\r\n\r\n",
+         "HTTP/1.1 200", "application/json", "event-stream"},
+        {"an absolute-form target", "GET http://x/orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200",
+         "\r\n\r\n1", ""},
+        {"an absolute-form target with a query",
+         "GET https://x:443/db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.1\r\nHost: x\r\n\r\n",
+         "HTTP/1.1 200", "\r\n\r\n[", ""},
+        {"the scheme in lower case", put + "bearer " + ann.dbToken + "\r\n\r\n7", "HTTP/1.1 200",
+         "\"ok\":true", ""},
+        {"the scheme in capitals, two spaces", put + "BEARER  " + ann.dbToken + "\r\n\r\n8",
+         "HTTP/1.1 200", "\"ok\":true", ""},
+        {"another scheme", put + "Basic " + ann.dbToken + "\r\n\r\n9", "HTTP/1.1 401", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(server.port());
+        client.Send(c.request);
+        const std::string reply = client.Read(0.5);
+        EXPECT_EQ(reply.rfind(c.statusLine, 0), 0u) << reply;
+        EXPECT_NE(reply.find(c.contains), std::string::npos) << reply;
+        if (!c.lacks.empty()) {
+            EXPECT_EQ(reply.find(c.lacks), std::string::npos) << reply;
+        }
+    }
+}
+
+TEST_F(LimitsTest, AStreamWhoseReaderStopsReadingIsEnded) {
+    ServerProcess server(store);
+    Api api(server.url());
+    // A big result, so that each event is some kilobytes.
+    std::vector<Account> players;
+    for (int i = 0; i < 60; ++i) {
+        players.push_back(api.SignUp("player" + std::to_string(i)));
+        ASSERT_EQ(api.Write(players.back(), "name", "\"" + std::string(30, 'n') + "\""), 200);
+    }
+    // A reader with a tiny receive window that reads nothing.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(server.port()));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string request =
+        "GET /db/qf_lb?orderBy=max_dps&limitToLast=100 HTTP/1.1\r\nHost: x\r\n"
+        "Accept: text/event-stream\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    // Every write a new best, so every one is an event of about 6 KB: 1.8 MB unread in all.
+    for (int round = 0; round < 5; ++round)
+        for (auto& player : players)
+            ASSERT_EQ(api.Write(player, "max_dps", std::to_string(round * 100 + 1)), 200);
+    // What was queued arrives, and then the end: the server gave up on the reader.
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buffer[65536];
+        ended = ::recv(fd, buffer, sizeof buffer, 0) <= 0;
+    }
+    ::close(fd);
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(LimitsTest, AStreamAskedForOverHttp10IsPlainBytesUntilTheClose) {
+    ServerProcess server(store);
+    RawClient client(server.port());
+    client.Send(
+        "GET /db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.0\r\nAccept: text/event-stream\r\n\r\n");
+    const std::string reply = client.Read(1);
+    EXPECT_EQ(reply.rfind("HTTP/1.0 200", 0), 0u) << reply;
+    EXPECT_EQ(reply.find("chunked"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\r\n\r\nevent: put\ndata: []\n\n"), std::string::npos) << reply;
+}
+
 TEST(ServerCommandLineTest, BadOptionsAndAMissingStoreEndWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;

@@ -10,7 +10,8 @@ namespace {
 TEST(ServerOptionsTest, TakesBothSpellings) {
     const auto parsed = ParseServerOptions({"--listen=[::1]:0", "--store", "redis://:pw@h:1/2",
                                             "--read-timeout=0.5", "--token-ttl", "60",
-                                            "--password-cost=minimum", "--trust-forwarded-for"});
+                                            "--password-cost=minimum", "--trust-forwarded-for",
+                                            "--web=build/web"});
     ASSERT_EQ(parsed.error, "");
     const ServerOptions& o = parsed.options;
     EXPECT_EQ(o.listenHost, "::1");
@@ -20,6 +21,7 @@ TEST(ServerOptionsTest, TakesBothSpellings) {
     EXPECT_EQ(o.accessTokenTtl, std::chrono::seconds(60));
     EXPECT_EQ(o.passwordCost, PasswordCost::Minimum);
     EXPECT_TRUE(o.trustForwardedFor);
+    EXPECT_EQ(o.webDir, "build/web");
 }
 
 TEST(ServerOptionsTest, RefusesBadValuesWithoutRepeatingAStoreAddress) {
@@ -31,13 +33,15 @@ TEST(ServerOptionsTest, RefusesBadValuesWithoutRepeatingAStoreAddress) {
         {{"--listen", "--threads", "2"}, "--listen: the value is missing (expects ADDR:PORT)"},
         {{"--listen=host:99999"}, "--listen: expects ADDR:PORT, not \"host:99999\""},
         {{"--store=mysql://:hunter2@db"},
-         "--store: expects sqlite:PATH or redis://[:PASSWORD@]HOST:PORT[/DB]"},
+         "--store: expects sqlite:PATH or redis://[USER@]HOST:PORT[/DB]"},
         {{"--store", "sqlite:"},
-         "--store: expects sqlite:PATH or redis://[:PASSWORD@]HOST:PORT[/DB]"},
+         "--store: expects sqlite:PATH or redis://[USER@]HOST:PORT[/DB]"},
         {{"--threads=0"}, "--threads: expects 1 to 256, not \"0\""},
+        {{"--web="}, "--web: expects a folder, not \"\""},
         {{"--ping-path", "/abs"}, "--ping-path: expects a relative path, not \"/abs\""},
         {{"--keep-alive", "nan"}, "--keep-alive: expects seconds, not \"nan\""},
         {{"--trust-forwarded-for=1"}, "--trust-forwarded-for: takes no value"},
+        {{"--sqlite-synchronous", "off"}, "--sqlite-synchronous: expects full or normal, not \"off\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

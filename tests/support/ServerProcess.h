@@ -145,10 +145,11 @@ inline bool Accepts(int port) {
     return fd >= 0;
 }
 
-// redis-server on a free port, keeping nothing on disk.
+// redis-server on a free port, keeping its append-only file in a temporary folder (as the
+// server asks of a Redis); `extra` settings override.
 class RedisProcess {
 public:
-    RedisProcess() {
+    explicit RedisProcess(std::vector<std::string> extra = {}) : extra_(std::move(extra)) {
         for (int attempt = 0; attempt < 5 && !process_; ++attempt) {
             port_ = FreeLoopbackPort();
             Start();
@@ -156,17 +157,24 @@ public:
         if (!process_) throw std::runtime_error("redis-server did not start");
     }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
-    // Ends it, as a crash or an upgrade would; Start() brings it back on the same port, empty.
+    // Ends it, as an upgrade would; Start() brings it back on the same port with what its
+    // append-only file kept.
     void Stop() { process_.reset(); }
+    // Ends it at once, as a crash would.
+    void Kill() {
+        if (process_) process_->Stop(SIGKILL);
+        process_.reset();
+    }
     void Start() {
-        process_ = std::make_unique<ChildProcess>(
-            LANESMITH_REDIS_SERVER,
-            std::vector<std::string>{"--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                     "--dir", dir_.path().string(), "--save", "", "--appendonly",
-                                     "no", "--loglevel", "warning"});
+        std::vector<std::string> args{"--port", std::to_string(port_), "--bind", "127.0.0.1",
+                                      "--dir", dir_.path().string(), "--save", "",
+                                      "--appendonly", "yes", "--appendfsync", "everysec",
+                                      "--loglevel", "warning"};
+        args.insert(args.end(), extra_.begin(), extra_.end());
+        process_ = std::make_unique<ChildProcess>(LANESMITH_REDIS_SERVER, args);
         bool up = false;
         for (int i = 0; i < 500 && !up; ++i) {
-            up = Accepts(port_);
+            up = Ready();
             if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!up) process_.reset();
@@ -174,7 +182,21 @@ public:
     bool running() const { return process_ != nullptr; }
 
 private:
+    // Answering PING: it accepts connections while it still loads its file, and answers
+    // them with LOADING until it is done. (A password refuses PING, but only once loaded.)
+    bool Ready() const {
+        const int fd = ConnectLoopback(port_);
+        if (fd < 0) return false;
+        ::send(fd, "PING\r\n", 6, MSG_NOSIGNAL);
+        char reply[64] = {};
+        pollfd p{fd, POLLIN, 0};
+        const bool answered = ::poll(&p, 1, 1000) > 0 && ::recv(fd, reply, sizeof reply - 1, 0) > 0;
+        ::close(fd);
+        return answered && std::string(reply).rfind("-LOADING", 0) != 0;
+    }
+
     TempDir dir_;
+    std::vector<std::string> extra_;
     int port_ = 0;
     std::unique_ptr<ChildProcess> process_;
 };
@@ -203,6 +225,8 @@ public:
     int port() const { return port_; }
     // Ends the server as SIGTERM does; its exit status.
     int Stop() { return process_->Stop(); }
+    // Ends it at once, as a crash would.
+    void Kill() { process_->Stop(SIGKILL); }
     const std::string& output() const { return process_->output(); }
 
 private:

@@ -4,6 +4,7 @@
 // surface for screenshots); `headless/` draws nothing and steps a fixed delta.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,13 @@ public:
     virtual void Render(World& world) = 0;
     // After the frame has ended (screenshots are taken here).
     virtual void EndFrame(int /*frameCount*/) {}
+    // Calls `frame` once a frame until it returns false. A desktop loops here; a browser page
+    // must not block, so there the browser calls `frame` from its animation frames and this
+    // never returns to its caller, whose locals stay in place for the page's lifetime.
+    virtual void RunFrames(std::function<bool()> frame) {
+        while (frame()) {
+        }
+    }
     // Where audio sources play; silent unless the platform has a sound device.
     virtual AudioDevice& audio() { return AudioDevice::Silent(); }
     // Opens a web address in the system's browser or store; a backend without a desktop

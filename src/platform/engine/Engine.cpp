@@ -36,12 +36,17 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend)
 }
 
 Engine::~Engine() {
+    EndGame();
+    Prefs::Bind(nullptr);
+    current = nullptr;
+}
+
+void Engine::EndGame() {
+    if (!world_) return;
     world_->DestroyAll();
     routines_->StopAll();
     world_.reset();
     routines_.reset();
-    Prefs::Bind(nullptr);
-    current = nullptr;
 }
 
 Engine& Engine::Current() {
@@ -162,8 +167,19 @@ void Engine::Step() {
 }
 
 void Engine::Run(int maxFrames) {
-    for (int frames = 0; !quitRequested_ && (maxFrames <= 0 || frames < maxFrames); ++frames)
+    backend_->RunFrames([this, maxFrames, frames = 0]() mutable {
+        if (quitRequested_ || (maxFrames > 0 && frames >= maxFrames)) {
+#ifdef __EMSCRIPTEN__
+            // A page never returns to main(), so the engine is never destroyed: its objects
+            // end here, as they do when main() returns (their last saves among them).
+            EndGame();
+#endif
+            return false;
+        }
         Step();
+        ++frames;
+        return true;
+    });
 }
 
 // The static facades below forward to the engine that runs now.

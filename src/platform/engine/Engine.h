@@ -69,7 +69,8 @@ public:
     // Builds scene `index` at once (before the first frame).
     void Boot(int sceneIndex);
     void Step();
-    // Runs frames until quit is requested or `maxFrames` frames ran (0: no limit).
+    // Runs frames until quit is requested or `maxFrames` frames ran (0: no limit). In a
+    // browser page it returns at once and never comes back (see Backend::RunFrames).
     void Run(int maxFrames = 0);
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -99,6 +100,9 @@ public:
 private:
     void ReadInput();
     void LoadScene(int index);
+    // Destroys every object and stops every routine; once (the destructor, or the last
+    // frame of a browser page).
+    void EndGame();
 
     EngineConfig config_;
     std::unique_ptr<Backend> backend_;

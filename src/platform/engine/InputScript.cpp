@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/StdCompat.h"
 
 namespace lanesmith::engine {
 namespace {
@@ -29,7 +30,7 @@ bool ParseInt(std::string_view text, int& out) {
 }
 
 bool ParseFloat(std::string_view text, float& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [end, ec] = compat::FromChars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 

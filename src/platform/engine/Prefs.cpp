@@ -11,9 +11,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/engine/BrowserStorage.h"
 #include "platform/engine/FileWriter.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PrefsFiles.h"
+#include "platform/engine/Utf8.h"
 
 namespace lanesmith::engine {
 namespace {
@@ -41,60 +43,9 @@ bool CloseFd(int fd) {
     return ::close(fd) == 0 || errno == EINTR;
 }
 
-// Length of the well-formed UTF-8 sequence at `s` (Unicode table 3-7: no overlong forms,
-// no surrogates, nothing past U+10FFFF), or 0 when it is ill-formed. The JSON writer and
-// reader apply the same rule.
-std::size_t Utf8SequenceLength(const unsigned char* s, std::size_t size) {
-    const auto inRange = [&](std::size_t i, unsigned lo, unsigned hi) {
-        return i < size && s[i] >= lo && s[i] <= hi;
-    };
-    const unsigned lead = s[0];
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return inRange(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
-        return inRange(1, lo, hi) && inRange(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
-        return inRange(1, lo, hi) && inRange(2, 0x80, 0xBF) && inRange(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
-
-// Replaces each ill-formed byte by U+FFFD. Returns whether anything was replaced.
-bool MakeValidUtf8(std::string& text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    // Saves are mostly ASCII (Base64), so that case is a plain scan.
-    while (i < size) {
-        const std::size_t n = bytes[i] < 0x80 ? 1 : Utf8SequenceLength(bytes + i, size - i);
-        if (n == 0) break;
-        i += n;
-    }
-    if (i == size) return false;
-
-    std::string fixed = text.substr(0, i);
-    while (i < size) {
-        const std::size_t n = Utf8SequenceLength(bytes + i, size - i);
-        if (n == 0) {
-            fixed += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            fixed.append(text, i, n);
-            i += n;
-        }
-    }
-    text = std::move(fixed);
-    return true;
-}
-
 // The key is named (keys are fixed names of the game), the value never.
 std::string ValidKey(std::string key) {
-    if (MakeValidUtf8(key))
+    if (Utf8::MakeValid(key))
         Log::Error("Prefs: a key is not valid UTF-8; its bad bytes were replaced by U+FFFD");
     return key;
 }
@@ -135,7 +86,7 @@ int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
 
 void PrefsStore::SetString(const std::string& key, std::string value) {
     std::string validKey = ValidKey(key);
-    if (MakeValidUtf8(value))
+    if (Utf8::MakeValid(value))
         Log::Error("Prefs: the value of \"" + validKey +
                    "\" is not valid UTF-8; its bad bytes were replaced by U+FFFD");
     values_.insert_or_assign(std::move(validKey), std::move(value));
@@ -154,12 +105,17 @@ bool PrefsStore::HasString(const std::string& key) const {
     return it != values_.end() && std::holds_alternative<std::string>(it->second);
 }
 
-std::optional<std::string> PrefsStore::BackupString(const std::string& key) const {
+std::optional<PrefsStore::Value> PrefsStore::Find(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<PrefsStore::Value> PrefsStore::BackupValue(const std::string& key) const {
     if (!backupValues_) return std::nullopt;
     const auto it = backupValues_->find(key);
     if (it == backupValues_->end()) return std::nullopt;
-    const auto* text = std::get_if<std::string>(&it->second);
-    return text ? std::optional<std::string>(*text) : std::nullopt;
+    return it->second;
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
@@ -267,6 +223,14 @@ bool PrefsStore::Flush() {
     const int err = errno;
     ::close(dir);
     if (!synced) return FlushFailed("cannot sync the data folder", dataDir_, err);
+    // In a browser the file is in memory until the page copies it to its storage.
+    std::string refused;
+    if (!BrowserStorage::Persist(refused)) {
+        Log::Error("Prefs: the browser did not keep the save before this one: " + refused);
+        lastFlushError_ = "the browser did not keep " + main.string() + " (" + refused + ")";
+        lastFlushCause_ = "the browser did not keep it (" + refused + ")";
+        return false;
+    }
     lastFlushError_.clear();
     lastFlushCause_.clear();
     return true;

@@ -78,9 +78,12 @@ public:
     bool HasKey(const std::string& key) const;
     // Whether `key` holds a string (not an integer).
     bool HasString(const std::string& key) const;
-    // The string under `key` in the backup, when Open() loaded the main file and the backup
+    using Value = std::variant<std::string, int>;
+    // The value under `key`, of whichever kind it is; none when the key is absent.
+    std::optional<Value> Find(const std::string& key) const;
+    // The value under `key` in the backup, when Open() loaded the main file and the backup
     // read too: the save before, for a caller that cannot use the current one.
-    std::optional<std::string> BackupString(const std::string& key) const;
+    std::optional<Value> BackupValue(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
@@ -92,7 +95,6 @@ public:
     std::filesystem::path filePath() const { return dataDir_ / "prefs.json"; }
 
 private:
-    using Value = std::variant<std::string, int>;
     using Values = std::map<std::string, Value>;
     // Unreadable: the file is there but cannot be opened or read (permissions, I/O);
     // Broken: it was read and is not a store.
@@ -119,7 +121,7 @@ private:
     PrefsOpenReport report_;
     std::string lastFlushError_;
     std::string lastFlushCause_;
-    std::optional<Values> backupValues_;  // see BackupString
+    std::optional<Values> backupValues_;  // see BackupValue
     // True while `prefs.json` is known to hold a complete, readable store (read by Open or
     // written by Flush). Only such a file may replace the backup: a broken main file must
     // never push out the one good copy.

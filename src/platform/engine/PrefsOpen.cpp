@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/engine/BrowserStorage.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/PrefsFiles.h"
@@ -197,6 +198,10 @@ bool PrefsStore::Open() {
     lastFlushCause_.clear();
     mainIsGood_ = false;
 
+    // In a browser that keeps nothing, the folder lives in memory only: nothing written
+    // would last, so the game plays without saving and says so.
+    if (std::string refused = BrowserStorage::RefusedReason(); !refused.empty())
+        TurnSavingOff("the browser keeps no data for this page (" + refused + ")");
     int err = 0;
     if (!MakeDirs(dataDir_, err)) {
         TurnSavingOff("the data folder " + dataDir_.string() + " cannot be created (" +

@@ -20,11 +20,12 @@
 // expression may be destroyed twice. Keep such a wait in a named local first:
 //     auto ready = Wait::Until([this] { return IsReady(); });
 //     co_await ready;
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "platform/engine/StdCompat.h"
 
 namespace lanesmith::engine {
 

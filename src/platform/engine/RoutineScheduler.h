@@ -2,13 +2,13 @@
 // Owns the running routines of one engine and resumes them at the two points of the frame
 // described in Routine.h. Tasks live in slots that are reused; a handle names a slot and
 // the generation it was issued for, so a stale handle stops nothing.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/engine/Routine.h"
+#include "platform/engine/StdCompat.h"
 
 namespace lanesmith::engine {
 

@@ -1,12 +1,16 @@
+// The desktop's HttpClient, over libcurl; the web build has its own (HttpClientFetch.cpp).
+#ifndef __EMSCRIPTEN__
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/engine/Log.h"
+#include "platform/net/HttpOutgoing.h"
 
 namespace lanesmith::engine {
 namespace {
@@ -24,36 +28,7 @@ void GlobalInit() {
     });
 }
 
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-void AppendEncoded(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (IsUnreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-}
-
 }  // namespace
-
-struct HttpClient::Outgoing {
-    enum class Method { Get, Post, Put };
-    Method method = Method::Get;
-    std::string url;
-    std::string body;
-    std::string contentType;
-    HttpHeaders headers;
-    Callback onDone;
-    ChunkCallback onChunk;  // set: a stream
-};
 
 struct HttpClient::Transfer {
     CURL* easy = nullptr;
@@ -116,66 +91,6 @@ HttpClient::HttpClient() : HttpClient(Options{}) {}
 HttpClient::HttpClient(Options options) : options_(options), impl_(std::make_unique<Impl>()) {}
 HttpClient::~HttpClient() = default;
 
-std::string HttpClient::FormEncode(const std::vector<FormField>& fields) {
-    std::string out;
-    for (const FormField& field : fields) {
-        if (!out.empty()) out += '&';
-        AppendEncoded(out, field.name);
-        out += '=';
-        AppendEncoded(out, field.value);
-    }
-    return out;
-}
-
-std::string HttpClient::PercentEncode(std::string_view text) {
-    std::string out;
-    AppendEncoded(out, text);
-    return out;
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, Callback onDone,
-                                             HttpHeaders headers) {
-    Outgoing outgoing;
-    outgoing.url = url;
-    outgoing.headers = std::move(headers);
-    outgoing.onDone = std::move(onDone);
-    return Start(std::move(outgoing));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url,
-                                              const std::vector<FormField>& fields,
-                                              Callback onDone) {
-    Outgoing outgoing;
-    outgoing.method = Outgoing::Method::Post;
-    outgoing.url = url;
-    outgoing.body = FormEncode(fields);
-    outgoing.contentType = "application/x-www-form-urlencoded";
-    outgoing.onDone = std::move(onDone);
-    return Start(std::move(outgoing));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::PutJson(const std::string& url, std::string body,
-                                                 HttpHeaders headers, Callback onDone) {
-    Outgoing outgoing;
-    outgoing.method = Outgoing::Method::Put;
-    outgoing.url = url;
-    outgoing.body = std::move(body);
-    outgoing.contentType = "application/json";
-    outgoing.headers = std::move(headers);
-    outgoing.onDone = std::move(onDone);
-    return Start(std::move(outgoing));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Stream(const std::string& url, HttpHeaders headers,
-                                                ChunkCallback onChunk, Callback onDone) {
-    Outgoing outgoing;
-    outgoing.url = url;
-    outgoing.headers = std::move(headers);
-    outgoing.onDone = std::move(onDone);
-    outgoing.onChunk = onChunk ? std::move(onChunk) : [](std::string_view) {};
-    return Start(std::move(outgoing));
-}
-
 void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
     if (!request) return;
     auto cancel = [&](Transfer& t) {
@@ -219,6 +134,10 @@ std::shared_ptr<HttpRequest> HttpClient::Start(Outgoing outgoing) {
     }
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // Certificates are checked against the system's authorities, or against the bundle
+    // named by SSL_CERT_FILE as other OpenSSL programs do (a host's own authority).
+    if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle)
+        set(CURLOPT_CAINFO, bundle);
     set(CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     set(CURLOPT_WRITEFUNCTION, &Transfer::Write);
     set(CURLOPT_WRITEDATA, static_cast<void*>(transfer.get()));
@@ -229,10 +148,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(Outgoing outgoing) {
     std::vector<std::string> lines{"Expect:"};
     if (!outgoing.contentType.empty()) lines.push_back("Content-Type: " + outgoing.contentType);
     for (const HttpHeader& header : outgoing.headers) {
-        // A line break would let a value add headers of its own.
-        if (header.value.find_first_of("\r\n") != std::string::npos ||
-            header.name.find_first_of("\r\n:") != std::string::npos || header.name.empty())
-            ok = false;
+        if (!IsSafeHeader(header)) ok = false;
         lines.push_back(header.name + ": " + header.value);
     }
     for (const std::string& line : lines) {
@@ -337,3 +253,4 @@ std::size_t HttpClient::pendingCount() const {
 }
 
 }  // namespace lanesmith::engine
+#endif

@@ -1,5 +1,6 @@
 #pragma once
-// An HTTP client over libcurl's multi interface, polled on the main thread.
+// An HTTP client over libcurl's multi interface (in a browser, over its fetch: the same
+// behaviour, HttpClientFetch.cpp), polled on the main thread.
 //
 // Model: Get/Post/Put/Stream queue a transfer and return at once. Poll() (call it once per
 // frame) runs one non-blocking step of every transfer, hands what streams received to

@@ -45,6 +45,29 @@ void RotateWhenFull(const std::filesystem::path& path, std::size_t adding) {
         Log::Warning("Analytics: cannot rotate " + path.string() + ": " + std::strerror(errno));
 }
 
+// The length of the file up to its last whole line, cutting off a line that an earlier run
+// left unfinished (killed, or out of space, mid-write); -1 when the file cannot be read.
+off_t EndOfWholeLines(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    off_t end = st.st_size;
+    char last = '\n';
+    if (end == 0 || ::pread(fd, &last, 1, end - 1) != 1 || last == '\n') return end;
+    char buffer[4096];
+    while (end > 0) {
+        const off_t from = end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
+        const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(end - from), from);
+        if (n != end - from) return -1;
+        for (ssize_t i = n - 1; i >= 0; --i)
+            if (buffer[i] == '\n') {
+                end = from + i + 1;
+                return ::ftruncate(fd, end) == 0 ? end : -1;
+            }
+        end = from;
+    }
+    return ::ftruncate(fd, 0) == 0 ? 0 : -1;
+}
+
 void Append(const Line& line) {
     const std::filesystem::path path = AnalyticsService::FilePath();
     if (path.empty()) return;
@@ -54,12 +77,20 @@ void Append(const Line& line) {
     const std::string text =
         line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     RotateWhenFull(path, text.size());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     const int openError = errno;
     if (ok) {
-        ok = FileWriter::WriteAll(fd, text);
+        const off_t whole = EndOfWholeLines(fd);
+        ok = whole >= 0 && FileWriter::WriteAll(fd, text);
+        const int writeError = errno;
+        // A line that did not fit (a full disk) is taken back, so that the file holds whole
+        // lines only and the next event does not start inside this one.
+        if (!ok && whole >= 0 && ::ftruncate(fd, whole) != 0)
+            Log::Warning("Analytics: cannot take back a cut line in " + path.string() + ": " +
+                         std::strerror(errno));
         ok = (::close(fd) == 0) && ok;
+        if (!ok) errno = writeError;
     }
     static bool reported = false;
     if (!ok && !reported) {

@@ -21,6 +21,9 @@ std::unique_ptr<INotification> Recording(const std::string& why) {
 std::unique_ptr<INotification> NotificationPlatform::Create() {
     if (!Engine::HasCurrent() || Engine::Current().backend().IsHeadless())
         return Recording("headless run");
+#ifdef __EMSCRIPTEN__
+    return Recording("a browser page has no scheduled notifications without a push service");
+#endif
     const SystemdNotification::Programs programs;
     int version = 0;
     std::string why;

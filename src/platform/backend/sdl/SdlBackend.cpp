@@ -58,6 +58,9 @@ Key FromScancode(SDL_Scancode code) {
     }
 }
 
+// The game time of a frame in fixed steps, the headless backend's step.
+constexpr double kFixedStep = 1.0 / 60.0;
+
 // An alpha format laid out like the output's own, so copies need no conversion.
 Uint32 AlphaFormatLike(Uint32 output) {
     switch (output) {
@@ -79,6 +82,7 @@ Uint32 AlphaFormatLike(Uint32 output) {
 
 SdlBackend::Impl::~Impl() {
     texts.reset();
+    glyphs.reset();
     sprites.reset();
     audio.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -121,7 +125,8 @@ void SdlBackend::Impl::Start() {
     SDL_GetRendererInfo(renderer, &info);
     software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     sprites = std::make_unique<SdlSpriteCache>(renderer, textureFormat);
-    texts = std::make_unique<SdlTextCache>(renderer, textureFormat, regular, bold);
+    glyphs = std::make_unique<SdlGlyphAtlas>(renderer, textureFormat, software, regular, bold);
+    texts = std::make_unique<SdlTextCache>(*glyphs);
     if (options.mode == SdlBackendOptions::Mode::Window && options.audio) {
         audio = std::make_unique<SdlAudioDevice>();
         if (!audio->isOpen()) {
@@ -158,9 +163,14 @@ void SdlBackend::Impl::StartWindow() {
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) throw BackendError(SdlError("cannot open a window"));
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (!options.softwareRenderer)
-        renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames pace the drawing; asking for vsync too would set the
+    // timing of a frame loop that does not exist yet.
+    const Uint32 accelerated = SDL_RENDERER_ACCELERATED;
+#else
+    const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+#endif
+    if (!options.softwareRenderer) renderer = SDL_CreateRenderer(window, -1, accelerated);
     if (!renderer) {
         if (!options.softwareRenderer)
             Log::Warning(SdlError("no accelerated renderer, drawing in software"));
@@ -182,6 +192,9 @@ void SdlBackend::Impl::StartWindow() {
         refreshRate = mode.refresh_rate;
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
     SDL_StopTextInput();  // until a text field asks: no input method should pop up
+#ifdef __EMSCRIPTEN__
+    WatchPageVisibility();
+#endif
     const char* driver = SDL_GetCurrentVideoDriver();
     Log::Info(std::string("window on the ") + (driver ? driver : "unknown") + " video driver, " +
               (info.name ? info.name : "unknown") + " renderer" + (vsync ? " with vsync" : ""));
@@ -240,12 +253,22 @@ double SdlBackend::BeginFrame(int targetFrameRate) {
     if (s.audio) s.audio->Update();
     const int fps = targetFrameRate > 0 ? std::clamp(targetFrameRate, 1, 1000) : 60;
     if (s.options.mode == SdlBackendOptions::Mode::Offscreen) return 1.0 / fps;
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames: nothing may wait here.
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    const double sinceLast =
+        s.lastFrameStart == 0 ? 1.0 / fps
+                              : static_cast<double>(frameStart - s.lastFrameStart) /
+                                    static_cast<double>(SDL_GetPerformanceFrequency());
+    s.lastFrameStart = frameStart;
+    return s.options.fixedSteps ? kFixedStep : sinceLast;
+#endif
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 now = SDL_GetPerformanceCounter();
     if (s.lastFrameStart == 0) {
         s.lastFrameStart = now;
-        return 1.0 / fps;
+        return s.options.fixedSteps ? kFixedStep : 1.0 / fps;
     }
     // Vsync paces frames at the display's rate, so then only a slower target needs a sleep.
     // A driver that claims vsync without waiting for it (offscreen drivers do) shows as a
@@ -263,7 +286,7 @@ double SdlBackend::BeginFrame(int targetFrameRate) {
     }
     const double real = static_cast<double>(now - s.lastFrameStart) / frequency;
     s.lastFrameStart = now;
-    return real;
+    return s.options.fixedSteps ? kFixedStep : real;
 }
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
@@ -272,6 +295,10 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
     const auto report = [&](ForegroundState::Reason reason, bool holds) {
         if (const auto type = s.foreground.Set(reason, holds)) events.push_back({*type});
     };
+#ifdef __EMSCRIPTEN__
+    events.insert(events.end(), s.pageEvents.begin(), s.pageEvents.end());
+    s.pageEvents.clear();
+#endif
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -382,6 +409,9 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
 }
 
 void SdlBackend::Render(World& world) {
+#ifdef __EMSCRIPTEN__
+    if (impl_->skipDrawing) return;
+#endif
     impl_->Render(world);
 }
 

@@ -31,6 +31,10 @@ struct SdlBackendOptions {
     int width = 0, height = 0;
     bool audio = true;              // ignored offscreen, which is always silent
     bool softwareRenderer = false;  // window only; offscreen always uses it
+    // Every frame advances the game by 1/60 s whatever the real time, as headless runs do,
+    // so that a bot run repeats exactly; in a browser the frames then run as fast as the
+    // page can step them, one of them drawn per animation frame.
+    bool fixedSteps = false;
     std::filesystem::path fontDir = "/usr/share/fonts/truetype/dejavu";
 };
 
@@ -38,8 +42,10 @@ struct Sprite;
 
 // Counts of the last frame drawn.
 struct RenderStats {
-    int textRasterisations = 0;
+    int textLayouts = 0;          // labels laid out again (a new text, size or box)
+    int glyphRasterisations = 0;  // glyphs new to the text atlas
     int spriteRasterisations = 0;
+    int texturesCreated = 0;      // sprite rasters, their copies and atlas pages
     int draws = 0;
     double renderSeconds = 0;  // time spent in Render before the frame is presented
 };
@@ -79,6 +85,10 @@ public:
     float MeasureText(std::string_view utf8, int fontSize, bool bold) override;
     // SDL_OpenURL in a window; offscreen (screenshots) only logs the address.
     bool OpenURL(const std::string& url) override;
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames run the frames (SdlWebPage.cpp).
+    void RunFrames(std::function<bool()> frame) override;
+#endif
 
     // Writes the last frame drawn as a PNG; throws BackendError naming the file on failure.
     void SaveScreenshot(const std::filesystem::path& file);

@@ -3,6 +3,7 @@
 // event code (SdlBackend.cpp) and its drawing (SdlDraw.cpp).
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/backend/sdl/ForegroundState.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlGlyphAtlas.h"
 #include "platform/backend/sdl/SdlSpriteCache.h"
 #include "platform/backend/sdl/SdlTextCache.h"
 #include "platform/gui/GuiLayout.h"
@@ -41,6 +43,7 @@ struct SdlBackend::Impl {
     FingerSlots fingers;
 
     std::unique_ptr<SdlSpriteCache> sprites;
+    std::unique_ptr<SdlGlyphAtlas> glyphs;
     std::unique_ptr<SdlTextCache> texts;
     std::unique_ptr<SdlAudioDevice> audio;
 
@@ -57,8 +60,20 @@ struct SdlBackend::Impl {
         Color color;
     };
     std::vector<Tint> buttonTints;
+    // A run of glyphs from one atlas page, drawn in one call (not on the software renderer).
+    std::vector<SDL_Vertex> glyphVertices;
+    std::vector<int> glyphIndices;
 
     Uint64 lastFrameStart = 0;
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop (SdlWebPage.cpp): the frame to run, events the page raised
+    // outside SDL's queue, and whether this frame goes undrawn (later steps of a batch).
+    std::function<bool()> frameToRun;
+    std::vector<InputEvent> pageEvents;
+    bool skipDrawing = false;
+    bool firstFrameShown = false;
+    void WatchPageVisibility();
+#endif
 
     ~Impl();
     void Start();
@@ -87,6 +102,9 @@ struct SdlBackend::Impl {
     void Record(const Sprite* sprite, const SDL_Rect& dst, const SDL_Rect& src, Color color,
                 bool additive);
     void DrawText(const GuiNode& node);
+    // The glyphs of a laid-out label, its corner at `dst` and scaled by kx, ky.
+    void DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& dst, float kx, float ky,
+                    bool unscaled, const Color& tint, float alpha);
     void DrawParticles(const GuiNode& node);
     SDL_Rect ToPixels(const Rect& layout) const;
 

@@ -34,7 +34,10 @@ void SdlBackend::Impl::Render(World& world) {
     stats = {};
     if (copies) copies->clear();
     sprites->rasterisations = 0;
-    texts->rasterisations = 0;
+    sprites->texturesCreated = 0;
+    texts->layouts = 0;
+    glyphs->rasterisations = 0;
+    glyphs->texturesCreated = 0;
 
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -89,9 +92,12 @@ void SdlBackend::Impl::Render(World& world) {
                           static_cast<double>(SDL_GetPerformanceFrequency());
     SDL_RenderPresent(renderer);
     stats.spriteRasterisations = sprites->rasterisations;
-    stats.textRasterisations = texts->rasterisations;
+    stats.textLayouts = texts->layouts;
+    stats.glyphRasterisations = glyphs->rasterisations;
+    stats.texturesCreated = sprites->texturesCreated + glyphs->texturesCreated;
     if (frame % 60 == 0) {
         texts->Sweep(frame);
+        glyphs->Sweep(frame);
         sprites->Sweep(frame);
     }
 }
@@ -248,14 +254,15 @@ void SdlBackend::Impl::DrawText(const GuiNode& node) {
     const float alpha = text.color().a * node.tint.a;
     if (text.text().empty() || alpha <= 0) return;
     // Laid out at the label's own size; a scaled parent (a popup that pops in) scales the
-    // finished raster instead of rasterising it again every frame of the animation.
+    // laid-out glyphs instead of laying the label out again every frame of the animation.
     const float sx = std::fabs(node.scale.x) > 1e-4f ? std::fabs(node.scale.x) : 1e-4f;
     const float sy = std::fabs(node.scale.y) > 1e-4f ? std::fabs(node.scale.y) : 1e-4f;
     const float s = letterbox.scale;
-    const SdlTextCache::Label& label = texts->Prepare(
+    SdlTextCache::Label& label = texts->Prepare(
         text, RoundToPixel(static_cast<float>(text.fontSize()) * s),
         RoundToPixel(node.rect.width / sx * s), RoundToPixel(node.rect.height / sy * s), frame);
-    if (!label.texture) return;
+    if (!label.face || label.glyphs.empty()) return;
+    label.face->lastUsed = frame;
 
     const Rect box = letterbox.LayoutToOutput(node.rect);
     const float w = static_cast<float>(label.width) * sx;
@@ -268,22 +275,76 @@ void SdlBackend::Impl::DrawText(const GuiNode& node) {
     const float y = row == 0 ? box.y : row == 1 ? box.y + (box.height - h) * 0.5f : box.yMax() - h;
     // A scale that moves the edges by less than a pixel draws the label at its own size.
     const bool unscaled = RoundToPixel(w) == label.width && RoundToPixel(h) == label.height;
-    SDL_Rect dst{RoundToPixel(x), RoundToPixel(y), unscaled ? label.width : RoundToPixel(w),
-                 unscaled ? label.height : RoundToPixel(h)};
+    const SDL_Rect dst{RoundToPixel(x), RoundToPixel(y), unscaled ? label.width : RoundToPixel(w),
+                       unscaled ? label.height : RoundToPixel(h)};
     if (!SDL_HasIntersection(&dst, &clip)) return;
-    SDL_Texture* texture = label.texture;
-    if (software) {
-        texture = texts->TextureFor(text, (unscaled ? 0 : 2) + (alpha < 1 ? 1 : 0), frame);
-        // Stretching a filtered, blended copy goes through a scratch surface per copy.
-        SDL_SetTextureScaleMode(texture, unscaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
-    SDL_SetTextureColorMod(texture, ToChannel(node.tint.r), ToChannel(node.tint.g),
-                           ToChannel(node.tint.b));
-    SDL_SetTextureAlphaMod(texture, ToChannel(alpha));
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    ++stats.draws;
+    const float kx = static_cast<float>(dst.w) / static_cast<float>(label.width);
+    const float ky = static_cast<float>(dst.h) / static_cast<float>(label.height);
+    DrawGlyphs(label, dst, kx, ky, unscaled, node.tint, alpha);
     if (copies)
         Record(nullptr, dst, {0, 0, label.width, label.height}, node.tint.WithAlpha(alpha), false);
+}
+
+void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& dst, float kx,
+                                  float ky, bool unscaled, const Color& tint, float alpha) {
+    SdlGlyphAtlas::Face& face = *label.face;
+    int batchPage = -1;
+    const auto flush = [&] {
+        if (batchPage >= 0 && !glyphVertices.empty()) {
+            SDL_RenderGeometry(renderer, glyphs->Texture(face, batchPage, 0), glyphVertices.data(),
+                               static_cast<int>(glyphVertices.size()), glyphIndices.data(),
+                               static_cast<int>(glyphIndices.size()));
+            ++stats.draws;
+        }
+        glyphVertices.clear();
+        glyphIndices.clear();
+    };
+    for (const SdlTextCache::PlacedGlyph& placed : label.glyphs) {
+        SdlGlyphAtlas::Glyph& glyph = *placed.glyph;
+        if (!glyphs->Ready(face, placed.codePoint, glyph)) continue;
+        const int gx = placed.x + glyph.offsetX, gy = placed.y + glyph.offsetY;
+        SDL_Rect to{dst.x + gx, dst.y + gy, glyph.source.w, glyph.source.h};
+        if (!unscaled) {
+            const int x0 = dst.x + RoundToPixel(static_cast<float>(gx) * kx);
+            const int y0 = dst.y + RoundToPixel(static_cast<float>(gy) * ky);
+            to = {x0, y0, dst.x + RoundToPixel(static_cast<float>(gx + glyph.source.w) * kx) - x0,
+                  dst.y + RoundToPixel(static_cast<float>(gy + glyph.source.h) * ky) - y0};
+        }
+        if (to.w <= 0 || to.h <= 0 || !SDL_HasIntersection(&to, &clip)) continue;
+        const SDL_Color color{ToChannel(placed.color.r * tint.r), ToChannel(placed.color.g * tint.g),
+                              ToChannel(placed.color.b * tint.b),
+                              ToChannel(placed.color.a * alpha)};
+        if (software) {
+            const int way = ((color.r & color.g & color.b) != 0xFF ? 1 : 0) |
+                            (color.a != 0xFF ? 2 : 0) | (unscaled ? 0 : 4);
+            SDL_Texture* texture = glyphs->Texture(face, glyph.page, way);
+            if (!texture) continue;
+            SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(texture, color.a);
+            SDL_RenderCopy(renderer, texture, &glyph.source, &to);
+            ++stats.draws;
+            continue;
+        }
+        // Elsewhere one call draws a run of glyphs from one page, each in its own colour.
+        if (glyph.page != batchPage) {
+            flush();
+            batchPage = glyph.page;
+        }
+        const float side = static_cast<float>(face.pages[static_cast<std::size_t>(glyph.page)].side);
+        const float u0 = static_cast<float>(glyph.source.x) / side;
+        const float v0 = static_cast<float>(glyph.source.y) / side;
+        const float u1 = static_cast<float>(glyph.source.x + glyph.source.w) / side;
+        const float v1 = static_cast<float>(glyph.source.y + glyph.source.h) / side;
+        const float x0 = static_cast<float>(to.x), y0 = static_cast<float>(to.y);
+        const float x1 = static_cast<float>(to.x + to.w), y1 = static_cast<float>(to.y + to.h);
+        const int first = static_cast<int>(glyphVertices.size());
+        glyphVertices.push_back({{x0, y0}, color, {u0, v0}});
+        glyphVertices.push_back({{x1, y0}, color, {u1, v0}});
+        glyphVertices.push_back({{x1, y1}, color, {u1, v1}});
+        glyphVertices.push_back({{x0, y1}, color, {u0, v1}});
+        for (const int corner : {0, 1, 2, 0, 2, 3}) glyphIndices.push_back(first + corner);
+    }
+    flush();
 }
 
 }  // namespace lanesmith::engine

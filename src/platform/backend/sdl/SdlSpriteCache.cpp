@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/engine/AssetFile.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Sprite.h"
 
@@ -84,6 +85,7 @@ SDL_Texture* SdlSpriteCache::Upload(SDL_Surface* pixels, SDL_BlendMode blend) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
     if (!texture) return nullptr;
+    ++texturesCreated;
     SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
     SDL_SetTextureBlendMode(texture, blend);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -159,12 +161,11 @@ void SdlSpriteCache::Read(const Sprite& sprite, Entry& entry) {
     entry = {};
     entry.read = true;
     entry.id = sprite.id;
-    std::ifstream in(sprite.path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    entry.svg = std::move(text).str();
+    AssetFile::Read read = AssetFile::Whole(sprite.path);
+    entry.svg = read.bytes ? std::move(*read.bytes) : std::string();
     if (entry.svg.empty()) {
-        Log::Warning("cannot read the sprite " + sprite.path.string());
+        Log::Warning("cannot read the sprite " + sprite.path.string() +
+                     (read.why.empty() ? "" : ": " + read.why));
         entry.unreadable = true;
     }
 }
@@ -298,6 +299,7 @@ SDL_Texture* SdlSpriteCache::Silhouette(const Sprite& sprite, Raster& raster) {
     raster.silhouette =
         SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
     if (raster.silhouette) {
+        ++texturesCreated;
         SDL_UpdateTexture(raster.silhouette, nullptr, converted->pixels, converted->pitch);
         SDL_SetTextureBlendMode(raster.silhouette, SDL_BLENDMODE_ADD);
         SDL_SetTextureScaleMode(raster.silhouette, SDL_ScaleModeLinear);

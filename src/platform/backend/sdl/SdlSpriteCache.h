@@ -84,7 +84,8 @@ public:
     // to fill that box (when it has a viewBox to stretch); the text unchanged otherwise.
     static std::string SizedSvg(const std::string& svg, int width, int height);
 
-    int rasterisations = 0;  // since the counter was last reset
+    int rasterisations = 0;   // since the counter was last reset
+    int texturesCreated = 0;  // since the counter was last reset
 
 private:
     struct Miss {

@@ -4,26 +4,59 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/backend/sdl/PixelRounding.h"
-#include "platform/engine/Log.h"
 #include "platform/gui/Text.h"
 
 namespace lanesmith::engine {
 namespace {
 
-constexpr int kMaxTextureSide = 8192;
+// Past this many pixels a label shows nothing more: lines beyond are not laid out.
+constexpr int kMaxLabelSide = 8192;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Length in bytes of the UTF-8 sequence that starts with `lead`.
-std::uint32_t CodePointLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
+// The code point at text[i], moving i past it; a broken sequence reads as U+FFFD, one byte.
+char32_t NextCodePoint(std::string_view text, std::uint32_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int length = 1;
+    char32_t cp = lead;
+    if (lead >= 0x80) {
+        if ((lead >> 5) == 0x6) {
+            length = 2;
+            cp = lead & 0x1F;
+        } else if ((lead >> 4) == 0xE) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if ((lead >> 3) == 0x1E) {
+            length = 4;
+            cp = lead & 0x07;
+        } else {
+            ++i;
+            return 0xFFFD;
+        }
+        if (i + length > text.size()) {
+            ++i;
+            return 0xFFFD;
+        }
+        for (int k = 1; k < length; ++k) {
+            if ((byte(i + k) >> 6) != 0x2) {
+                ++i;
+                return 0xFFFD;
+            }
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        }
+    }
+    i += static_cast<std::uint32_t>(length);
+    return cp;
+}
+
+// Length in bytes of the UTF-8 sequence at text[i].
+std::uint32_t CodePointLength(std::string_view text, std::uint32_t i) {
+    std::uint32_t next = i;
+    NextCodePoint(text, next);
+    return next - i;
 }
 
 bool IsLower(TextAnchor a) {
@@ -35,44 +68,7 @@ int HorizontalSlot(TextAnchor a) {
     return static_cast<int>(a) % 3;
 }  // 0 left, 1 centre, 2 right
 
-SDL_Color ToSdl(Color c) {
-    return {ToChannel(c.r), ToChannel(c.g), ToChannel(c.b), ToChannel(c.a)};
-}
-
 }  // namespace
-
-SdlTextCache::SdlTextCache(SDL_Renderer* renderer, Uint32 textureFormat,
-                           std::filesystem::path regular, std::filesystem::path bold)
-    : renderer_(renderer),
-      format_(textureFormat),
-      regular_(std::move(regular)),
-      bold_(std::move(bold)) {}
-
-SdlTextCache::~SdlTextCache() {
-    for (Label& label : labels_) FreeTextures(label);
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
-}
-
-void SdlTextCache::FreeTextures(Label& label) {
-    if (label.texture) SDL_DestroyTexture(label.texture);
-    label.texture = nullptr;
-    for (SDL_Texture*& copy : label.ways) {
-        if (copy) SDL_DestroyTexture(copy);
-        copy = nullptr;
-    }
-}
-
-SDL_Texture* SdlTextCache::Upload(SDL_Surface* pixels) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    }
-    return texture;
-}
 
 SdlTextCache::Label* SdlTextCache::Find(const Text& text) {
     const std::uint32_t slot = text.cacheSlot();
@@ -81,61 +77,37 @@ SdlTextCache::Label* SdlTextCache::Find(const Text& text) {
     return nullptr;
 }
 
-SDL_Texture* SdlTextCache::TextureFor(const Text& text, int way, int frame) {
-    Label* found = Find(text);
-    if (!found) return nullptr;
-    Label& label = *found;
-    if (label.ways[way]) return label.ways[way];
-    label.seenWays |= 1u << way;
-    if (way != label.lastWay) {
-        if (label.lastWay >= 0)
-            label.changes =
-                frame - label.lastChangeFrame <= kChangeGapFrames ? label.changes + 1 : 1;
-        label.lastWay = way;
-        label.lastChangeFrame = frame;
-        if (label.changes >= kChangesForCopies && !label.wantsCopies) {
-            label.wantsCopies = true;
-            label.pixelSize = 0;  // made again, with its copies, when next prepared
-        }
+// As SDL2_ttf measures a line: from the leftmost ink or pen position to the rightmost.
+int SdlTextCache::Measure(SdlGlyphAtlas::Face& face, std::string_view text) {
+    int pen = 0, minX = 0, maxX = 0;
+    for (std::uint32_t i = 0; i < text.size();) {
+        const SdlGlyphAtlas::Glyph& glyph = atlas_.Metrics(face, NextCodePoint(text, i));
+        minX = std::min(minX, pen + glyph.minX);
+        maxX = std::max(maxX, pen + std::max(glyph.maxX, glyph.advance));
+        pen += glyph.advance;
     }
-    return label.texture;
-}
-
-TTF_Font* SdlTextCache::Font(int pixelSize, bool bold) {
-    const auto key = std::make_pair(pixelSize, bold);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixelSize);
-    if (!font) Log::Error(std::string("cannot open the font: ") + TTF_GetError());
-    fonts_.emplace(key, font);
-    return font;
-}
-
-int SdlTextCache::Measure(TTF_Font* font, std::string_view text) {
-    if (text.empty()) return 0;
-    scratch_.assign(text);
-    int w = 0, h = 0;
-    TTF_SizeUTF8(font, scratch_.c_str(), &w, &h);
-    return w;
+    return maxX - minX;
 }
 
 int SdlTextCache::Width(std::string_view utf8, int pixelSize, bool bold) {
-    TTF_Font* font = Font(std::max(pixelSize, 1), bold);
-    return font ? Measure(font, utf8) : 0;
+    SdlGlyphAtlas::Face* face = atlas_.FaceFor(pixelSize, bold);
+    return face ? Measure(*face, utf8) : 0;
 }
 
-void SdlTextCache::WrapLine(TTF_Font* font, std::string_view source, const RichSpan* first,
-                            const RichSpan* last, int maxWidth, std::vector<Line>& out) {
-    Line line;
+void SdlTextCache::WrapLine(SdlGlyphAtlas::Face& face, std::string_view source,
+                            const RichSpan* first, const RichSpan* last, int maxWidth) {
+    // The current line's pieces are always the last ones of pieces_.
+    Line line{pieces_.size(), 0, 0};
     bool wrapped = false;  // this visual line began by wrapping
     auto push = [&] {
         // Spaces at the end of a line take no room.
-        while (!line.pieces.empty() && IsSpace(source[line.pieces.back().begin])) {
-            line.width = line.pieces.back().x;
-            line.pieces.pop_back();
+        while (line.count > 0 && IsSpace(source[pieces_.back().begin])) {
+            line.width = pieces_.back().x;
+            pieces_.pop_back();
+            --line.count;
         }
-        out.push_back(std::move(line));
-        line = {};
+        lines_.push_back(line);
+        line = {pieces_.size(), 0, 0};
     };
     auto finish = [&] {
         push();
@@ -143,8 +115,8 @@ void SdlTextCache::WrapLine(TTF_Font* font, std::string_view source, const RichS
     };
     auto add = [&](std::uint32_t begin, std::uint32_t length, Color color, int width) {
         // Pieces of one colour that follow on in the source become one.
-        if (!line.pieces.empty()) {
-            Piece& prev = line.pieces.back();
+        if (line.count > 0) {
+            Piece& prev = pieces_.back();
             if (prev.begin + prev.length == begin && prev.color == color &&
                 IsSpace(source[prev.begin]) == IsSpace(source[begin])) {
                 prev.length += length;
@@ -153,7 +125,8 @@ void SdlTextCache::WrapLine(TTF_Font* font, std::string_view source, const RichS
                 return;
             }
         }
-        line.pieces.push_back({begin, length, color, line.width, width});
+        pieces_.push_back({begin, length, color, line.width, width});
+        ++line.count;
         line.width += width;
     };
 
@@ -167,14 +140,13 @@ void SdlTextCache::WrapLine(TTF_Font* font, std::string_view source, const RichS
             while (j < end && IsSpace(source[j]) == space) ++j;
             const std::string_view chunk = source.substr(i, j - i);
             if (space) {
-                if (!(wrapped && line.pieces.empty()))
-                    add(i, j - i, span->color, Measure(font, chunk));
+                if (!(wrapped && line.count == 0)) add(i, j - i, span->color, Measure(face, chunk));
                 i = j;
                 continue;
             }
             // A colour change inside a word splits it into chunks; the line may wrap between
             // them, which is rare enough not to matter.
-            const int width = Measure(font, chunk);
+            const int width = Measure(face, chunk);
             if (line.width + width > maxWidth && line.width > 0) finish();
             if (width <= maxWidth) {
                 add(i, j - i, span->color, width);
@@ -184,12 +156,11 @@ void SdlTextCache::WrapLine(TTF_Font* font, std::string_view source, const RichS
             // A word wider than the line: break it between characters.
             std::uint32_t k = i;
             while (k < j) {
-                std::uint32_t fit = k + CodePointLength(static_cast<unsigned char>(source[k]));
-                int fitWidth = Measure(font, source.substr(k, fit - k));
+                std::uint32_t fit = k + CodePointLength(source, k);
+                int fitWidth = Measure(face, source.substr(k, fit - k));
                 while (fit < j) {
-                    const std::uint32_t next =
-                        fit + CodePointLength(static_cast<unsigned char>(source[fit]));
-                    const int w = Measure(font, source.substr(k, next - k));
+                    const std::uint32_t next = fit + CodePointLength(source, fit);
+                    const int w = Measure(face, source.substr(k, next - k));
                     if (line.width + w > maxWidth) break;
                     fit = next;
                     fitWidth = w;
@@ -205,8 +176,8 @@ void SdlTextCache::WrapLine(TTF_Font* font, std::string_view source, const RichS
     push();
 }
 
-const SdlTextCache::Label& SdlTextCache::Prepare(const Text& text, int pixelSize, int boxWidth,
-                                                 int boxHeight, int frame) {
+SdlTextCache::Label& SdlTextCache::Prepare(const Text& text, int pixelSize, int boxWidth,
+                                           int boxHeight, int frame) {
     pixelSize = std::max(pixelSize, 1);
     Label* found = Find(text);
     if (!found) {
@@ -231,68 +202,76 @@ const SdlTextCache::Label& SdlTextCache::Prepare(const Text& text, int pixelSize
     label.pixelSize = pixelSize;
     label.boxWidth = boxWidth;
     label.boxHeight = boxHeight;
-    Rasterise(text, label);
+    LayOutLabel(text, label);
     return label;
 }
 
-bool SdlTextCache::LayOut(const Text& text, TTF_Font* font, const Label& label, int lineSkip,
-                          std::vector<Line>& lines) {
-    lines.clear();
+bool SdlTextCache::LayOut(const Text& text, SdlGlyphAtlas::Face& face, const Label& label,
+                          int lineSkip) {
+    lines_.clear();
+    pieces_.clear();
     const std::string_view source = text.text();
     const int maxWidth = text.wrap() && label.boxWidth > 0 ? label.boxWidth : INT_MAX;
     const int fitLines = text.overflow() ? INT_MAX : std::max(1, label.boxHeight / lineSkip);
-    const int maxLines = std::min(fitLines, kMaxTextureSide / lineSkip);
+    const int maxLines = std::min(fitLines, kMaxLabelSide / lineSkip);
     const bool fromEnd = IsLower(text.alignment()) && maxLines != INT_MAX;
+    const auto lineCount = [&] { return static_cast<int>(lines_.size()); };
 
     // Logical lines are the runs of spans between breaks; lay out only as many as show.
-    std::vector<std::pair<std::size_t, std::size_t>> logical;
+    logical_.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i <= spans_.size(); ++i)
         if (i == spans_.size() || spans_[i].lineBreak) {
-            logical.emplace_back(start, i);
+            logical_.emplace_back(start, i);
             start = i + 1;
         }
     bool cut = false;
     if (fromEnd) {
-        std::vector<Line> one;
-        for (auto it = logical.rbegin(); it != logical.rend(); ++it) {
-            if (static_cast<int>(lines.size()) >= maxLines) {
+        // From the last logical line up; each one's visual lines stay in their order.
+        groups_.clear();
+        for (auto it = logical_.rbegin(); it != logical_.rend(); ++it) {
+            if (lineCount() >= maxLines) {
                 cut = true;
                 break;
             }
-            one.clear();
-            WrapLine(font, source, spans_.data() + it->first, spans_.data() + it->second, maxWidth,
-                     one);
-            lines.insert(lines.begin(), std::make_move_iterator(one.begin()),
-                         std::make_move_iterator(one.end()));
+            const std::size_t before = lines_.size();
+            WrapLine(face, source, spans_.data() + it->first, spans_.data() + it->second,
+                     maxWidth);
+            groups_.emplace_back(before, lines_.size());
         }
-        if (static_cast<int>(lines.size()) > maxLines) {
-            lines.erase(lines.begin(), lines.end() - maxLines);
+        ordered_.clear();
+        for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
+            ordered_.insert(ordered_.end(), lines_.begin() + static_cast<long>(it->first),
+                            lines_.begin() + static_cast<long>(it->second));
+        lines_.swap(ordered_);
+        if (lineCount() > maxLines) {
+            lines_.erase(lines_.begin(), lines_.end() - maxLines);
             cut = true;
         }
     } else {
-        for (const auto& [from, to] : logical) {
-            if (static_cast<int>(lines.size()) >= maxLines) {
+        for (const auto& [from, to] : logical_) {
+            if (lineCount() >= maxLines) {
                 cut = true;
                 break;
             }
-            WrapLine(font, source, spans_.data() + from, spans_.data() + to, maxWidth, lines);
+            WrapLine(face, source, spans_.data() + from, spans_.data() + to, maxWidth);
         }
-        if (static_cast<int>(lines.size()) > maxLines) {
-            lines.resize(static_cast<std::size_t>(maxLines));
+        if (lineCount() > maxLines) {
+            lines_.resize(static_cast<std::size_t>(maxLines));
             cut = true;
         }
     }
     if (cut) return false;
     if (label.boxWidth <= 0) return true;
-    for (const Line& line : lines)
+    for (const Line& line : lines_)
         if (line.width > label.boxWidth) return false;
     return true;
 }
 
-void SdlTextCache::Rasterise(const Text& text, Label& label) {
-    ++rasterisations;
-    FreeTextures(label);
+void SdlTextCache::LayOutLabel(const Text& text, Label& label) {
+    ++layouts;
+    label.glyphs.clear();
+    label.face = nullptr;
     label.width = label.height = 0;
     if (text.text().empty()) return;
     const std::string_view source = text.text();
@@ -305,69 +284,67 @@ void SdlTextCache::Rasterise(const Text& text, Label& label) {
     if (text.minFontSize() > 0 && text.minFontSize() < text.fontSize() && text.fontSize() > 0)
         smallest = std::max(1, static_cast<int>(std::lround(static_cast<double>(pixelSize) *
                                                             text.minFontSize() / text.fontSize())));
-    TTF_Font* font = nullptr;
+    SdlGlyphAtlas::Face* face = nullptr;
     int lineSkip = 1;
-    std::vector<Line> lines;
     for (;; --pixelSize) {
-        font = Font(pixelSize, text.bold());
-        if (!font) return;
-        lineSkip =
-            std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * text.lineSpacing())));
-        if (LayOut(text, font, label, lineSkip, lines) || pixelSize <= smallest) break;
+        face = atlas_.FaceFor(pixelSize, text.bold());
+        if (!face) return;
+        lineSkip = std::max(1, static_cast<int>(std::lround(face->lineSkip * text.lineSpacing())));
+        if (LayOut(text, *face, label, lineSkip) || pixelSize <= smallest) break;
     }
 
     int width = 0;
-    for (const Line& line : lines) width = std::max(width, line.width);
-    label.width = std::min(width, kMaxTextureSide);
+    for (const Line& line : lines_) width = std::max(width, line.width);
+    label.width = std::min(width, kMaxLabelSide);
     // Glyphs may reach a pixel or two below the line (an underscore at small sizes does).
-    const int lastLine = std::max(lineSkip, TTF_FontHeight(font)) + 2;
-    label.height = lines.empty() ? 0 : static_cast<int>(lines.size() - 1) * lineSkip + lastLine;
-    if (label.width <= 0 || label.height <= 0) return;
+    const int lastLine = std::max(lineSkip, face->height) + 2;
+    label.height = lines_.empty() ? 0 : static_cast<int>(lines_.size() - 1) * lineSkip + lastLine;
+    if (label.width <= 0 || label.height <= 0) {
+        label.width = label.height = 0;
+        return;
+    }
+    label.face = face;
+    Place(text, *face, lineSkip, label);
+}
 
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, label.width, label.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return;
-    SDL_FillRect(surface, nullptr, 0);
+// Each piece is set as SDL2_ttf sets a line: glyph after glyph by their advances, the
+// whole moved right by the ink that reaches left of its start.
+void SdlTextCache::Place(const Text& text, SdlGlyphAtlas::Face& face, int lineSkip,
+                         Label& label) {
+    const std::string_view source = text.text();
     const int slot = HorizontalSlot(text.alignment());
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const Line& line = lines[l];
+    for (std::size_t l = 0; l < lines_.size(); ++l) {
+        const Line& line = lines_[l];
         const int lineX = slot == 0   ? 0
                           : slot == 1 ? (label.width - line.width) / 2
                                       : label.width - line.width;
-        for (const Piece& piece : line.pieces) {
+        const int y = static_cast<int>(l) * lineSkip;
+        for (std::size_t p = line.first; p < line.first + line.count; ++p) {
+            const Piece& piece = pieces_[p];
             if (IsSpace(source[piece.begin])) continue;
-            scratch_.assign(source.substr(piece.begin, piece.length));
-            SDL_Surface* glyphs =
-                TTF_RenderUTF8_Blended(font, scratch_.c_str(), ToSdl(piece.color));
-            if (!glyphs) continue;
-            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
-            SDL_Rect at{lineX + piece.x, static_cast<int>(l) * lineSkip, glyphs->w, glyphs->h};
-            SDL_BlitSurface(glyphs, nullptr, surface, &at);
-            SDL_FreeSurface(glyphs);
+            const std::string_view run = source.substr(piece.begin, piece.length);
+            int pen = 0, minX = 0;
+            for (std::uint32_t i = 0; i < run.size();) {
+                const SdlGlyphAtlas::Glyph& glyph = atlas_.Metrics(face, NextCodePoint(run, i));
+                minX = std::min(minX, pen + glyph.minX);
+                pen += glyph.advance;
+            }
+            pen = lineX + piece.x - minX;
+            for (std::uint32_t i = 0; i < run.size();) {
+                const char32_t codePoint = NextCodePoint(run, i);
+                SdlGlyphAtlas::Glyph& glyph = atlas_.Metrics(face, codePoint);
+                if (codePoint != ' ' && codePoint != '\t')
+                    label.glyphs.push_back({&glyph, codePoint, pen, y, piece.color});
+                pen += glyph.advance;
+            }
         }
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format_, 0);
-    SDL_FreeSurface(surface);
-    if (!converted) return;
-    label.texture = Upload(converted);
-    if (label.wantsCopies) {
-        // The first way seen keeps the label's own texture; every other one gets a copy.
-        bool first = true;
-        for (int way = 0; way < kWays; ++way) {
-            if (!(label.seenWays & (1u << way))) continue;
-            if (!first) label.ways[way] = Upload(converted);
-            first = false;
-        }
-    }
-    label.seenWays = 0;
-    SDL_FreeSurface(converted);
 }
 
 void SdlTextCache::Sweep(int frame) {
     for (std::uint32_t slot = 0; slot < labels_.size(); ++slot) {
         Label& label = labels_[slot];
         if (label.id == 0 || frame - label.lastUsed <= kIdleFrames) continue;
-        FreeTextures(label);
         label = {};
         freeSlots_.push_back(slot);
     }

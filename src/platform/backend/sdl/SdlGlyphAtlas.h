@@ -1,0 +1,101 @@
+#pragma once
+// Internal to the SDL backend. Glyphs rasterised with SDL2_ttf once per font size and weight
+// (a face) into atlas pages of that face, so a label whose text changes every frame (gold,
+// damage) draws from glyphs already made and creates no texture. Glyphs are white, their
+// coverage the alpha; a copy's colour gives them their colour.
+//
+// A face also keeps each glyph's metrics, read from the font the first time the glyph is
+// measured: laying out and measuring text then calls into no library and allocates
+// nothing. Glyphs are placed by their advances alone, as SDL2_ttf places them in a line.
+//
+// The software renderer rebuilds a texture's blitter, allocating, whenever a copy is drawn
+// another way than the one before (colour-modulated or not, translucent or not, stretched
+// or not). Text is drawn all those ways in one frame, so there each page has a texture per
+// way it is drawn, made the first time. Other renderers draw a page from one texture.
+//
+// A face not drawn for kIdleFrames frames gives its pages back; its metrics stay, and its
+// glyphs are rasterised again when next drawn.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace lanesmith::engine {
+
+class SdlGlyphAtlas {
+public:
+    static constexpr int kIdleFrames = 600;
+    static constexpr int kWays = 8;  // colour-modulated x translucent x stretched
+    static constexpr int kMinPageSide = 128;
+    static constexpr int kMaxPageSide = 1024;
+
+    struct Glyph {
+        int advance = 0, minX = 0, maxX = 0;  // the font's metrics, in pixels
+        bool rasterised = false;              // tried: `page` < 0 for a glyph with no pixels
+        int page = -1;
+        SDL_Rect source{};  // on the page
+        // Where `source` sits from the pen position, at the top of the line.
+        int offsetX = 0, offsetY = 0;
+    };
+
+    struct Page {
+        int side = 0;
+        SDL_Texture* ways[kWays] = {};
+        SDL_Surface* pixels = nullptr;  // software renderer only: the source of new ways
+        int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    };
+
+    struct Face {
+        TTF_Font* font = nullptr;
+        int height = 0, lineSkip = 0;
+        int lastUsed = 0;
+        std::array<Glyph, 128> ascii{};
+        std::array<bool, 128> asciiKnown{};
+        std::unordered_map<char32_t, Glyph> others;
+        std::vector<Page> pages;
+    };
+
+    // Throws nothing; the fonts were checked by the backend before.
+    SdlGlyphAtlas(SDL_Renderer* renderer, Uint32 textureFormat, bool software,
+                  std::filesystem::path regular, std::filesystem::path bold);
+    ~SdlGlyphAtlas();
+    SdlGlyphAtlas(const SdlGlyphAtlas&) = delete;
+    SdlGlyphAtlas& operator=(const SdlGlyphAtlas&) = delete;
+
+    // The face at `pixelSize` (at least 1); null when the font cannot be opened. Faces live
+    // as long as the atlas, so pointers to them and to their glyphs stay valid.
+    Face* FaceFor(int pixelSize, bool bold);
+    // The glyph's metrics, read from the font the first time.
+    Glyph& Metrics(Face& face, char32_t codePoint);
+    // Rasterises the glyph into a page of its face if it is not there yet; whether it has
+    // pixels to draw.
+    bool Ready(Face& face, char32_t codePoint, Glyph& glyph);
+    // The texture to copy glyphs of `page` from, drawn in `way` (always 0 but on the
+    // software renderer); made the first time. Null if it cannot be made.
+    SDL_Texture* Texture(Face& face, int page, int way);
+    // Frees the pages of faces not drawn since kIdleFrames frames before `frame`.
+    void Sweep(int frame);
+    bool software() const { return software_; }
+
+    int rasterisations = 0;    // glyphs, since the counter was last reset
+    int texturesCreated = 0;   // since the counter was last reset
+
+private:
+    SDL_Texture* MakeTexture(int side);
+    static void FreePages(Face& face);
+    // A place for a glyph of w x h on a page of `face`: its page index and rectangle.
+    bool Allocate(Face& face, int w, int h, int& page, SDL_Rect& at);
+
+    SDL_Renderer* renderer_;
+    Uint32 format_;
+    bool software_;
+    std::filesystem::path regular_, bold_;
+    std::map<std::pair<int, bool>, std::unique_ptr<Face>> faces_;
+};
+
+}  // namespace lanesmith::engine

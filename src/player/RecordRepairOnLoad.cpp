@@ -1,0 +1,18 @@
+#include "player/RecordRepairOnLoad.h"
+
+#include "data/Datas.h"
+#include "frame/GameSystem.h"
+#include "player/RecordRepair.h"
+#include "player/UserManager.h"
+
+namespace lanesmith {
+
+void RecordRepairOnLoad::Start() {
+    Managers* managers = GameSystem::Manager();
+    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    const auto* weapons = Datas::Get<WeaponDataDictionary>();
+    if (!users || !weapons) return;
+    managers->KeepSaveBeforeRepair(RecordRepair::SetRight(users->Stats(), *weapons));
+}
+
+}  // namespace lanesmith

@@ -1,0 +1,172 @@
+// Floods of idle and slow connections: caps in all and per address, the oldest idle
+// keep-alive connection shed first, refusals logged sparingly, and the descriptor limit
+// raised at start.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <thread>
+
+#include "ServerTestSupport.h"
+
+namespace lanesmith::testing {
+namespace {
+
+// A connection from one of the loopback addresses (127.0.0.0/8 all reach the server).
+class Peer {
+public:
+    Peer(const std::string& from, int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        target.sin_port = htons(static_cast<uint16_t>(port));
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+            ::connect(fd_, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0)
+            throw std::runtime_error("cannot connect from " + from);
+    }
+    ~Peer() { ::close(fd_); }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    void Send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Whatever arrives within `seconds`; `closed` tells whether the server hung up.
+    std::string Read(double seconds, bool* closed = nullptr) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.find("\r\n\r\n") != std::string::npos) break;
+        }
+        return text;
+    }
+    // A ping on this connection; true when it was answered.
+    bool Ping() {
+        Send("GET /orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n");
+        return Read(5).rfind("HTTP/1.1 200", 0) == 0;
+    }
+    bool ClosedByServer(double seconds = 3) {
+        bool closed = false;
+        Read(seconds, &closed);
+        return closed;
+    }
+    // Without waiting: has the server hung up already?
+    bool ClosedNow() {
+        pollfd p{fd_, POLLIN, 0};
+        char byte;
+        return ::poll(&p, 1, 0) > 0 && ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+using Peers = std::vector<std::unique_ptr<Peer>>;
+
+void Open(Peers& peers, const std::string& from, int port, int count,
+          const std::string& send = "") {
+    for (int i = 0; i < count; ++i) {
+        peers.push_back(std::make_unique<Peer>(from, port));
+        if (!send.empty()) peers.back()->Send(send);
+    }
+}
+
+// The server has taken its connections in once a request on a new one is answered.
+void Settle(int port) {
+    Peer probe("127.0.0.250", port);
+    probe.Ping();
+}
+
+const std::string kSlowHeader = "GET /orvo/ping HTTP/1.1\r\nHost: x\r\n";  // never finished
+
+class ConnectionFloodTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string store = "sqlite:" + (dir.path() / "server.db").string();
+};
+
+TEST_F(ConnectionFloodTest, IdleConnectionsMakeWayForNewOnesOldestFirst) {
+    ServerProcess server(store, {"--max-connections", "30", "--max-connections-per-address", "10"});
+    const int port = server.port();
+    Peers idle;
+    // One address at its cap: its own oldest idle connection is shed for its next one.
+    Open(idle, "127.0.0.2", port, 1);
+    Settle(port);
+    Open(idle, "127.0.0.2", port, 9);
+    Settle(port);
+    Peer next("127.0.0.2", port);
+    EXPECT_TRUE(next.Ping());
+    EXPECT_TRUE(idle.front()->ClosedByServer());
+    for (std::size_t i = 1; i < idle.size(); ++i) EXPECT_FALSE(idle[i]->ClosedNow()) << i;
+
+    // All at the cap: the oldest idle one anywhere is shed, one of the first address's.
+    Open(idle, "127.0.0.3", port, 10);
+    Open(idle, "127.0.0.4", port, 10);
+    EXPECT_TRUE(next.Ping());  // 30 open now, all taken in
+    Peer newcomer("127.0.0.5", port);
+    EXPECT_TRUE(newcomer.Ping());
+    int closed = 0;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+         closed == 0 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        closed = 0;
+        for (std::size_t i = 1; i < 10; ++i) closed += idle[i]->ClosedNow();
+    }
+    EXPECT_EQ(closed, 1);
+    for (std::size_t i = 10; i < idle.size(); ++i) EXPECT_FALSE(idle[i]->ClosedNow()) << i;
+}
+
+TEST_F(ConnectionFloodTest, SlowRequestsFillingTheCapGetNewConnectionsRefusedAndLoggedSparingly) {
+    ServerProcess server(store, {"--max-connections", "20", "--max-connections-per-address", "8"},
+                         true);
+    const int port = server.port();
+    Peers slow;
+    Open(slow, "127.0.0.6", port, 8, kSlowHeader);
+    Settle(port);
+    // The address has its share, none of it idle: more from it are turned away at once…
+    for (int i = 0; i < 30; ++i) {
+        Peer extra("127.0.0.6", port);
+        EXPECT_TRUE(extra.ClosedByServer()) << i;
+    }
+    // …while another address is served.
+    Peer other("127.0.0.7", port);
+    EXPECT_TRUE(other.Ping());
+    ASSERT_EQ(server.Stop(), 0);
+    int lines = 0;
+    const std::string& log = server.output();
+    for (auto at = log.find("refusing connections"); at != std::string::npos;
+         at = log.find("refusing connections", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 3) << log;  // 30 refusals within about a second
+}
+
+TEST_F(ConnectionFloodTest, TheDescriptorLimitIsRaisedAsFarAsAllowed) {
+    // A soft limit of 200 with room above it, as many hosts start services.
+    ChildProcess server("/usr/bin/prlimit",
+                        {"--nofile=200:2000", LANESMITH_SERVER_BINARY, "--listen", "127.0.0.1:0",
+                         "--store", store, "--threads", "2", "--workers", "2"});
+    const std::string line = server.WaitForLine("listening on http://");
+    EXPECT_NE(line.find("up to 1872 connections"), std::string::npos) << line;
+    const auto at = line.find("127.0.0.1:") + 10;
+    const int port = std::stoi(line.substr(at));
+    Peers idle;
+    for (int a = 0; a < 5; ++a) Open(idle, "127.0.1." + std::to_string(a + 1), port, 50);
+    Peer late("127.0.2.1", port);
+    EXPECT_TRUE(late.Ping());
+}
+
+}  // namespace
+}  // namespace lanesmith::testing
