@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdio>
 #include <atomic>
+#include <cctype>
 
 #include "EventLoops.h"
 #include "LiveQueries.h"
@@ -48,6 +49,19 @@ std::string LastForwarded(std::string_view header) {
     while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
     while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
     return std::string(last);
+}
+
+// "http://host/orvo/ping?x" (the absolute form a proxy may send) → "/orvo/ping?x".
+std::string_view OriginForm(std::string_view target) {
+    const auto scheme = target.find("://");
+    if (target.empty() || target.front() == '/' || scheme == std::string_view::npos)
+        return target;
+    for (char c : target.substr(0, scheme))
+        if (!std::isalpha(static_cast<unsigned char>(c))) return target;
+    const auto path = target.find_first_of("/?", scheme + 3);
+    if (path == std::string_view::npos) return "/";
+    if (target[path] == '?') return target.substr(path);  // no path: the query of "/"
+    return target.substr(path);
 }
 
 }  // namespace
@@ -113,8 +127,9 @@ private:
         stream_.socket().close(ec);
     }
     awaitable<bool> ReadRequest(http::request_parser<http::string_body>& parser);
+    // `headOnly` (a HEAD request): the headers a GET would get, without the body.
     awaitable<void> WriteReply(const Reply& reply, unsigned version, bool keepAlive,
-                               error_code& ec);
+                               error_code& ec, bool headOnly = false);
     awaitable<void> Refuse(http::status status, std::string_view message);
     awaitable<void> Stream(const BoardQuery& board, const std::string& client, unsigned version);
     awaitable<bool> WriteStreamHead(unsigned version);
@@ -153,6 +168,7 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
         auto message = parser.release();
         const bool keepAlive = message.keep_alive();
         const unsigned version = message.version();
+        const bool headOnly = message.method() == http::verb::head;
         Request request = ToRequest(message);
         const std::string client = request.clientAddress;
         Reply reply = co_await server_.router_.Handle(std::move(request));
@@ -162,7 +178,7 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
             break;
         }
         error_code ec;
-        co_await WriteReply(reply, version, keepAlive, ec);
+        co_await WriteReply(reply, version, keepAlive, ec, headOnly);
         if (ec || !keepAlive) break;
     }
     error_code ec;
@@ -208,8 +224,10 @@ awaitable<bool> HttpServer::Connection::ReadRequest(
 
 Request HttpServer::Connection::ToRequest(http::request<http::string_body>& message) const {
     Request request;
-    request.method = std::string(View(message.method_string()));
-    const std::string_view target = View(message.target());
+    // HEAD is answered as GET is, without the body (and never as a stream).
+    const bool head = message.method() == http::verb::head;
+    request.method = head ? "GET" : std::string(View(message.method_string()));
+    const std::string_view target = OriginForm(View(message.target()));
     const auto question = target.find('?');
     request.path = std::string(target.substr(0, question));
     if (question != std::string_view::npos)
@@ -217,6 +235,7 @@ Request HttpServer::Connection::ToRequest(http::request<http::string_body>& mess
     request.body = std::move(message.body());
     request.authorization = std::string(View(message[http::field::authorization]));
     request.wantsEventStream =
+        !head &&
         View(message[http::field::accept]).find("text/event-stream") != std::string_view::npos;
     request.clientAddress = address_;
     request.acceptEncoding = std::string(View(message[http::field::accept_encoding]));
@@ -229,19 +248,30 @@ Request HttpServer::Connection::ToRequest(http::request<http::string_body>& mess
 }
 
 awaitable<void> HttpServer::Connection::WriteReply(const Reply& reply, unsigned version,
-                                                   bool keepAlive, error_code& ec) {
-    http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
-    response.set(http::field::server, "lanesmith-server");
-    response.set(http::field::content_type, reply.contentType);
-    response.set(http::field::cache_control, "no-store");
-    if (reply.retryAfterSeconds > 0)
-        response.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
-    for (const auto& [name, value] : reply.headers) response.set(name, value);
-    response.keep_alive(keepAlive);
-    response.body() = reply.body;
-    response.prepare_payload();
+                                                   bool keepAlive, error_code& ec, bool headOnly) {
+    auto fill = [&](auto& response) {
+        response.set(http::field::server, "lanesmith-server");
+        response.set(http::field::content_type, reply.contentType);
+        response.set(http::field::cache_control, "no-store");
+        if (reply.retryAfterSeconds > 0)
+            response.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
+        for (const auto& [name, value] : reply.headers) response.set(name, value);
+        response.keep_alive(keepAlive);
+    };
+    const auto status = static_cast<http::status>(reply.status);
     stream_.expires_after(server_.limits_.writeTimeout);
-    co_await http::async_write(stream_, response, WithError(ec));
+    if (headOnly) {
+        http::response<http::empty_body> response{status, version};
+        fill(response);
+        response.content_length(reply.body.size());
+        co_await http::async_write(stream_, response, WithError(ec));
+    } else {
+        http::response<http::string_body> response{status, version};
+        fill(response);
+        response.body() = reply.body;
+        response.prepare_payload();
+        co_await http::async_write(stream_, response, WithError(ec));
+    }
     stream_.expires_never();
 }
 
@@ -271,6 +301,10 @@ void HttpServer::Connection::StartWrite(std::shared_ptr<const std::string> event
     int unsent = 0;
     if (::ioctl(stream_.socket().native_handle(), SIOCOUTQ, &unsent) == 0 &&
         static_cast<std::size_t>(unsent) > server_.limits_.streamUnsentBytes) {
+        // Reset, not closed: a closed socket would keep the unsent bytes in the kernel until
+        // its retries give up, and the reader is not reading them anyway.
+        error_code ignored;
+        stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
         writeFailed_ = true;
         closing_ = true;
         wake_.cancel();
