@@ -414,19 +414,31 @@ bool RedisStore::WriteField(Uid uid, const FieldValue& value) {
     });
 }
 
-RedisAsyncClient& RedisStore::ClientOf(const boost::asio::any_io_executor& loop) {
-    const void* key = &boost::asio::query(loop, boost::asio::execution::context);
-    std::lock_guard lock(asyncMutex_);
-    auto& client = asyncClients_[key];
-    if (!client) client = std::make_unique<RedisAsyncClient>(loop, address_);
-    return *client;
+namespace {
+const void* LoopKey(const boost::asio::any_io_executor& loop) {
+    return &boost::asio::query(loop, boost::asio::execution::context);
+}
+}  // namespace
+
+void RedisStore::RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) {
+    for (const auto& loop : loops)
+        asyncClients_[LoopKey(loop)] = std::make_unique<RedisAsyncClient>(loop, address_);
 }
 
 void RedisStore::WriteFieldQueued(Uid uid, const FieldValue& value,
                                   const boost::asio::any_io_executor& loop, WriteDone done) {
     const std::string text = value.field == Field::Name ? value.name : NumberText(value.score);
     const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
-    RedisAsyncClient& client = ClientOf(loop);
+    const auto found = asyncClients_.find(LoopKey(loop));
+    if (found == asyncClients_.end()) {  // not one of the server's loops: a blocking call
+        try {
+            done(nullptr, WriteField(uid, value));
+        } catch (const StoreError&) {
+            done(std::current_exception(), false);
+        }
+        return;
+    }
+    RedisAsyncClient& client = *found->second;
     std::vector<std::string> args{"EVALSHA",  writeField_.sha,        "3",
                                   RecordKey(uid), BoardKey(board),      kChannel,
                                   FieldName(value.field), text, uid.text(), instanceId_};
@@ -451,7 +463,6 @@ void RedisStore::WriteFieldQueued(Uid uid, const FieldValue& value,
 }
 
 void RedisStore::Flush() {
-    std::lock_guard lock(asyncMutex_);
     asyncClients_.clear();
 }
 

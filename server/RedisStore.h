@@ -62,7 +62,8 @@ public:
     bool WriteField(Uid uid, const FieldValue& value) override;
     // Score writes from the event loops go on a connection of the loop's own (see
     // RedisAsyncClient), pipelined with the others of that loop.
-    bool QueuesWrites() const override { return true; }
+    void RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) override;
+    bool QueuesWrites() const override { return !asyncClients_.empty(); }
     void WriteFieldQueued(Uid uid, const FieldValue& value,
                           const boost::asio::any_io_executor& loop, WriteDone done) override;
     // Closes the loops' connections: the loops have stopped.
@@ -93,9 +94,8 @@ private:
     std::string instanceId_;  // tells this instance's own announcements apart
     LoadedScript createUser_{redis_scripts::kCreateUser, {}};
     LoadedScript writeField_{redis_scripts::kWriteField, {}};
-    RedisAsyncClient& ClientOf(const boost::asio::any_io_executor& loop);
-    std::mutex asyncMutex_;
-    std::map<const void*, std::unique_ptr<RedisAsyncClient>> asyncClients_;  // by loop
+    // By the loop's io_context; made before the server starts, read only after.
+    std::map<const void*, std::unique_ptr<RedisAsyncClient>> asyncClients_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 

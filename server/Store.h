@@ -103,6 +103,11 @@ public:
     virtual std::vector<LeaderRecord> TopRecords(Field field, int limit) = 0;
     virtual std::optional<BoardPlace> PlaceOf(Field field, Uid uid) = 0;
 
+    // The event loops that will call WriteFieldQueued(), before the server starts: a store
+    // that speaks to its server asynchronously opens a connection for each.
+    virtual void RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) {
+        (void)loops;
+    }
     // Called (from any thread) when a write through another server instance changed the
     // records. Set once, before the server starts.
     virtual void SetRemoteChangeListener(std::function<void()> listener) { (void)listener; }
