@@ -127,7 +127,21 @@ Router::Router(RouterSettings settings, Store& store, WorkerPool& workers, Hashi
       workers_(workers),
       hashing_(hashing),
       live_(live),
-      throttle_(throttle) {}
+      throttle_(throttle) {
+    // Read once here, never on the event loop; a table changed on disk is served after a
+    // restart.
+    for (const char* table : kTables) {
+        const std::string name = std::string(table) + ".csv";
+        std::ifstream in(settings_.tablesDir / name, std::ios::binary);
+        if (!in) {
+            LogLine("tables: cannot read " + (settings_.tablesDir / name).string());
+            continue;
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        tables_.emplace(name, bytes.str());
+    }
+}
 
 // Made on first use, on a hashing thread: it costs as much as any password hash.
 const std::string& Router::DecoyHash() {
@@ -302,9 +316,12 @@ awaitable<Reply> Router::SignIn(const Request& request) {
     if (!user) co_return Error(401, "the identity token is unknown or expired");
     auto issue = IssueToken(user->first, TokenKind::Database);
     const std::string credential = co_await std::move(issue);
-    co_return Json("{\"uid\":" + JsonString(user->first.text()) + ",\"name\":" +
-                   JsonString(user->second) + ",\"db_token\":" + JsonString(credential) +
-                   ",\"expires_in\":" + std::to_string(settings_.databaseTokenTtl.count()) + "}");
+    co_return Json(JsonObject()
+                       .Add("uid", user->first.text())
+                       .Add("name", user->second)
+                       .Add("db_token", credential)
+                       .Add("expires_in", static_cast<std::int64_t>(settings_.databaseTokenTtl.count()))
+                       .Text());
 }
 
 awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view uidText,
@@ -343,7 +360,7 @@ awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view ui
         changed = co_await std::move(write);
     }
     if (changed) live_.Changed();
-    co_return Json("{\"ok\":true}");
+    co_return Json(JsonObject().Add("ok", true).Text());
 }
 
 awaitable<Reply> Router::QueryBoard(const Request& request) {
@@ -378,25 +395,19 @@ awaitable<Reply> Router::RankOnBoard(const Request& request) {
     auto read = workers_.Run([this, f = *field, u = *uid] { return store_.PlaceOf(f, u); });
     const auto place = co_await std::move(read);
     if (!place) co_return Error(404, "no record");
-    co_return Json("{\"uid\":" + JsonString(uid->text()) + ",\"rank\":" +
-                   std::to_string(place->rank) + ",\"value\":" + JsonNumber(place->value) +
-                   ",\"total\":" + std::to_string(place->total) + "}");
+    co_return Json(JsonObject()
+                       .Add("uid", uid->text())
+                       .Add("rank", place->rank)
+                       .Add("value", place->value)
+                       .Add("total", place->total)
+                       .Text());
 }
 
 // Only the four table names are served: no name from a client ever becomes a path.
 Reply Router::Table(std::string_view name) const {
-    for (const char* table : kTables) {
-        if (name != std::string(table) + ".csv") continue;
-        std::ifstream in(settings_.tablesDir / name, std::ios::binary);
-        if (!in) {
-            LogLine("tables: cannot read " + (settings_.tablesDir / name).string());
-            return Error(404, "table not found");
-        }
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return Reply{200, "text/csv; charset=utf-8", bytes.str(), std::nullopt};
-    }
-    return Error(404, "table not found");
+    const auto found = tables_.find(std::string(name));
+    if (found == tables_.end()) return Error(404, "table not found");
+    return Reply{200, "text/csv; charset=utf-8", found->second, std::nullopt};
 }
 
 }  // namespace lanesmith::server

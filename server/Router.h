@@ -12,6 +12,7 @@
 //   tables/<name>.csv      the four balance tables
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,12 +42,12 @@ struct RouterSettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
 };
 
-class Router {
+class Router final : public RequestHandler {
 public:
     Router(RouterSettings settings, Store& store, WorkerPool& workers, HashingPool& hashing,
            LiveQueries& live, LoginThrottle& throttle);
 
-    boost::asio::awaitable<Reply> Handle(Request request);
+    boost::asio::awaitable<Reply> Handle(Request request) override;
 
 private:
     boost::asio::awaitable<Reply> Dispatch(const Request& request);
@@ -75,6 +76,7 @@ private:
     TokenCache databaseTokens_;
     const std::string& DecoyHash();
 
+    std::map<std::string, std::string> tables_;  // "weapons.csv" → its bytes, read at start
     std::once_flag decoyOnce_;
     std::string decoyHash_;  // verified against when the user is unknown, to take as long
 };
