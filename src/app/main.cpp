@@ -65,8 +65,17 @@ int main(int argc, char** argv) {
     }
 
     std::filesystem::path assets = options.assetsDir;
-    if (assets.empty()) assets = engine::Resources::FindAssetsDir(argv[0]);
-    if (assets.empty()) assets = LANESMITH_SOURCE_ASSETS;
+    if (assets.empty()) {
+        const std::filesystem::path self = engine::Resources::ExecutablePath(argv[0]);
+        assets = engine::Resources::FindAssetsDir(self, LANESMITH_INSTALLED_ASSETS);
+        // Only a program in its own build tree may read the source tree: an installed copy
+        // that did so would work on the developer's machine and nowhere else.
+        if (assets.empty() && engine::Resources::IsInside(self, LANESMITH_BUILD_DIR))
+            assets = LANESMITH_SOURCE_ASSETS;
+        if (assets.empty())
+            return Fail(1, "no assets folder beside " + self.string() + " nor in " +
+                               LANESMITH_INSTALLED_ASSETS + " (--assets DIR names one)");
+    }
     if (!std::filesystem::is_directory(assets))
         return Fail(1, "the assets folder " + assets.string() + " does not exist");
     engine::Resources::SetAssetsDir(assets);
