@@ -18,6 +18,8 @@
 #include "platform/engine/Resources.h"
 #include "play/AutoPlayer.h"
 #include "scenes/Scenes.h"
+#include "scenes/TuningRanges.h"
+#include "services/SettingsCheck.h"
 #include "services/OrvoGameConfiguration.h"
 #include "services/UtilsTimer.h"
 
@@ -40,11 +42,13 @@ int FailToStart(const Options& options, const std::string& message) {
 }
 
 // Every configuration file is read once before anything starts, so that one that does not
-// parse stops the start at once, whichever part of the game would read it first. The
+// parse, or holds a value out of its range, stops the start at once, whichever part of the
+// game would read it first. The
 // game-server configuration is first read inside a timed routine, which would only log a
 // missing key, so its keys are checked here too.
 void CheckConfigurationFiles() {
-    for (const char* name : {"tuning", "settings"}) (void)engine::Resources::LoadConfig(name);
+    TuningRanges::Check(engine::Resources::LoadConfig("tuning"));
+    SettingsCheck::Check(engine::Resources::LoadConfig("settings"));
     (void)OrvoGameConfiguration::FromConfig(
         engine::Resources::LoadConfig("orvo-configuration-release"));
 }
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
                 };
         }
         engine.Run(options.frames);
+        engine.RethrowBadData();
         if (!options.screenshot.empty() && drawing) {
             drawing->SaveScreenshot(options.screenshot);
             // The last frame drawn: earlier than --frames asks when the bot quits first.
