@@ -25,9 +25,13 @@ const WeaponData& WeaponDataDictionary::GetNextWeaponWithEnhanceGrade(int enhanc
 
 bool WeaponDataDictionary::IsMaximumLevel(int enhance, int upgrade) const {
     const WeaponData& last = LastRow();
-    engine::Log::Info("upgrade " + std::to_string(upgrade) + " - " + std::to_string(last.Grade) +
-                      " | enhance " + std::to_string(enhance) + " - " +
-                      std::to_string(last.Enhance));
+    std::string line = "upgrade " + std::to_string(upgrade) + " - " + std::to_string(last.Grade) +
+                       " | enhance " + std::to_string(enhance) + " - " +
+                       std::to_string(last.Enhance);
+    if (line != lastLogged_) {
+        engine::Log::Info(line);
+        lastLogged_ = std::move(line);
+    }
     return upgrade >= last.Grade && enhance >= last.Enhance;
 }
 
