@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "DisplayName.h"
 #include "platform/net/Json.h"
 
 namespace lanesmith::server {
@@ -14,17 +15,6 @@ constexpr std::size_t kMaxDisplayName = 32;
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '.' || c == '-';
-}
-
-// Code points of valid UTF-8 text (the JSON reader has checked the encoding); none when a
-// control character is among them.
-std::optional<std::size_t> PrintableLength(std::string_view text) {
-    std::size_t count = 0;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) return std::nullopt;
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
 }
 
 }  // namespace
@@ -103,10 +93,11 @@ std::optional<FieldValue> ParseFieldValue(Field field, std::string_view body, st
     value.field = field;
     if (field == Field::Name) {
         const auto length = wrapped->Has("v") && wrapped->ReadField("v", value.name)
-                                ? PrintableLength(value.name)
+                                ? DisplayNameLength(value.name)
                                 : std::nullopt;
         if (!length || *length == 0 || *length > kMaxDisplayName) {
-            error = "name must be a string of 1 to 32 printable characters";
+            error = "name must be a string of 1 to 32 visible characters, without control or "
+                    "format characters";
             return std::nullopt;
         }
         return value;

@@ -14,9 +14,9 @@ EventLoops::EventLoops(int count) {
     }
 }
 
-boost::asio::io_context& EventLoops::Next() {
+int EventLoops::Next() {
     const unsigned turn = next_.fetch_add(1, std::memory_order_relaxed);
-    return *loops_[turn % loops_.size()]->io;
+    return static_cast<int>(turn % loops_.size());
 }
 
 void EventLoops::Run() {

@@ -21,8 +21,9 @@ public:
     int size() const { return static_cast<int>(loops_.size()); }
     // The first loop: signals, the listening socket, timers of the process.
     boost::asio::io_context& Main() { return *loops_.front()->io; }
-    // The loop for the next new connection.
-    boost::asio::io_context& Next();
+    boost::asio::io_context& At(int index) { return *loops_[static_cast<std::size_t>(index)]->io; }
+    // The index of the loop for the next new connection.
+    int Next();
     // Runs every loop on a thread of its own (this one among them) until Stop().
     void Run();
     // From any thread: every loop ends; Run() returns.

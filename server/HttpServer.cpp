@@ -11,7 +11,11 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <atomic>
+#include <cctype>
 
 #include "EventLoops.h"
 #include "LiveQueries.h"
@@ -26,6 +30,7 @@ namespace http = beast::http;
 using asio::awaitable;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -46,16 +51,26 @@ std::string LastForwarded(std::string_view header) {
     return std::string(last);
 }
 
+// "http://host/orvo/ping?x" (the absolute form a proxy may send) → "/orvo/ping?x".
+std::string_view OriginForm(std::string_view target) {
+    const auto scheme = target.find("://");
+    if (target.empty() || target.front() == '/' || scheme == std::string_view::npos)
+        return target;
+    for (char c : target.substr(0, scheme))
+        if (!std::isalpha(static_cast<unsigned char>(c))) return target;
+    const auto path = target.find_first_of("/?", scheme + 3);
+    if (path == std::string_view::npos) return "/";
+    if (target[path] == '?') return target.substr(path);  // no path: the query of "/"
+    return target.substr(path);
+}
+
 }  // namespace
 
 class HttpServer::Connection : public EventSink,
                                public std::enable_shared_from_this<HttpServer::Connection> {
 public:
-    Connection(tcp::socket socket, HttpServer& server)
-        : server_(server),
-          stream_(std::move(socket)),
-          wake_(stream_.get_executor()),
-          watchdog_(stream_.get_executor()) {
+    Connection(tcp::socket socket, int loop, HttpServer& server)
+        : server_(server), loop_(loop), stream_(std::move(socket)), wake_(stream_.get_executor()) {
         error_code ec;
         const auto remote = stream_.socket().remote_endpoint(ec);
         address_ = ec ? "unknown" : remote.address().to_string();
@@ -78,11 +93,26 @@ public:
     void Close() {
         asio::post(stream_.get_executor(), [self = shared_from_this()] { self->CloseNow(); });
     }
+    // On the connection's loop. A reader slower than the events gets only the newest.
     void Send(std::shared_ptr<const std::string> event) override {
-        asio::post(stream_.get_executor(), [self = shared_from_this(), event = std::move(event)] {
-            self->pending_ = event;
-            self->wake_.cancel();
-        });
+        if (closing_ || !streaming_) return;
+        if (writing_)
+            pending_ = std::move(event);
+        else
+            StartWrite(std::move(event));
+    }
+    // On the connection's loop, now and then while it streams: ends a stream whose reader
+    // stopped reading, and comments on one that has been quiet.
+    void Sweep(Clock::time_point now) {
+        if (writing_) {
+            if (now - writeStarted_ > server_.limits_.writeTimeout) {
+                error_code ignored;
+                stream_.socket().close(ignored);
+            }
+        } else if (!closing_ && now - lastWrite_ >= server_.limits_.keepAliveInterval) {
+            static const auto kKeepAlive = std::make_shared<const std::string>(": keep-alive\n\n");
+            StartWrite(kKeepAlive);
+        }
     }
 
 private:
@@ -97,21 +127,29 @@ private:
         stream_.socket().close(ec);
     }
     awaitable<bool> ReadRequest(http::request_parser<http::string_body>& parser);
+    // `headOnly` (a HEAD request): the headers a GET would get, without the body.
     awaitable<void> WriteReply(const Reply& reply, unsigned version, bool keepAlive,
-                               error_code& ec);
+                               error_code& ec, bool headOnly = false);
     awaitable<void> Refuse(http::status status, std::string_view message);
     awaitable<void> Stream(const BoardQuery& board, const std::string& client, unsigned version);
+    awaitable<bool> WriteStreamHead(unsigned version);
     awaitable<void> WatchHangUp(std::shared_ptr<Connection> self);
-    awaitable<void> WriteStreamed(asio::const_buffer bytes, error_code& ec);
+    void StartWrite(std::shared_ptr<const std::string> event);
+    void Written(error_code ec);
     Request ToRequest(http::request<http::string_body>& message) const;
 
     HttpServer& server_;
+    const int loop_;  // the index of the event loop the connection lives on
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::string address_;
-    asio::steady_timer wake_;                     // cancelled when an event or a close arrives
-    asio::steady_timer watchdog_;                 // ends a stream whose client stopped reading
-    std::shared_ptr<const std::string> pending_;  // the newest event not yet sent
+    asio::steady_timer wake_;  // the stream waits on it; cancelled when it is to end
+    // While streaming: the event being written and the newest one waiting behind it.
+    std::shared_ptr<const std::string> inFlight_, pending_;
+    char chunkHead_[24];
+    Clock::time_point writeStarted_, lastWrite_;
+    bool writing_ = false;
+    bool writeFailed_ = false;
     bool streaming_ = false;
     bool chunked_ = true;
     bool closing_ = false;
@@ -130,6 +168,7 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
         auto message = parser.release();
         const bool keepAlive = message.keep_alive();
         const unsigned version = message.version();
+        const bool headOnly = message.method() == http::verb::head;
         Request request = ToRequest(message);
         const std::string client = request.clientAddress;
         Reply reply = co_await server_.router_.Handle(std::move(request));
@@ -139,7 +178,7 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
             break;
         }
         error_code ec;
-        co_await WriteReply(reply, version, keepAlive, ec);
+        co_await WriteReply(reply, version, keepAlive, ec, headOnly);
         if (ec || !keepAlive) break;
     }
     error_code ec;
@@ -185,8 +224,10 @@ awaitable<bool> HttpServer::Connection::ReadRequest(
 
 Request HttpServer::Connection::ToRequest(http::request<http::string_body>& message) const {
     Request request;
-    request.method = std::string(View(message.method_string()));
-    const std::string_view target = View(message.target());
+    // HEAD is answered as GET is, without the body (and never as a stream).
+    const bool head = message.method() == http::verb::head;
+    request.method = head ? "GET" : std::string(View(message.method_string()));
+    const std::string_view target = OriginForm(View(message.target()));
     const auto question = target.find('?');
     request.path = std::string(target.substr(0, question));
     if (question != std::string_view::npos)
@@ -194,6 +235,7 @@ Request HttpServer::Connection::ToRequest(http::request<http::string_body>& mess
     request.body = std::move(message.body());
     request.authorization = std::string(View(message[http::field::authorization]));
     request.wantsEventStream =
+        !head &&
         View(message[http::field::accept]).find("text/event-stream") != std::string_view::npos;
     request.clientAddress = address_;
     request.acceptEncoding = std::string(View(message[http::field::accept_encoding]));
@@ -206,19 +248,30 @@ Request HttpServer::Connection::ToRequest(http::request<http::string_body>& mess
 }
 
 awaitable<void> HttpServer::Connection::WriteReply(const Reply& reply, unsigned version,
-                                                   bool keepAlive, error_code& ec) {
-    http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
-    response.set(http::field::server, "lanesmith-server");
-    response.set(http::field::content_type, reply.contentType);
-    response.set(http::field::cache_control, "no-store");
-    if (reply.retryAfterSeconds > 0)
-        response.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
-    for (const auto& [name, value] : reply.headers) response.set(name, value);
-    response.keep_alive(keepAlive);
-    response.body() = reply.body;
-    response.prepare_payload();
+                                                   bool keepAlive, error_code& ec, bool headOnly) {
+    auto fill = [&](auto& response) {
+        response.set(http::field::server, "lanesmith-server");
+        response.set(http::field::content_type, reply.contentType);
+        response.set(http::field::cache_control, "no-store");
+        if (reply.retryAfterSeconds > 0)
+            response.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
+        for (const auto& [name, value] : reply.headers) response.set(name, value);
+        response.keep_alive(keepAlive);
+    };
+    const auto status = static_cast<http::status>(reply.status);
     stream_.expires_after(server_.limits_.writeTimeout);
-    co_await http::async_write(stream_, response, WithError(ec));
+    if (headOnly) {
+        http::response<http::empty_body> response{status, version};
+        fill(response);
+        response.content_length(reply.body.size());
+        co_await http::async_write(stream_, response, WithError(ec));
+    } else {
+        http::response<http::string_body> response{status, version};
+        fill(response);
+        response.body() = reply.body;
+        response.prepare_payload();
+        co_await http::async_write(stream_, response, WithError(ec));
+    }
     stream_.expires_never();
 }
 
@@ -240,30 +293,76 @@ awaitable<void> HttpServer::Connection::Refuse(http::status status, std::string_
     stream_.expires_never();
 }
 
-awaitable<void> HttpServer::Connection::WriteStreamed(asio::const_buffer bytes, error_code& ec) {
+// One event as one chunk of the body (its size in hex, the text, CRLF), written in one go;
+// to an HTTP/1.0 client, the bare text.
+void HttpServer::Connection::StartWrite(std::shared_ptr<const std::string> event) {
     // A reader that stopped reading: what it left in the send queue only grows, so the
     // stream ends rather than hold the memory until the kernel's buffer is full.
     int unsent = 0;
     if (::ioctl(stream_.socket().native_handle(), SIOCOUTQ, &unsent) == 0 &&
         static_cast<std::size_t>(unsent) > server_.limits_.streamUnsentBytes) {
-        ec = asio::error::no_buffer_space;
-        co_return;
+        // Reset, not closed: a closed socket would keep the unsent bytes in the kernel until
+        // its retries give up, and the reader is not reading them anyway.
+        error_code ignored;
+        stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
+        writeFailed_ = true;
+        closing_ = true;
+        wake_.cancel();
+        return;
     }
-    watchdog_.expires_after(server_.limits_.writeTimeout);
-    watchdog_.async_wait([self = shared_from_this()](error_code wait) {
-        if (!wait) {
-            error_code ignored;
-            self->stream_.socket().close(ignored);
-        }
-    });
-    if (chunked_) {
-        // Named: g++ 12 destroys a non-trivial temporary of a co_await expression twice.
-        const auto chunk = http::make_chunk(bytes);
-        co_await asio::async_write(stream_.socket(), chunk, WithError(ec));
-    } else {
-        co_await asio::async_write(stream_.socket(), bytes, WithError(ec));
+    writing_ = true;
+    writeStarted_ = Clock::now();
+    inFlight_ = std::move(event);
+    const int head = std::snprintf(chunkHead_, sizeof chunkHead_, "%zx\r\n", inFlight_->size());
+    static constexpr char kEnd[] = "\r\n";
+    auto written = [self = shared_from_this()](error_code ec, std::size_t) { self->Written(ec); };
+    if (!chunked_) {
+        asio::async_write(stream_.socket(), asio::buffer(*inFlight_), std::move(written));
+        return;
     }
-    watchdog_.cancel();
+    const std::array<asio::const_buffer, 3> chunk{
+        asio::buffer(chunkHead_, static_cast<std::size_t>(head)), asio::buffer(*inFlight_),
+        asio::buffer(kEnd, 2)};
+    asio::async_write(stream_.socket(), chunk, std::move(written));
+}
+
+void HttpServer::Connection::Written(error_code ec) {
+    writing_ = false;
+    inFlight_.reset();
+    lastWrite_ = Clock::now();
+    if (ec) {
+        writeFailed_ = true;
+        closing_ = true;
+    }
+    if (closing_) {
+        wake_.cancel();
+        return;
+    }
+    if (pending_) StartWrite(std::exchange(pending_, nullptr));
+}
+
+// The stream's status line and headers; false when the client is gone. An HTTP/1.0
+// client knows no chunks: its body is the bytes up to the close.
+awaitable<bool> HttpServer::Connection::WriteStreamHead(unsigned version) {
+    chunked_ = version >= 11;
+    http::response<http::empty_body> head{http::status::ok, chunked_ ? 11u : 10u};
+    head.set(http::field::server, "lanesmith-server");
+    head.set(http::field::content_type, "text/event-stream");
+    head.set(http::field::cache_control, "no-cache");
+    head.set("X-Accel-Buffering", "no");  // a proxy must pass events on at once
+    head.keep_alive(false);
+    head.chunked(chunked_);
+    http::response_serializer<http::empty_body> serializer{head};
+    error_code ec;
+    stream_.expires_after(server_.limits_.writeTimeout);
+    co_await http::async_write_header(stream_, serializer, WithError(ec));
+    stream_.expires_never();
+    if (ec) co_return false;
+    // The kernel's own buffer stays small too, so an unread stream holds little memory.
+    stream_.socket().set_option(
+        asio::socket_base::send_buffer_size(static_cast<int>(server_.limits_.streamUnsentBytes)),
+        ec);
+    co_return true;
 }
 
 awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const std::string& client,
@@ -282,58 +381,37 @@ awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const st
         const std::string& address;
         ~Release() { live.ReleaseStream(address); }
     } release{live, client};
+    // Held for as long as the stream lasts: what the request needed is given back.
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    if (!co_await WriteStreamHead(version)) co_return;
 
-    // An HTTP/1.0 client knows no chunks: its body is the bytes up to the close.
-    chunked_ = version >= 11;
-    http::response<http::empty_body> head{http::status::ok, chunked_ ? 11u : 10u};
-    head.set(http::field::server, "lanesmith-server");
-    head.set(http::field::content_type, "text/event-stream");
-    head.set(http::field::cache_control, "no-cache");
-    head.set("X-Accel-Buffering", "no");  // a proxy must pass events on at once
-    head.keep_alive(false);
-    head.chunked(chunked_);
-    http::response_serializer<http::empty_body> serializer{head};
-    error_code ec;
-    stream_.expires_after(server_.limits_.writeTimeout);
-    co_await http::async_write_header(stream_, serializer, WithError(ec));
-    stream_.expires_never();
-    if (ec) co_return;
-
-    // The kernel's own buffer stays small too, so an unread stream holds little memory.
-    stream_.socket().set_option(
-        asio::socket_base::send_buffer_size(static_cast<int>(server_.limits_.streamUnsentBytes)),
-        ec);
-    ec = {};
+    // From here on, writes are started by the events (Send) and by the loop's sweep; this
+    // coroutine only waits for the end.
     streaming_ = true;
-    live.Add(board, shared_from_this());
+    lastWrite_ = Clock::now();
+    server_.loopStreams_[static_cast<std::size_t>(loop_)]->streams.insert(this);
+    live.Add(board, this, loop_);
     struct Leave {
-        LiveQueries& live;
+        Connection& c;
         BoardQuery board;
-        const EventSink* sink;
-        ~Leave() { live.Remove(board, sink); }
-    } leave{live, board, this};
+        ~Leave() {
+            c.server_.live_.Remove(board, &c, c.loop_);
+            c.server_.loopStreams_[static_cast<std::size_t>(c.loop_)]->streams.erase(&c);
+        }
+    } leave{*this, board};
     asio::co_spawn(stream_.get_executor(), WatchHangUp(shared_from_this()), asio::detached);
 
-    static const std::string kKeepAlive = ": keep-alive\n\n";
-    while (!closing_ && !ec) {
-        if (!pending_) {
-            wake_.expires_after(server_.limits_.keepAliveInterval);
-            error_code waited;
-            co_await wake_.async_wait(WithError(waited));
-            if (closing_) break;
-            if (!pending_) {
-                if (!waited) co_await WriteStreamed(asio::buffer(kKeepAlive), ec);
-                continue;
-            }
-        }
-        const auto event = std::move(pending_);
-        pending_.reset();
-        co_await WriteStreamed(asio::buffer(*event), ec);
+    while (!closing_ || writing_) {
+        wake_.expires_at(Clock::time_point::max());
+        error_code waited;
+        co_await wake_.async_wait(WithError(waited));
     }
-    if (!ec && chunked_) {
+    if (!writeFailed_ && chunked_) {
+        error_code ec;
+        static constexpr char kLastChunk[] = "0\r\n\r\n";
         stream_.expires_after(std::chrono::seconds(1));
-        const auto last = http::make_chunk_last();
-        co_await asio::async_write(stream_, last, WithError(ec));
+        co_await asio::async_write(stream_, asio::buffer(kLastChunk, 5), WithError(ec));
     }
     streaming_ = false;
 }
@@ -349,7 +427,27 @@ awaitable<void> HttpServer::Connection::WatchHangUp(std::shared_ptr<Connection> 
 }
 
 HttpServer::HttpServer(EventLoops& loops, HttpLimits limits, Router& router, LiveQueries& live)
-    : loops_(loops), limits_(limits), router_(router), live_(live), acceptor_(loops.Main()) {}
+    : loops_(loops), limits_(limits), router_(router), live_(live), acceptor_(loops.Main()) {
+    for (int i = 0; i < loops.size(); ++i)
+        loopStreams_.push_back(std::make_unique<LoopStreams>(loops.At(i)));
+}
+
+// Often enough that a keep-alive comment or a stalled reader's end comes in good time.
+std::chrono::milliseconds HttpServer::SweepPeriod() const {
+    const auto shortest = std::min(limits_.keepAliveInterval, limits_.writeTimeout);
+    return std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(shortest / 4),
+                      std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+}
+
+void HttpServer::Sweep(LoopStreams& loop) {
+    loop.timer.expires_after(SweepPeriod());
+    loop.timer.async_wait([this, &loop](error_code ec) {
+        if (ec) return;
+        const auto now = Clock::now();
+        for (Connection* connection : loop.streams) connection->Sweep(now);
+        Sweep(loop);
+    });
+}
 
 HttpServer::~HttpServer() = default;
 
@@ -362,13 +460,15 @@ tcp::endpoint HttpServer::Listen(const tcp::endpoint& where) {
 }
 
 void HttpServer::Start() {
+    for (auto& loop : loopStreams_) asio::post(loop->timer.get_executor(), [this, &loop] { Sweep(*loop); });
     asio::co_spawn(
         acceptor_.get_executor(),
         [this]() -> awaitable<void> {
             for (;;) {
                 error_code ec;
+                const int loop = loops_.Next();
                 tcp::socket socket =
-                    co_await acceptor_.async_accept(loops_.Next(), WithError(ec));
+                    co_await acceptor_.async_accept(loops_.At(loop), WithError(ec));
                 if (ec == asio::error::operation_aborted || !acceptor_.is_open()) co_return;
                 if (ec) {
                     // Out of descriptors, most likely: wait a moment rather than spin.
@@ -380,7 +480,7 @@ void HttpServer::Start() {
                     co_await pause.async_wait(WithError(ec));
                     continue;
                 }
-                auto connection = std::make_shared<Connection>(std::move(socket), *this);
+                auto connection = std::make_shared<Connection>(std::move(socket), loop, *this);
                 {
                     std::lock_guard lock(mutex_);
                     if (stopping_) continue;

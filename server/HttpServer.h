@@ -7,11 +7,15 @@
 // once, a new one on every change of the result, a keep-alive comment when idle.
 #include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
+#include <vector>
 
 namespace lanesmith::server {
 
@@ -51,17 +55,26 @@ public:
     class Connection;
 
 private:
+    // The streams of one loop and the timer that looks after them; touched only there.
+    struct LoopStreams {
+        explicit LoopStreams(boost::asio::io_context& io) : timer(io) {}
+        boost::asio::steady_timer timer;
+        std::unordered_set<Connection*> streams;
+    };
     // Makes room for a new connection from `address` by closing the oldest idle keep-alive
     // connection (of that address when it is at its cap); false when none is idle.
     bool Admit(const std::string& address);
     void LogRefusal(const std::string& why);
     void Forget(Connection* connection);
+    std::chrono::milliseconds SweepPeriod() const;
+    void Sweep(LoopStreams& loop);
 
     EventLoops& loops_;
     HttpLimits limits_;
     Router& router_;
     LiveQueries& live_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    std::vector<std::unique_ptr<LoopStreams>> loopStreams_;
     std::mutex mutex_;
     bool stopping_ = false;
     std::map<Connection*, std::weak_ptr<Connection>> connections_;

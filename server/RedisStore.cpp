@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <charconv>
+#include <limits>
 
 #include "Credentials.h"
 #include "RedisScripts.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr const char* kPrefix = "lanesmith:";
 constexpr const char* kChannel = "lanesmith:changes";
 
-using redis_scripts::kCreateUser;
-using redis_scripts::kWriteField;
 
 struct ReplyDeleter {
     void operator()(redisReply* reply) const { freeReplyObject(reply); }
@@ -58,6 +57,34 @@ std::optional<std::int64_t> ParseInteger(const redisReply* reply) {
     const auto [end, ec] = std::from_chars(reply->str, reply->str + reply->len, value);
     if (ec != std::errc() || end != reply->str + reply->len) return std::nullopt;
     return value;
+}
+
+// A token's value, "uid:expires" (or "uid" alone, as older servers wrote it, whose TTL is
+// its only expiry); none once expired by the server's clock.
+std::optional<FoundToken> ParseTokenValue(const redisReply* reply) {
+    if (!reply || reply->type != REDIS_REPLY_STRING) return std::nullopt;
+    const std::string_view text(reply->str, reply->len);
+    const auto colon = text.find(':');
+    FoundToken token;
+    token.expires = std::numeric_limits<UnixMillis>::max();
+    auto whole = [](std::string_view digits, std::int64_t& out) {
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return ec == std::errc() && end == digits.data() + digits.size();
+    };
+    if (!whole(text.substr(0, colon), token.uid.number)) return std::nullopt;
+    if (colon != std::string_view::npos &&
+        (!whole(text.substr(colon + 1), token.expires) || token.expires <= NowMillis()))
+        return std::nullopt;
+    return token;
+}
+
+// An error reply as the exception it stands for: out of memory, or unable to write its
+// files (a full disk), is a full store.
+[[noreturn]] void ThrowReplyError(const redisReply& reply) {
+    const std::string error(reply.str, reply.len);
+    if (error.rfind("OOM", 0) == 0 || error.rfind("MISCONF", 0) == 0)
+        throw StoreFullError("redis: " + error);
+    throw StoreError("redis: " + error);
 }
 
 std::string Text(const redisReply* reply) {
@@ -126,16 +153,35 @@ public:
             throw StoreError(std::string("redis: ") + context_->errstr);
     }
     ReplyPtr Next() {
-        void* raw = nullptr;
-        if (redisGetReply(context_, &raw) != REDIS_OK || !raw)
-            throw StoreError(std::string("redis: ") + context_->errstr);
-        ReplyPtr reply(static_cast<redisReply*>(raw));
+        ReplyPtr reply = NextOrError();
         if (reply->type == REDIS_REPLY_ERROR)
-            throw StoreError("redis: " + std::string(reply->str, reply->len));
+            ThrowReplyError(*reply);
+        return reply;
+    }
+    // A script by its digest (EVALSHA); a Redis that has lost its script cache (it was
+    // restarted) gets the whole text once (EVAL), which caches it again.
+    ReplyPtr RunScript(const LoadedScript& script, std::vector<std::string_view> args) {
+        args.insert(args.begin(), {"EVALSHA", script.sha});
+        Append(args);
+        ReplyPtr reply = NextOrError();
+        if (reply->type == REDIS_REPLY_ERROR &&
+            std::string_view(reply->str, reply->len).starts_with("NOSCRIPT")) {
+            args[0] = "EVAL";
+            args[1] = script.text;
+            return Command(args);
+        }
+        if (reply->type == REDIS_REPLY_ERROR)
+            ThrowReplyError(*reply);
         return reply;
     }
 
 private:
+    ReplyPtr NextOrError() {
+        void* raw = nullptr;
+        if (redisGetReply(context_, &raw) != REDIS_OK || !raw)
+            throw StoreError(std::string("redis: ") + context_->errstr);
+        return ReplyPtr(static_cast<redisReply*>(raw));
+    }
     redisContext* context_;
 };
 
@@ -232,6 +278,15 @@ RedisStore::RedisStore(const std::string& url, const StoreSettings& settings)
                          "Redis would lose every write since its last snapshot, accounts and "
                          "tokens included. Turn it on (appendonly yes), or pass "
                          "--redis-volatile-ok to run anyway");
+    LoadScripts();
+}
+
+void RedisStore::LoadScripts() {
+    With([&](Connection& c) {
+        for (LoadedScript* script : {&createUser_, &writeField_})
+            script->sha = Text(c.Command({"SCRIPT", "LOAD", script->text}).get());
+        return true;
+    });
 }
 
 namespace {
@@ -281,9 +336,9 @@ bool RedisStore::ReadPersistence() {
 std::optional<Uid> RedisStore::CreateUser(const UserName& name, const std::string& passwordHash,
                                           const std::string& email) {
     return With([&](Connection& c) -> std::optional<Uid> {
-        const auto reply = c.Command(
-            {"EVAL", kCreateUser, "3", Key("names", "all"), Key("next", "uid"),
-             std::string(kPrefix) + "user:", name.key(), name.text(), passwordHash, email});
+        const auto reply = c.RunScript(
+            createUser_, {"3", Key("names", "all"), Key("next", "uid"),
+                          std::string(kPrefix) + "user:", name.key(), name.text(), passwordHash, email});
         const auto number = ParseInteger(reply.get());
         if (!number || *number <= 0) return std::nullopt;
         return Uid{*number};
@@ -314,8 +369,11 @@ void RedisStore::PutToken(const std::string& tokenHash, TokenKind kind, Uid uid,
                           UnixMillis expires) {
     const UnixMillis ttl = expires - NowMillis();
     if (ttl <= 0) return;
+    // "uid:expires": the expiry is checked against the server's clock; the TTL only lets
+    // Redis drop the key once it has passed.
     With([&](Connection& c) {
-        c.Command({"SET", TokenKey(kind, tokenHash), std::to_string(uid.number), "PX",
+        c.Command({"SET", TokenKey(kind, tokenHash),
+                   std::to_string(uid.number) + ":" + std::to_string(expires), "PX",
                    std::to_string(ttl)});
         return true;
     });
@@ -326,19 +384,20 @@ std::optional<FoundToken> RedisStore::FindToken(const std::string& tokenHash, To
         const std::string key = TokenKey(kind, tokenHash);
         c.Append({"GET", key});
         c.Append({"PTTL", key});
-        const auto number = ParseInteger(c.Next().get());
+        const auto value = c.Next();
         const auto ttl = ParseInteger(c.Next().get());
         // A key without a TTL (-1) was not written by this server: not a token.
-        if (!number || !ttl || *ttl <= 0) return std::nullopt;
-        return FoundToken{Uid{*number}, NowMillis() + *ttl};
+        const auto token = ParseTokenValue(value.get());
+        if (!token || !ttl || *ttl <= 0) return std::nullopt;
+        return FoundToken{token->uid, std::min(token->expires, NowMillis() + *ttl)};
     });
 }
 
 std::optional<Uid> RedisStore::TakeToken(const std::string& tokenHash, TokenKind kind) {
     return With([&](Connection& c) -> std::optional<Uid> {
-        const auto number = ParseInteger(c.Command({"GETDEL", TokenKey(kind, tokenHash)}).get());
-        if (!number) return std::nullopt;
-        return Uid{*number};
+        const auto token = ParseTokenValue(c.Command({"GETDEL", TokenKey(kind, tokenHash)}).get());
+        if (!token) return std::nullopt;
+        return token->uid;
     });
 }
 
@@ -347,7 +406,7 @@ bool RedisStore::WriteField(Uid uid, const FieldValue& value) {
     const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
     return With([&](Connection& c) {
         const auto reply =
-            c.Command({"EVAL", kWriteField, "3", RecordKey(uid), BoardKey(board), kChannel,
+            c.RunScript(writeField_, {"3", RecordKey(uid), BoardKey(board), kChannel,
                        FieldName(value.field), text, uid.text(), instanceId_});
         return ParseInteger(reply.get()).value_or(0) == 1;
     });

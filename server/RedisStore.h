@@ -12,11 +12,18 @@
 #include <thread>
 #include <vector>
 
+#include "RedisScripts.h"
 #include "Store.h"
 
 struct redisContext;
 
 namespace lanesmith::server {
+
+// A Lua script and its digest, by which Redis runs it once it has it.
+struct LoadedScript {
+    const char* text;
+    std::string sha;
+};
 
 // redis://[USER@]HOST[:PORT][/DB]; a password in it is refused, since any local user can
 // read a command line.
@@ -68,10 +75,14 @@ private:
 
     // Reads Redis's persistence settings into lossOnCrash_; false without the append-only file.
     bool ReadPersistence();
+    // The digests of the scripts, for EVALSHA.
+    void LoadScripts();
 
     RedisAddress address_;
     std::string lossOnCrash_;
     std::string instanceId_;  // tells this instance's own announcements apart
+    LoadedScript createUser_{redis_scripts::kCreateUser, {}};
+    LoadedScript writeField_{redis_scripts::kWriteField, {}};
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 

@@ -2,6 +2,7 @@
 
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/post.hpp>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <mutex>
@@ -83,12 +84,17 @@ std::vector<std::string_view> SegmentsAfter(std::string_view path, std::string_v
     return segments;
 }
 
+// "Bearer <token>": the scheme's name in any case, then one or more spaces.
 std::string BearerToken(const std::string& authorization) {
-    constexpr std::string_view kScheme = "Bearer ";
-    if (authorization.size() <= kScheme.size() ||
-        std::string_view(authorization).substr(0, kScheme.size()) != kScheme)
-        return {};
-    return authorization.substr(kScheme.size());
+    constexpr std::string_view kScheme = "bearer";
+    std::string_view text(authorization);
+    if (text.size() <= kScheme.size()) return {};
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != kScheme[i]) return {};
+    text.remove_prefix(kScheme.size());
+    if (text.front() != ' ') return {};
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return std::string(text);
 }
 
 bool IsOrvoPath(std::string_view path, std::string_view pingPath) {
@@ -131,8 +137,12 @@ const std::string& Router::DecoyHash() {
 }
 
 awaitable<Reply> Router::Handle(Request request) {
+    bool full = false;
     try {
         co_return co_await Dispatch(request);
+    } catch (const StoreFullError& e) {
+        LogLine(std::string("store full: ") + e.what());
+        full = true;
     } catch (const StoreError& e) {
         LogLine(std::string("store: ") + e.what());
     } catch (const std::exception& e) {
@@ -140,6 +150,7 @@ awaitable<Reply> Router::Handle(Request request) {
     }
     if (IsOrvoPath(request.path, settings_.pingPath))
         co_return Orvo(0, "Server error, please try again later");
+    if (full) co_return Error(507, "the server's store is full");
     co_return Error(503, "the server cannot reach its store");
 }
 
@@ -214,7 +225,7 @@ awaitable<Reply> Router::Register(const Request& request) {
     const auto slot = hashing_.Admit(request.clientAddress);
     if (!slot) co_return Busy();
     if (const auto wait = throttle_.BeginRegistration(request.clientAddress,
-                                                      LoginThrottle::Clock::now());
+                                                      ServerClock::Current().SteadyNow());
         wait > wait.zero())
         co_return Orvo(0, "Too many new accounts from this address. Try again in " +
                               InSeconds(wait));
@@ -239,7 +250,7 @@ awaitable<Reply> Router::Login(const Request& request) {
     // Counted before the password is checked, so logins sent at once get no extra guesses.
     LoginThrottle::Attempt attempt;
     if (const auto wait = throttle_.BeginLogin(userKey, request.clientAddress,
-                                               LoginThrottle::Clock::now(), attempt);
+                                               ServerClock::Current().SteadyNow(), attempt);
         wait > wait.zero())
         co_return Orvo(0, "Too many failed logins. Try again in " + InSeconds(wait));
 
@@ -253,7 +264,7 @@ awaitable<Reply> Router::Login(const Request& request) {
         return VerifyPassword(found ? found->passwordHash : DecoyHash(), password) && found;
     });
     if (!co_await std::move(check)) {
-        attempt.Failed(LoginThrottle::Clock::now());
+        attempt.Failed(ServerClock::Current().SteadyNow());
         co_return Orvo(0, "Wrong username or password");
     }
     attempt.Succeeded();

@@ -42,6 +42,7 @@ bool SqliteStatement::Step() {
     if (rc == SQLITE_DONE) return false;
     const std::string message = sqlite3_errmsg(db_);
     Reset();
+    if (rc == SQLITE_FULL) throw StoreFullError("sqlite: " + message);
     throw StoreError("sqlite: " + message);
 }
 
@@ -87,9 +88,10 @@ SqliteConnection::~SqliteConnection() {
 
 void SqliteConnection::Execute(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error); rc != SQLITE_OK) {
         const std::string message = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
+        if (rc == SQLITE_FULL) throw StoreFullError("sqlite: " + message);
         throw StoreError("sqlite: " + message);
     }
 }

@@ -8,8 +8,7 @@
 namespace lanesmith::server {
 
 UnixMillis NowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return ServerClock::Current().NowMillis();
 }
 
 std::unique_ptr<Store> OpenStore(const std::string& board, const StoreSettings& settings) {

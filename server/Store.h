@@ -14,12 +14,18 @@
 #include <vector>
 
 #include "Checked.h"
+#include "ServerClock.h"
 
 namespace lanesmith::server {
 
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+// The store is there but cannot take more: its disk (or Redis's memory) is full.
+class StoreFullError : public StoreError {
+public:
+    using StoreError::StoreError;
 };
 
 enum class TokenKind { Access = 1, Database = 2 };
@@ -45,7 +51,7 @@ struct BoardPlace {
 };
 
 // Unix time in milliseconds, the unit of token expiries.
-using UnixMillis = std::int64_t;
+// The server clock's wall time (ServerClock.h).
 UnixMillis NowMillis();
 
 // A live token: whose it is and until when.

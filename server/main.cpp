@@ -126,7 +126,7 @@ int Run(ServerOptions options) {
     const int poolThreads = std::max(1, options.workers - store->OwnThreads());
     WorkerPool workers(poolThreads);
     HashingPool hashing(options.hashers);
-    LiveQueries live(*store, workers, options.maxStreamsPerAddress);
+    LiveQueries live(*store, workers, loops, options.maxStreamsPerAddress);
     LoginThrottle throttle(options.registrationsPerAddress);
     RouterSettings settings;
     settings.gameCode = options.gameCode;

@@ -4,7 +4,7 @@ LANESMITH_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-  libboost-dev libsodium-dev libhiredis-dev redis-server zlib1g-dev
+  libboost-dev libsodium-dev libhiredis-dev redis-server zlib1g-dev nginx openssl
   desktop-file-utils appstream dpkg-dev
 )
 

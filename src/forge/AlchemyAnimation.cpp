@@ -40,6 +40,10 @@ const engine::WaitFor& NextFrameEnd() {
 
 }  // namespace
 
+bool AlchemyAnimation::IsWired() const {
+    return wpTf && sr_background && shake_Particle && sr_weapon && sr_foreground;
+}
+
 void AlchemyAnimation::SetActive(bool active) {
     SetActiveSelf(&gameObject(), active);
 }
@@ -57,28 +61,24 @@ void AlchemyAnimation::StartForging() {
     StartRoutine(Forging());
 
     // The record still holds the weapon from before the attempt.
-    if (sr_weapon) {
-        Managers* managers = GameSystem::Manager();
-        UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
-        const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
-        if (users && weapons && !weapons->Datas().empty()) {
-            const UserProgress& progress = users->Stats().Progress();
-            const WeaponData& weapon = weapons->GetWeaponWithEnhanceGrade(progress.WeaponEnhance(),
-                                                                          progress.WeaponGrade());
-            sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(weapon.ImageName));
-        }
+    Managers* managers = GameSystem::Manager();
+    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
+    if (users && weapons && !weapons->Datas().empty()) {
+        const UserProgress& progress = users->Stats().Progress();
+        const WeaponData& weapon =
+            weapons->GetWeaponWithEnhanceGrade(progress.WeaponEnhance(), progress.WeaponGrade());
+        sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(weapon.ImageName));
     }
     LogAlchemy("Animation All");
 }
 
 void AlchemyAnimation::Clear() {
-    if (sr_foreground) SetActiveSelf(&sr_foreground->gameObject(), false);
-    if (sr_background) SetActiveSelf(&sr_background->gameObject(), false);
-    if (sr_weapon) {
-        SetActiveSelf(&sr_weapon->gameObject(), false);
-        sr_weapon->SetFloat(engine::SpriteRenderer::kFillAlpha, 0);
-    }
-    if (shake_Particle) shake_Particle->Stop(true);
+    SetActiveSelf(&sr_foreground->gameObject(), false);
+    SetActiveSelf(&sr_background->gameObject(), false);
+    SetActiveSelf(&sr_weapon->gameObject(), false);
+    sr_weapon->SetFloat(engine::SpriteRenderer::kFillAlpha, 0);
+    shake_Particle->Stop(true);
 }
 
 engine::Routine AlchemyAnimation::Forging() {
@@ -88,42 +88,34 @@ engine::Routine AlchemyAnimation::Forging() {
 
 engine::Routine AlchemyAnimation::MoveIn() {
     phase_ = Phase::MoveIn;
-    if (sr_background) {
-        SetActiveSelf(&sr_background->gameObject(), true);
-        sr_background->SetColor(engine::Color::Black().WithAlpha(0));
-    }
-    if (sr_weapon) SetActiveSelf(&sr_weapon->gameObject(), true);
-    if (wpTf) {
-        SetActiveSelf(wpTf, true);
-        wpTf->transform().SetLocalPosition(position_original);
-        wpTf->transform().SetLocalScale(scale_original);
-    }
+    SetActiveSelf(&sr_background->gameObject(), true);
+    sr_background->SetColor(engine::Color::Black().WithAlpha(0));
+    SetActiveSelf(&sr_weapon->gameObject(), true);
+    SetActiveSelf(wpTf, true);
+    wpTf->transform().SetLocalPosition(position_original);
+    wpTf->transform().SetLocalScale(scale_original);
     float progress = 0;
     co_await NextFrameEnd();
     do {
         progress = move_time > 0 ? progress + engine::Time::deltaTime() / move_time : 1;
         const float t = engine::Clamp01(progress);
-        if (wpTf) {
-            wpTf->transform().SetLocalPosition(Lerp3(position_original, position_target, t));
-            wpTf->transform().SetLocalScale(Lerp3(scale_original, scale_target, t));
-        }
-        if (sr_background) sr_background->SetAlpha(t);
+        wpTf->transform().SetLocalPosition(Lerp3(position_original, position_target, t));
+        wpTf->transform().SetLocalScale(Lerp3(scale_original, scale_target, t));
+        sr_background->SetAlpha(t);
         co_await NextFrameEnd();
     } while (progress < 1);
-    if (wpTf) {
-        wpTf->transform().SetLocalPosition(position_target);
-        wpTf->transform().SetLocalScale(scale_target);
-    }
+    wpTf->transform().SetLocalPosition(position_target);
+    wpTf->transform().SetLocalScale(scale_target);
 }
 
 engine::Routine AlchemyAnimation::Shake() {
     phase_ = Phase::ShakeDelay;
     float timer = shake_time;
-    if (shake_Particle) shake_Particle->Play();
+    shake_Particle->Play();
     co_await engine::Wait::Seconds(shake_delay);
 
     phase_ = Phase::Shake;
-    const Vector3 origin = wpTf ? wpTf->transform().localPosition() : Vector3{};
+    const Vector3 origin = wpTf->transform().localPosition();
     float radius = shake_random_val_original;
     const float growth =
         shake_time > 0 ? (shake_random_val_target - shake_random_val_original) / shake_time : 0;
@@ -143,12 +135,12 @@ engine::Routine AlchemyAnimation::Shake() {
         const float dt = engine::Time::deltaTime();
         timer -= dt;
         glow += dt / wp_flash_time;
-        if (sr_weapon) sr_weapon->SetFloat(engine::SpriteRenderer::kFillAlpha, glow);
+        sr_weapon->SetFloat(engine::SpriteRenderer::kFillAlpha, glow);
         co_await NextFrameEnd();
     }
 
     phase_ = Phase::FlashIn;
-    if (sr_foreground) SetActiveSelf(&sr_foreground->gameObject(), true);
+    SetActiveSelf(&sr_foreground->gameObject(), true);
     float alpha = 0;
     SetFlashAlpha(alpha);
     timer = fg_flash_time_in;
@@ -165,9 +157,9 @@ engine::Routine AlchemyAnimation::Shake() {
     phase_ = Phase::FinalDelay;
     alpha = 1;
     SetFlashAlpha(alpha);
-    if (sr_background) SetActiveSelf(&sr_background->gameObject(), false);
-    if (wpTf) SetActiveSelf(wpTf, false);
-    if (shake_Particle) shake_Particle->Stop(true);
+    SetActiveSelf(&sr_background->gameObject(), false);
+    SetActiveSelf(wpTf, false);
+    shake_Particle->Stop(true);
     co_await engine::Wait::Seconds(final_delay);
 
     RunCompletion();
@@ -186,14 +178,13 @@ engine::Routine AlchemyAnimation::Shake() {
 }
 
 void AlchemyAnimation::Jitter(Vector3 origin, float radius) {
-    if (!wpTf) return;
     Vector3 offset = engine::Random::insideUnitSphere() * radius;
     offset.z = 0;
     wpTf->transform().SetLocalPosition(origin + offset);
 }
 
 void AlchemyAnimation::SetFlashAlpha(float alpha) {
-    if (sr_foreground) sr_foreground->SetColor(engine::Color::White().WithAlpha(alpha));
+    sr_foreground->SetColor(engine::Color::White().WithAlpha(alpha));
 }
 
 void AlchemyAnimation::RunCompletion() {

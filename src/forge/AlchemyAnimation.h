@@ -54,6 +54,9 @@ public:
     float final_delay = 0.15f;
     engine::Object* obj_inputShield = nullptr;  // may be absent; lifted to the top while shown
 
+    // Whether every authored reference but obj_inputShield is set; the forge checks it once
+    // as it starts, and the sequence then uses them without asking.
+    bool IsWired() const;
     void SetActive(bool active);
     // Replaces the completion action; it stays stored after it has run.
     void SetCallback(Action action) { callback = std::move(action); }

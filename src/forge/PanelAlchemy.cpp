@@ -61,6 +61,8 @@ void PanelAlchemy::OnPostInit() {
     assert(obj_button_enhance && btn_enhance && obj_button_upgrade && btn_upgrade &&
            "PanelAlchemy: the scene must wire both forge buttons and their objects");
     assert(obj_maxLevel && sword_sr && "PanelAlchemy: the scene must wire the marker and sword");
+    assert((!alchemyAnimation || alchemyAnimation->IsWired()) &&
+           "AlchemyAnimation: the scene must wire the weapon, its images and the sparks");
     SetActiveSelf(obj_attached, false);
     if (alchemyAnimation) alchemyAnimation->SetActive(false);
 }
@@ -180,11 +182,9 @@ void PanelAlchemy::FillResult(const ForgeOdds::Attempt& attempt, const WeaponDat
     std::string log;
     switch (attempt.outcome) {
         case ForgeOdds::Outcome::Success:
-            if (popup->Success()) {
-                popup->Success()->SetNewName(next.WeaponName());
-                popup->Success()->SetNewDamage(cur.Damage, next.Damage);
-                popup->Success()->SetWeapon(next);
-            }
+            popup->Success()->SetNewName(next.WeaponName());
+            popup->Success()->SetNewDamage(cur.Damage, next.Damage);
+            popup->Success()->SetWeapon(next);
             return;
         case ForgeOdds::Outcome::EnhanceFailed:
             log = "Enhance failed! Please try again!";
@@ -198,10 +198,8 @@ void PanelAlchemy::FillResult(const ForgeOdds::Attempt& attempt, const WeaponDat
             log = "luckily! your weapon is not harmed!";
             break;
     }
-    if (popup->Fail()) {
-        popup->Fail()->SetLog(log);
-        popup->Fail()->SetWeapon(*shown);
-    }
+    popup->Fail()->SetLog(log);
+    popup->Fail()->SetWeapon(*shown);
 }
 
 void PanelAlchemy::PressForgeButton() {

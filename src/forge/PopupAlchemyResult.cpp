@@ -1,5 +1,7 @@
 #include "forge/PopupAlchemyResult.h"
 
+#include <cassert>
+
 #include "forge/PopupAlchemyResult_Fail.h"
 #include "forge/PopupAlchemyResult_Success.h"
 #include "frame/ExtensionClass.h"
@@ -8,15 +10,23 @@
 
 namespace lanesmith {
 
+void PopupAlchemyResult::OnPostInit() {
+    // The views are written at every attempt without asking: checked once, here.
+    assert(success && success->sr_weapon && success->text_newName && success->text_newDamage &&
+           "PopupAlchemyResult: the scene must wire the success view and its weapon and labels");
+    assert(fail && fail->sr_weapon && fail->text_log &&
+           "PopupAlchemyResult: the scene must wire the fail view and its weapon and log");
+}
+
 PopupAlchemyResult_Success* PopupAlchemyResult::ShowSuccess() {
-    if (success) SetActiveSelf(&success->gameObject(), true);
-    if (fail) SetActiveSelf(&fail->gameObject(), false);
+    SetActiveSelf(&success->gameObject(), true);
+    SetActiveSelf(&fail->gameObject(), false);
     return success;
 }
 
 PopupAlchemyResult_Fail* PopupAlchemyResult::ShowFail() {
-    if (fail) SetActiveSelf(&fail->gameObject(), true);
-    if (success) SetActiveSelf(&success->gameObject(), false);
+    SetActiveSelf(&fail->gameObject(), true);
+    SetActiveSelf(&success->gameObject(), false);
     return fail;
 }
 

@@ -46,6 +46,7 @@ public:
     void ForceClose() override;
 
 protected:
+    void OnPostInit() override;
     void OnPostShow() override;
 
 private:

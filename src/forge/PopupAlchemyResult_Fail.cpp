@@ -8,11 +8,11 @@
 namespace lanesmith {
 
 void PopupAlchemyResult_Fail::SetLog(const std::string& log) {
-    if (text_log) text_log->SetText(log);
+    text_log->SetText(log);
 }
 
 void PopupAlchemyResult_Fail::SetWeapon(const WeaponData& wp) {
-    if (sr_weapon) sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(wp.ImageName));
+    sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(wp.ImageName));
 }
 
 }  // namespace lanesmith

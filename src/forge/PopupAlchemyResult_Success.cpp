@@ -9,17 +9,16 @@
 namespace lanesmith {
 
 void PopupAlchemyResult_Success::SetNewName(const std::string& wpName) {
-    if (text_newName) text_newName->SetText(wpName);
+    text_newName->SetText(wpName);
 }
 
 void PopupAlchemyResult_Success::SetNewDamage(double oldDamage, double newDamage) {
-    if (text_newDamage)
-        text_newDamage->SetText("Base Damage\n" + BigNumbConversion::ConvertToString(oldDamage) +
-                                " -> " + BigNumbConversion::ConvertToString(newDamage));
+    text_newDamage->SetText("Base Damage\n" + BigNumbConversion::ConvertToString(oldDamage) +
+                            " -> " + BigNumbConversion::ConvertToString(newDamage));
 }
 
 void PopupAlchemyResult_Success::SetWeapon(const WeaponData& wp) {
-    if (sr_weapon) sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(wp.ImageName));
+    sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(wp.ImageName));
 }
 
 }  // namespace lanesmith

@@ -17,6 +17,7 @@
 #include "services/OrvoGameConfiguration.h"
 #include "services/ServiceTestSupport.h"
 #include "support/ServerProcess.h"
+#include "support/TlsProxy.h"
 
 namespace lanesmith {
 namespace {
@@ -87,6 +88,39 @@ TEST(LeaderboardEndToEnd, TwoGamesSeeEachOthersRecordArriveLive) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(annSawBob);
+    EXPECT_EQ(verdict, '1') << "the second game did not see the first one's record";
+}
+
+// Two whole games, as a host would serve many: through TLS at nginx (the shipped
+// configuration, certificates checked against a test authority) to two server instances on
+// one Redis with its append-only file. Each game may reach either instance.
+TEST(LeaderboardEndToEnd, TwoGamesThroughTheTlsProxyOnTwoInstancesSeeEachOther) {
+    testing::RedisProcess redis;
+    testing::ServerProcess east(redis.url(), {"--trust-forwarded-for"});
+    testing::ServerProcess west(redis.url(), {"--trust-forwarded-for"});
+    testing::TlsProxy proxy({east.port(), west.port()});
+    // The certificates are checked: without the test's authority the game gets nowhere.
+    EXPECT_FALSE(PlayAndWatch(proxy.url(), "cy", 10, "cy", 3));
+    ::setenv("SSL_CERT_FILE", proxy.authority().c_str(), 1);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        const char verdict = PlayAndWatch(proxy.url(), "bob", 40, "ann", 30) ? '1' : '0';
+        (void)!::write(channel[1], &verdict, 1);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    const bool annSawBob = PlayAndWatch(proxy.url(), "ann", 90, "bob", 30);
+    char verdict = '0';
+    (void)!::read(channel[0], &verdict, 1);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::unsetenv("SSL_CERT_FILE");
+    EXPECT_TRUE(annSawBob) << proxy.ErrorLog();
     EXPECT_EQ(verdict, '1') << "the second game did not see the first one's record";
 }
 

@@ -127,16 +127,7 @@ TEST_P(BoardTest, ARestartKeepsAccountsTokensAndRecords) {
     EXPECT_NE(api.SignUp("bob").uid, ann.uid);
 }
 
-TEST_P(BoardTest, ExpiredTokensAreRefused) {
-    ServerProcess server(store.option(), {"--token-ttl", "2", "--db-token-ttl", "2"});
-    Api api(server.url());
-    Account ann = api.SignUp("ann");
-    ASSERT_EQ(api.Write(ann, "max_dps", "1"), 200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
-    EXPECT_EQ(api.Write(ann, "max_dps", "2"), 401);
-    EXPECT_EQ(api.Post("/auth/signin", {{"id_token", ann.accessToken}}).status, 401);
-    EXPECT_EQ(api.Orvo("/orvo/authenticate", {{"access_token", ann.accessToken}}).state, 0);
-}
+// Token expiry: TokenExpiryTest, on the server's clock.
 
 TEST_P(BoardTest, FiveFailedLoginsInAMinuteRefuseTheNameForAWhile) {
     ServerProcess server(store.option());

@@ -68,6 +68,40 @@ TEST(CheckedValuesTest, FieldValues) {
     }
 }
 
+TEST(CheckedValuesTest, DisplayNamesAreVisibleAndReadAsWritten) {
+    struct Case {
+        const char* name;  // the JSON string's text, escapes and all
+        bool ok;
+    };
+    const Case cases[] = {
+        {"Zo\\u00eb", true},
+        {"\\u5c0f\\u660e", true},
+        {"e\\u0301", true},                           // a letter with its accent
+        {"ann \\ud83d\\ude00", true},                  // a pair for one emoji
+        {"ann the smith", true},
+        {"\\u200b", false},                           // a zero-width space alone
+        {"ann\\u200b", false},                        // or hidden in a name
+        {"a\\u202eb", false},                         // right-to-left override
+        {"\\u2066x\\u2069", false},                   // isolates
+        {"x\\ufeff", false},                          // byte-order mark
+        {"x\\u00ad", false},                          // soft hyphen
+        {"\\u0085x", false},                          // a C1 control
+        {"a\\u2028b", false},                         // a line separator
+        {"   ", false},                               // only spaces
+        {"\\u3000\\u00a0", false},
+        {"\\u0301\\u0301", false},                     // only marks
+        {"\\u3164", false},                           // a filler that draws nothing
+        {"abcdefghijklmnopqrstuvwxyz012345", true},  // 32
+        {"abcdefghijklmnopqrstuvwxyz0123456", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const std::string body = std::string("\"") + c.name + "\"";
+        EXPECT_EQ(ParseFieldValue(Field::Name, body, error).has_value(), c.ok) << error;
+    }
+}
+
 TEST(CheckedValuesTest, FormFieldsAreDecodedAndTheFirstOfTwoWins) {
     const FormData form =
         FormData::Parse("username=ann+b&password=p%40ss%3D1&username=eve&bad=%zz&flag");

@@ -188,5 +188,51 @@ TEST(DurabilityTest, TheRedisPasswordComesFromAFileOrTheEnvironmentNeverTheComma
     }
 }
 
+// A small file system of its own, when the test may mount one (as root); removed after.
+class SmallDisk {
+public:
+    SmallDisk() {
+        const std::string command = "mount -t tmpfs -o size=2m lanesmith-test " + dir_.path().string();
+        mounted_ = ::geteuid() == 0 && std::system((command + " 2>/dev/null").c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) (void)!std::system(("umount " + dir_.path().string()).c_str());
+    }
+    bool mounted() const { return mounted_; }
+    std::filesystem::path path() const { return dir_.path(); }
+    // Fills what is left with one file; Free() removes it.
+    void Fill() {
+        (void)!std::system(("dd if=/dev/zero of=" + (dir_.path() / "filler").string() +
+                            " bs=64k 2>/dev/null")
+                               .c_str());
+    }
+    void Free() { std::filesystem::remove(dir_.path() / "filler"); }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+TEST(DurabilityTest, AFullDiskIsReportedAsFullAndWritesResumeWhenThereIsRoom) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    ServerProcess server("sqlite:" + (disk.path() / "server.db").string(), {}, true);
+    Api api(server.url());
+    std::vector<Account> players;
+    for (int i = 0; i < 20; ++i) players.push_back(api.SignUp("player" + std::to_string(i)));
+    disk.Fill();
+    std::map<int, int> statuses;
+    for (int round = 1; round <= 30; ++round)
+        for (const Account& player : players)
+            ++statuses[api.Write(player, "name", "\"" + std::string(30, 'a' + round % 26) + "\"")];
+    EXPECT_GT(statuses[507], 0);
+    EXPECT_EQ(statuses[503], 0);
+    disk.Free();
+    EXPECT_EQ(api.Write(players[0], "max_dps", "5"), 200);
+    ASSERT_EQ(server.Stop(), 0);
+    EXPECT_NE(server.output().find("store full: sqlite: database or disk is full"), std::string::npos)
+        << server.output();
+}
+
 }  // namespace
 }  // namespace lanesmith::testing

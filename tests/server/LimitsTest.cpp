@@ -117,6 +117,49 @@ TEST_F(LimitsTest, OnlyTheServersUserCanReadItsDatabase) {
     }
 }
 
+TEST_F(LimitsTest, RequestFormsOtherThanTheGamesOwnAreUnderstood) {
+    ServerProcess server(store);
+    Account ann = Api(server.url()).SignUp("ann");
+    struct Case {
+        const char* name;
+        std::string request;
+        std::string statusLine;
+        std::string contains;  // in the whole reply
+        std::string lacks;
+    };
+    const std::string put = "PUT /db/qf_lb/" + ann.uid +
+                            "/max_dps HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nAuthorization: ";
+    const Case cases[] = {
+        {"HEAD", "HEAD /orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200", "Content-Length: 1\r\n",
+         "\r\n\r\n1"},
+        {"HEAD of a live query: headers only, no stream",
+         "HEAD /db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.1\r\nHost: x\r\nAccept: "
+         "text/event-stream\r\n\r\n",
+         "HTTP/1.1 200", "application/json", "event-stream"},
+        {"an absolute-form target", "GET http://x/orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200",
+         "\r\n\r\n1", ""},
+        {"an absolute-form target with a query",
+         "GET https://x:443/db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.1\r\nHost: x\r\n\r\n",
+         "HTTP/1.1 200", "\r\n\r\n[", ""},
+        {"the scheme in lower case", put + "bearer " + ann.dbToken + "\r\n\r\n7", "HTTP/1.1 200",
+         "\"ok\":true", ""},
+        {"the scheme in capitals, two spaces", put + "BEARER  " + ann.dbToken + "\r\n\r\n8",
+         "HTTP/1.1 200", "\"ok\":true", ""},
+        {"another scheme", put + "Basic " + ann.dbToken + "\r\n\r\n9", "HTTP/1.1 401", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(server.port());
+        client.Send(c.request);
+        const std::string reply = client.Read(0.5);
+        EXPECT_EQ(reply.rfind(c.statusLine, 0), 0u) << reply;
+        EXPECT_NE(reply.find(c.contains), std::string::npos) << reply;
+        if (!c.lacks.empty()) {
+            EXPECT_EQ(reply.find(c.lacks), std::string::npos) << reply;
+        }
+    }
+}
+
 TEST_F(LimitsTest, AStreamWhoseReaderStopsReadingIsEnded) {
     ServerProcess server(store);
     Api api(server.url());

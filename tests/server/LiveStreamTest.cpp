@@ -40,6 +40,37 @@ TEST_P(LiveStreamTest, AStreamGetsTheResultAtOnceThenEachChange) {
     EXPECT_EQ(Places(named, "max_dps"), (Strings{ann.uid + ":10", bob.uid + ":20"}));
 }
 
+// Streams spread over several event loops, on two queries: each loop hands every change
+// of its own streams' query to each of them, and only that query's.
+TEST_P(LiveStreamTest, StreamsOnEveryLoopHearEachChangeOfTheirOwnQuery) {
+    ServerProcess server(store.option(), {"--threads", "3"});
+    Api api(server.url());
+    Account ann = api.SignUp("ann"), bob = api.SignUp("bob");
+    std::vector<std::unique_ptr<EventStream>> top1, top3;
+    for (int i = 0; i < 4; ++i) {  // new connections go to the loops in turn
+        top1.push_back(std::make_unique<EventStream>(server.port(), "orderBy=max_dps&limitToLast=1"));
+        top3.push_back(std::make_unique<EventStream>(server.port(), kTop3));
+    }
+    for (auto* streams : {&top1, &top3})
+        for (auto& stream : *streams) ASSERT_EQ(stream->NextData(), "[]");
+
+    ASSERT_EQ(api.Write(ann, "max_dps", "10"), 200);
+    for (auto* streams : {&top1, &top3})
+        for (auto& stream : *streams)
+            EXPECT_EQ(Places(stream->NextData().value_or(""), "max_dps"), Strings{ann.uid + ":10"});
+    // Lower than ann's: only the top 3 change.
+    ASSERT_EQ(api.Write(bob, "max_dps", "4"), 200);
+    for (auto& stream : top3)
+        EXPECT_EQ(Places(stream->NextData().value_or(""), "max_dps"),
+                  (Strings{bob.uid + ":4", ann.uid + ":10"}));
+    ASSERT_EQ(api.Write(bob, "max_dps", "12"), 200);
+    for (auto& stream : top1)
+        EXPECT_EQ(Places(stream->NextData().value_or(""), "max_dps"), Strings{bob.uid + ":12"});
+    for (auto& stream : top3)
+        EXPECT_EQ(Places(stream->NextData().value_or(""), "max_dps"),
+                  (Strings{ann.uid + ":10", bob.uid + ":12"}));
+}
+
 TEST_P(LiveStreamTest, ADroppedStreamDoesNotTripTheNextWrite) {
     ServerProcess server(store.option());
     Api api(server.url());

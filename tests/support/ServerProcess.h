@@ -174,7 +174,7 @@ public:
         process_ = std::make_unique<ChildProcess>(LANESMITH_REDIS_SERVER, args);
         bool up = false;
         for (int i = 0; i < 500 && !up; ++i) {
-            up = Accepts(port_);
+            up = Ready();
             if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!up) process_.reset();
@@ -182,6 +182,19 @@ public:
     bool running() const { return process_ != nullptr; }
 
 private:
+    // Answering PING: it accepts connections while it still loads its file, and answers
+    // them with LOADING until it is done. (A password refuses PING, but only once loaded.)
+    bool Ready() const {
+        const int fd = ConnectLoopback(port_);
+        if (fd < 0) return false;
+        ::send(fd, "PING\r\n", 6, MSG_NOSIGNAL);
+        char reply[64] = {};
+        pollfd p{fd, POLLIN, 0};
+        const bool answered = ::poll(&p, 1, 1000) > 0 && ::recv(fd, reply, sizeof reply - 1, 0) > 0;
+        ::close(fd);
+        return answered && std::string(reply).rfind("-LOADING", 0) != 0;
+    }
+
     TempDir dir_;
     std::vector<std::string> extra_;
     int port_ = 0;

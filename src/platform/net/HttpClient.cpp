@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/engine/Log.h"
@@ -133,6 +134,10 @@ std::shared_ptr<HttpRequest> HttpClient::Start(Outgoing outgoing) {
     }
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // Certificates are checked against the system's authorities, or against the bundle
+    // named by SSL_CERT_FILE as other OpenSSL programs do (a host's own authority).
+    if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle)
+        set(CURLOPT_CAINFO, bundle);
     set(CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     set(CURLOPT_WRITEFUNCTION, &Transfer::Write);
     set(CURLOPT_WRITEDATA, static_cast<void*>(transfer.get()));
