@@ -143,16 +143,17 @@ describe("the leaderboards", () => {
     await page.screenshot({ path: support.shotPath("boards") });
     await support.tapLayout(page, 360, 1028);  // "Sign in"
     await sleep(1500);
-    // At a person's pace: a field takes the text of a frame, and Tab moves on at the next.
+    // As on a phone: a tap on each field, then its text, at a person's pace.
+    await support.tapLayout(page, 360, 427);  // the name field
+    await sleep(300);
     await page.keyboard.type("ann", { delay: 60 });
-    await sleep(200);
-    await page.keyboard.press("Tab");
-    await sleep(200);
+    await support.tapLayout(page, 360, 562);  // the password field
+    await sleep(300);
     // The hyphen from the main keys ("Minus"), as a phone's or laptop's keyboard sends it.
     await page.keyboard.type("secret", { delay: 60 });
     await page.keyboard.press("Minus");
     await page.keyboard.type("1", { delay: 60 });
-    await sleep(200);
+    await sleep(300);
     await page.screenshot({ path: support.shotPath("sign-in-typed") });
     await page.keyboard.press("Enter");
 
