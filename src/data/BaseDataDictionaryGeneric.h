@@ -25,8 +25,11 @@ public:
     virtual std::string_view ResourcePath() const = 0;
 
     void Init() override {
-        const std::optional<std::string> text = engine::Resources::LoadText(ResourcePath());
-        if (!text) DataTableError::Raise(DataTableError(ResourcePath(), "text asset is missing"));
+        std::string why;
+        const std::optional<std::string> text = engine::Resources::LoadText(ResourcePath(), &why);
+        if (!text)
+            DataTableError::Raise(
+                DataTableError(ResourcePath(), why.empty() ? "text asset is missing" : why));
         InitWithContent(*text);
         // The game cannot play from a shipped table without rows; a download may hold none
         // (InitWithContent), and its caller decides.

@@ -99,10 +99,13 @@ void PopupLeaderboard::RequestPlace() {
     engine::Text* label = text_myPlace;
     engine::Text* score = text_myScore;
     const double tracked = TrackedValue(cur_type);
-    leaderboard->FetchPlace(cur_type, [current, request, label, score, tracked](auto place) {
+    leaderboard->FetchPlace(cur_type, [current, request, label, score, tracked](const auto& answer) {
         const auto alive = current.lock();
         if (!alive || *alive != request || !label) return;
-        label->SetText(place ? FormatPlace(place->rank) : "not yet");
+        const auto& place = answer.place;
+        // "Not yet" only when the server said the board holds no record of the player.
+        label->SetText(place ? FormatPlace(place->rank)
+                             : answer.known ? "not yet" : "can't fetch now");
         // The place is the server's record's: the best shown beside it is that record
         // too (this machine's may be behind, after a sign-in elsewhere or a fresh start).
         if (place && score)

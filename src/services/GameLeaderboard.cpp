@@ -283,7 +283,7 @@ void GameLeaderboard::PostValue(std::string_view field, std::string json) {
 
 void GameLeaderboard::FetchPlace(LeaderboardShow board, PlaceCallback callback) {
     if (!user || !initialised()) {
-        if (callback) callback(std::nullopt);
+        if (callback) callback({});
         return;
     }
     database_->FetchPlace(kRoot, FieldOf(board), user->uid, std::move(callback));

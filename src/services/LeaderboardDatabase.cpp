@@ -60,14 +60,19 @@ void LeaderboardDatabase::FetchPlace(std::string_view root, std::string_view fie
                             "?orderBy=" + HttpClient::PercentEncode(field) +
                             "&uid=" + HttpClient::PercentEncode(uid);
     http_.Get(url, [callback = std::move(callback)](const engine::HttpRequest& request) {
-        std::optional<Place> place;
-        const auto json = request.hasError() ? std::nullopt : engine::Json::Parse(request.text());
+        PlaceAnswer answer;
+        // "No record" is an answer; a transport error or any other reply is not.
+        answer.known = !request.hasError() && request.responseCode() == 404;
+        const bool replied = !request.hasError() && request.responseCode() == 200;
+        const auto json = replied ? engine::Json::Parse(request.text()) : std::nullopt;
         Place read;
         if (json && json->IsObject() && json->Has("rank") && json->ReadField("rank", read.rank) &&
             json->ReadField("value", read.value) && json->ReadField("total", read.total) &&
-            read.rank >= 1)
-            place = read;
-        if (callback) callback(place);
+            read.rank >= 1) {
+            answer.place = read;
+            answer.known = true;
+        }
+        if (callback) callback(answer);
     });
 }
 

@@ -34,8 +34,14 @@ public:
     using SignInCallback = std::function<void(const SignInResult& result)>;
     // The HTTP status of the write (0 when no reply came).
     using WriteCallback = std::function<void(long status)>;
-    // None when the player has no value on that board, or the server did not answer.
-    using PlaceCallback = std::function<void(std::optional<Place> place)>;
+    // The player's place: `place` when the board holds their record; none with `known`
+    // true when it holds none (the server said so); none with `known` false when the server
+    // could not be asked or did not answer plainly, so nothing is known now.
+    struct PlaceAnswer {
+        std::optional<Place> place;
+        bool known = false;
+    };
+    using PlaceCallback = std::function<void(const PlaceAnswer& answer)>;
 
     // `baseURL` without a trailing "/".
     LeaderboardDatabase(std::string baseURL, engine::HttpClient::Options options);

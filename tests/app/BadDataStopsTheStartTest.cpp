@@ -2,6 +2,7 @@
 // cleanly: a message naming the file, the key or line and the reason, and exit status 1;
 // never an abort, never a hang.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -23,7 +24,22 @@ struct BadData {
     // Applied to the shipped text of `file`.
     std::string (*damage)(std::string text);
     const char* says;
+    // Put in the file's place instead, when given.
+    void (*replace)(const fs::path& file) = nullptr;
 };
+
+void Fifo(const fs::path& file) {
+    fs::remove(file);
+    ::mkfifo(file.c_str(), 0600);
+}
+void ZeroLink(const fs::path& file) {
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+}
+void Folder(const fs::path& file) {
+    fs::remove(file);
+    fs::create_directory(file);
+}
 
 std::string Insert(std::string text, const std::string& what) {
     return text.insert(text.find('{') + 1, what);
@@ -64,6 +80,16 @@ const BadData kBadData[] = {
      "balance table Datas/achievements: table has no rows"},
     {"empty table", "Datas/maps.csv", [](std::string) { return std::string(); },
      "balance table Datas/maps: table has no rows"},
+    // Not a file the game can read: never a hang, never a read without end.
+    {"tuning a FIFO", "tuning.json", nullptr,
+     "tuning.json: it is not a regular file (a pipe or a device)", Fifo},
+    {"settings a link to /dev/zero", "settings.json", nullptr,
+     "settings.json: it is not a regular file (a pipe or a device)", ZeroLink},
+    {"tuning a folder", "tuning.json", nullptr, "tuning.json: it is a folder, not a file", Folder},
+    {"table a FIFO", "Datas/weapons.csv", nullptr,
+     "balance table Datas/weapons: weapons.csv: it is not a regular file", Fifo},
+    {"table a folder", "Datas/maps.csv", nullptr,
+     "balance table Datas/maps: maps.csv: it is a folder, not a file", Folder},
     {"garbage", "Datas/monsters.csv",
      [](std::string) { return std::string("\x01\xFF,\n\x7F\x80\x81,,,\n", 10); },
      "balance table Datas/monsters:2:"},
@@ -82,7 +108,9 @@ TEST_P(BadDataStopsTheStart, WithAMessageAndStatusOne) {
     const fs::path assets = dir.path() / "assets";
     fs::copy(LANESMITH_TEST_ASSETS, assets, fs::copy_options::recursive);
     const fs::path file = assets / bad.file;
-    if (bad.damage) {
+    if (bad.replace) {
+        bad.replace(file);
+    } else if (bad.damage) {
         const std::string damaged = bad.damage(ReadAll(file));
         std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
     } else {

@@ -299,6 +299,23 @@ TEST(PopupLeaderboardLive, TheOwnBestAgreesWithThePlaceWhenTheServerKnowsMore) {
     }));
 }
 
+// A place that cannot be asked for says so instead of passing for "no record yet".
+TEST(PopupLeaderboardLive, APlaceTheServerCannotGiveNowIsNotTakenForNoRecord) {
+    testing::FakeLeaderboardServer server;
+    LeaderboardScreen screen(
+        server.url(), [&] { OrvoManager::Instance().SetToken(server.AddAccount("ann", "pw")); });
+    server.SetRecord("u-ann", {"ann", {{"max_dps", 50}}});
+    server.SetRanksBroken(true);
+    ASSERT_TRUE(testing::PumpUntil(screen.h, [&] { return screen.leaderboard->IsUserLoggedIn(); }));
+    UISystem::ShowPopup<PopupLeaderboard>();
+    ASSERT_TRUE(testing::PumpUntil(
+        screen.h, [&] { return screen.popup->text_myPlace->text() == "can't fetch now"; }));
+    server.SetRanksBroken(false);
+    screen.popup->RefreshLB();
+    ASSERT_TRUE(
+        testing::PumpUntil(screen.h, [&] { return screen.popup->text_myPlace->text() == "#1"; }));
+}
+
 TEST(PopupLeaderboardLive, AStoredSessionTheServerRefusesAsksThePlayerToSignInAgain) {
     testing::FakeLeaderboardServer server;
     // The token was renewed on another machine since: the server no longer knows it.

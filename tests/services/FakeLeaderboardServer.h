@@ -95,6 +95,11 @@ public:
         std::lock_guard lock(mutex_);
         queriesBroken_ = broken;
     }
+    // The next place requests fail with 503, as a server that is down behind its proxy.
+    void SetRanksBroken(bool broken) {
+        std::lock_guard lock(mutex_);
+        ranksBroken_ = broken;
+    }
     int puts() const { return puts_; }
     int streamsOpened() const { return streamsOpened_; }
     int signIns() const { return signIns_; }
@@ -251,6 +256,10 @@ private:
         });
         server_.Get("/rank/qf_lb", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
+            if (ranksBroken_) {
+                res.status = 503;
+                return;
+            }
             const std::string field = req.get_param_value("orderBy");
             auto it = records_.find(req.get_param_value("uid"));
             if (it == records_.end() || !it->second.values.count(field)) {
@@ -281,6 +290,7 @@ private:
     bool refuseSignIn_ = false;
     bool stallSignIn_ = false;
     bool queriesBroken_ = false;
+    bool ranksBroken_ = false;
     int version_ = 0;
     int drops_ = 0;
     int tokens_ = 0;

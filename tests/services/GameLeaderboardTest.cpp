@@ -232,9 +232,9 @@ TEST_F(GameLeaderboardTest, TheSilentSignInUsesTheStoredAccountAndPostsEveryInte
 
     bool heard = false;
     std::optional<LeaderboardDatabase::Place> place;
-    lb->FetchPlace(LeaderboardShow::EARN_GOLD, [&](auto p) {
+    lb->FetchPlace(LeaderboardShow::EARN_GOLD, [&](const auto& answer) {
         heard = true;
-        place = p;
+        place = answer.place;
     });
     ASSERT_TRUE(PumpUntil(harness, [&] { return heard; }));
     ASSERT_TRUE(place);

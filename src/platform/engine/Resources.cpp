@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "platform/engine/AssetFile.h"
 #include "platform/engine/Log.h"
 
 namespace lanesmith::engine {
@@ -17,13 +17,6 @@ fs::path& AssetsDirRef() {
     return dir;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return std::move(out).str();
-}
 
 std::uint32_t ReadLE32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -75,13 +68,15 @@ fs::path Resources::FindAssetsDir(const fs::path& exe) {
     return {};
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) {
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string* why) {
     const fs::path base = AssetsDir() / fs::path(path);
     for (const char* ext : {".csv", ".txt", ".json", ""}) {
         fs::path file = base;
         file += ext;
-        std::error_code ec;
-        if (fs::is_regular_file(file, ec)) return ReadWholeFile(file);
+        AssetFile::Read read = AssetFile::Whole(file);
+        if (read.missing) continue;
+        if (!read.bytes && why) *why = file.filename().string() + ": " + read.why;
+        return std::move(read.bytes);
     }
     return std::nullopt;
 }
@@ -91,7 +86,14 @@ std::vector<AudioClipInfo> Resources::LoadAudioFolder(std::string_view folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(AssetsDir() / fs::path(folder), ec)) {
         if (entry.path().extension() != ".wav") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
+        // The header is all the length needs.
+        const AssetFile::Read head = AssetFile::Head(entry.path(), 64 << 10);
+        if (!head.bytes) {
+            Log::Warning("sound " + entry.path().string() + " left out: " +
+                         (head.why.empty() ? "it cannot be read" : head.why));
+            continue;
+        }
+        std::istringstream in(*head.bytes);
         clips.push_back({entry.path().stem().string(), entry.path(), WavLength(in)});
     }
     std::sort(clips.begin(), clips.end(), [](auto& a, auto& b) { return a.name < b.name; });
@@ -101,9 +103,10 @@ std::vector<AudioClipInfo> Resources::LoadAudioFolder(std::string_view folder) {
 Config Resources::LoadConfig(std::string_view name) {
     const std::string fileName = std::string(name) + ".json";
     const fs::path file = AssetsDir() / fileName;
-    auto text = ReadWholeFile(file);
-    if (!text) throw ConfigError("cannot read the configuration file " + file.string());
-    return Config::Parse(*text, fileName);
+    const AssetFile::Read read = AssetFile::Whole(file);
+    if (read.missing) throw ConfigError("cannot read the configuration file " + file.string());
+    if (!read.bytes) throw ConfigError(fileName + ": " + read.why);
+    return Config::Parse(*read.bytes, fileName);
 }
 
 }  // namespace lanesmith::engine

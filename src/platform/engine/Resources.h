@@ -25,8 +25,10 @@ public:
     // Finds the assets folder for an executable at `exe` (see above); empty when none.
     static std::filesystem::path FindAssetsDir(const std::filesystem::path& exe);
 
-    // "Datas/weapons" reads assets/Datas/weapons.csv (or .txt); none when missing.
-    static std::optional<std::string> LoadText(std::string_view path);
+    // "Datas/weapons" reads assets/Datas/weapons.csv (or .txt); none when missing, and none
+    // with `why` set ("weapons.csv: it is a folder, not a file") when a file is there but is
+    // not one the game reads (see AssetFile).
+    static std::optional<std::string> LoadText(std::string_view path, std::string* why = nullptr);
     // The length in seconds of a PCM WAV file from its header (data bytes / byte rate); 0
     // when the header cannot be read.
     static float WavLength(std::istream& in);

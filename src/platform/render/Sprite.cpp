@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <string_view>
 
+#include "platform/engine/AssetFile.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/StdCompat.h"
 
@@ -37,6 +38,10 @@ float ReadAttribute(std::string_view svg, std::string_view name) {
 
 }  // namespace
 
+Vector2 SpriteLibrary::SizeOf(std::string_view svgHead) {
+    return {ReadAttribute(svgHead, "width"), ReadAttribute(svgHead, "height")};
+}
+
 void SpriteLibrary::Load() {
     auto& sprites = Library();
     sprites.clear();
@@ -45,13 +50,13 @@ void SpriteLibrary::Load() {
     for (const auto& entry :
          std::filesystem::directory_iterator(Resources::AssetsDir() / "sprites", ec)) {
         if (entry.path().extension() != ".svg") continue;
-        std::ifstream in(entry.path());
-        std::string head(4096, '\0');
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
-        sprites.push_back({entry.path().stem().string(),
-                           entry.path(),
-                           {ReadAttribute(head, "width"), ReadAttribute(head, "height")}});
+        const AssetFile::Read head = AssetFile::Head(entry.path(), kHeadBytes);
+        if (!head.bytes) {
+            Log::Warning("sprite " + entry.path().string() + " left out: " +
+                         (head.why.empty() ? "it cannot be read" : head.why));
+            continue;
+        }
+        sprites.push_back({entry.path().stem().string(), entry.path(), SizeOf(*head.bytes)});
     }
     std::sort(sprites.begin(), sprites.end(), [](auto& a, auto& b) { return a.id < b.id; });
 }

@@ -2,7 +2,9 @@
 // An image of the art set. Sprites are SVG files under assets/sprites/; the id is the file
 // name without extension. The backend rasterises a sprite once, at the size it is drawn.
 #include <filesystem>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -25,6 +27,11 @@ public:
     // Grows with every Load: what was kept for a sprite of an earlier load is stale, even
     // where a sprite of this one took its place.
     static unsigned Generation();
+
+    // How much of a file Load reads: the root element with its size comes first.
+    static constexpr std::size_t kHeadBytes = 4096;
+    // The width and height attributes of the SVG's root element; 0 for one that is missing.
+    static Vector2 SizeOf(std::string_view svgHead);
 };
 
 }  // namespace lanesmith::engine

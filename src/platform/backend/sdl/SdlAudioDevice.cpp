@@ -21,16 +21,34 @@ SdlAudioDevice::SdlAudioDevice() {
         return;
     }
     initialised_ = true;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The mixer sums in the device's format; in float nothing clips on the way.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         error_ = Mix_GetError();
         return;
     }
     open_ = true;
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
+    int rate = 0, outputs = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &outputs);
+    const bool floats = format == AUDIO_F32SYS;
+    if (floats) {
+        limiter_ = std::make_unique<SoundLimiter>(rate, outputs);
+        Mix_SetPostMix(LimitMix, limiter_.get());
+    }
+    Log::Info("sound at " + std::to_string(rate) + " Hz, " + std::to_string(outputs) +
+              " channels, " + (floats ? "32-bit float samples, limited" : "integer samples"));
+}
+
+void SdlAudioDevice::LimitMix(void* limiter, Uint8* stream, int bytes) {
+    const std::size_t samples = static_cast<std::size_t>(bytes) / sizeof(float);
+    auto* self = static_cast<SoundLimiter*>(limiter);
+    self->Process(reinterpret_cast<float*>(stream), samples / static_cast<std::size_t>(self->channels()));
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [path, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
@@ -60,6 +78,7 @@ AudioVoice SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) 
     if (!open_) return 0;
     Mix_Chunk* chunk = Load(clip);
     if (!chunk) return 0;
+    if (!loop) MakeRoomFor(chunk);
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
         // Every channel busy: make more and try once again.
@@ -72,6 +91,20 @@ AudioVoice SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) 
     Channel& c = channels_[static_cast<std::size_t>(channel)];
     c = {++nextVoice_, chunk, clip.length, SDL_GetTicks64(), loop, loop};
     return c.voice;
+}
+
+void SdlAudioDevice::MakeRoomFor(Mix_Chunk* chunk) {
+    int playing = 0, oldest = -1;
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        const Channel& c = channels_[i];
+        if (c.chunk != chunk || c.wantsLoop || !Mix_Playing(static_cast<int>(i))) continue;
+        ++playing;
+        if (oldest < 0 || c.startedAt < channels_[static_cast<std::size_t>(oldest)].startedAt)
+            oldest = static_cast<int>(i);
+    }
+    if (playing < kMaxSameEffect) return;
+    channels_[static_cast<std::size_t>(oldest)] = {};
+    Mix_HaltChannel(oldest);
 }
 
 void SdlAudioDevice::Stop(AudioVoice voice) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/engine/AssetFile.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Sprite.h"
 
@@ -160,12 +161,11 @@ void SdlSpriteCache::Read(const Sprite& sprite, Entry& entry) {
     entry = {};
     entry.read = true;
     entry.id = sprite.id;
-    std::ifstream in(sprite.path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    entry.svg = std::move(text).str();
+    AssetFile::Read read = AssetFile::Whole(sprite.path);
+    entry.svg = read.bytes ? std::move(*read.bytes) : std::string();
     if (entry.svg.empty()) {
-        Log::Warning("cannot read the sprite " + sprite.path.string());
+        Log::Warning("cannot read the sprite " + sprite.path.string() +
+                     (read.why.empty() ? "" : ": " + read.why));
         entry.unreadable = true;
     }
 }
