@@ -18,6 +18,8 @@
 #include "platform/engine/Resources.h"
 #include "play/AutoPlayer.h"
 #include "scenes/Scenes.h"
+#include "scenes/TuningRanges.h"
+#include "services/SettingsCheck.h"
 #include "services/OrvoGameConfiguration.h"
 #include "services/UtilsTimer.h"
 
@@ -40,11 +42,13 @@ int FailToStart(const Options& options, const std::string& message) {
 }
 
 // Every configuration file is read once before anything starts, so that one that does not
-// parse stops the start at once, whichever part of the game would read it first. The
+// parse, or holds a value out of its range, stops the start at once, whichever part of the
+// game would read it first. The
 // game-server configuration is first read inside a timed routine, which would only log a
 // missing key, so its keys are checked here too.
 void CheckConfigurationFiles() {
-    for (const char* name : {"tuning", "settings"}) (void)engine::Resources::LoadConfig(name);
+    TuningRanges::Check(engine::Resources::LoadConfig("tuning"));
+    SettingsCheck::Check(engine::Resources::LoadConfig("settings"));
     (void)OrvoGameConfiguration::FromConfig(
         engine::Resources::LoadConfig("orvo-configuration-release"));
 }
@@ -65,8 +69,17 @@ int main(int argc, char** argv) {
     }
 
     std::filesystem::path assets = options.assetsDir;
-    if (assets.empty()) assets = engine::Resources::FindAssetsDir(argv[0]);
-    if (assets.empty()) assets = LANESMITH_SOURCE_ASSETS;
+    if (assets.empty()) {
+        const std::filesystem::path self = engine::Resources::ExecutablePath(argv[0]);
+        assets = engine::Resources::FindAssetsDir(self, LANESMITH_INSTALLED_ASSETS);
+        // Only a program in its own build tree may read the source tree: an installed copy
+        // that did so would work on the developer's machine and nowhere else.
+        if (assets.empty() && engine::Resources::IsInside(self, LANESMITH_BUILD_DIR))
+            assets = LANESMITH_SOURCE_ASSETS;
+        if (assets.empty())
+            return Fail(1, "no assets folder beside " + self.string() + " nor in " +
+                               LANESMITH_INSTALLED_ASSETS + " (--assets DIR names one)");
+    }
     if (!std::filesystem::is_directory(assets))
         return Fail(1, "the assets folder " + assets.string() + " does not exist");
     engine::Resources::SetAssetsDir(assets);
@@ -140,6 +153,7 @@ int main(int argc, char** argv) {
                 };
         }
         engine.Run(options.frames);
+        engine.RethrowBadData();
         if (!options.screenshot.empty() && drawing) {
             drawing->SaveScreenshot(options.screenshot);
             // The last frame drawn: earlier than --frames asks when the bot quits first.

@@ -4,7 +4,7 @@
 // sub-controllers report: hit points, wave and map, countdown, gold, combo percentage,
 // the stun overlay after a trap and the end overlay.
 //
-// The back key does nothing while the HUD is the current popup: a run always ends by its
+// The back key does nothing while the HUD is the popup on top: a run always ends by its
 // own rules (time-out or poison) and is written to the record through the normal end.
 #include <string>
 #include <vector>

@@ -1,8 +1,9 @@
 #pragma once
 // Tutorial pages, each shown at most once per player record unless asked for explicitly.
-// The popup shows itself (it never becomes the popup system's current popup, so the back
-// key does not reach it) and is closed by its own close control. The loading curtain is
-// kept above it, so a page asked for while the curtain fades out appears beneath it.
+// The popup shows itself on top (it never becomes the popup system's current popup) and is
+// closed by its own close control or, as the popup on top, by the back key. The loading
+// curtain is kept above it, so a page asked for while the curtain fades out appears
+// beneath it.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -16,7 +16,7 @@ public:
 
     // Once, at the end of Init (the panel is registered and hidden).
     virtual void OnPostInit() {}
-    // The back key reached this panel (no popup was ever shown through the system).
+    // The back key reached this panel (no popup was open).
     virtual void OnPhysicBackButtonDown() {}
     // Before the panel is left.
     virtual void OnPreClose() {}

@@ -33,6 +33,15 @@ int IndexOf(const std::vector<T*>& list, const T* item) {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
+// Sibling indices from the root down to the object: the GUI draws in this order (an
+// object before its children, earlier siblings first), so a larger path draws on top.
+std::vector<int> DrawPath(const engine::Object& object) {
+    std::vector<int> path;
+    for (const engine::Object* o = &object; o; o = o->parent()) path.push_back(o->GetSiblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
 }  // namespace
 
 void UISystem::StartSystem() {
@@ -190,10 +199,29 @@ void UISystem::Update(float /*dt*/) {
     if (engine::Input::GetBackPressed()) OnBackKey();
 }
 
+Popup* UISystem::TopmostOpenPopup() {
+    UISystem* system = Instance();
+    if (!system) return nullptr;
+    Popup* top = nullptr;
+    std::vector<int> topPath;
+    for (Popup* popup : system->popups) {
+        const engine::Object& object = popup->gameObject();
+        if (!popup->isOpened() || !object.activeInHierarchy() || object.IsDestroyed()) continue;
+        std::vector<int> path = DrawPath(object);
+        if (!top || path > topPath) {
+            top = popup;
+            topPath = std::move(path);
+        }
+    }
+    return top;
+}
+
 void UISystem::OnBackKey() {
     if (!uiInteractable || !engine::EventSystem::IsInputEnabled()) return;
-    if (currentPopup)
-        currentPopup->OnPhysicBackButtonDown();
+    // A popup that closed stays current, and one that showed itself never becomes it: the
+    // key goes by what the player sees instead.
+    if (Popup* top = TopmostOpenPopup())
+        top->OnPhysicBackButtonDown();
     else if (currentPanel)
         currentPanel->OnPhysicBackButtonDown();
     else

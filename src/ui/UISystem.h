@@ -8,9 +8,9 @@
 //   UISystem::ClosePopup<PopupDialog>();               // close every open one of the type
 //   UISystem::EnableUIInteractive(false);              // no button, no back key
 //
-// Back key, once per frame: ignored while input is off; else it goes to the popup shown
-// last through ShowPopup<T> (even after that popup closed: it is closed again), else to the
-// current panel. A popup that showed itself with its own Show() never gets it.
+// Back key, once per frame: ignored while input is off; else it goes to the open popup that
+// draws on top of the others (however it was shown), else to the current panel. Once per
+// press: closing that popup leaves the ones beneath for the next press.
 //
 // All operations are static and act on the one instance; with no instance they do nothing
 // and return null. Main thread only.
@@ -113,6 +113,8 @@ public:
     static void ForgetSharedUI(SharedUI* sharedUI);
     static Panel* CurrentPanel();
     static Popup* CurrentPopup();
+    // The open popup drawn above every other open one, or null: what the back key acts on.
+    static Popup* TopmostOpenPopup();
 
 protected:
     void Update(float dt) override;

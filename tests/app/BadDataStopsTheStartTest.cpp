@@ -41,6 +41,12 @@ void Folder(const fs::path& file) {
     fs::create_directory(file);
 }
 
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? "the fixture no longer holds " + from
+                                   : text.replace(at, from.size(), to);
+}
+
 std::string Insert(std::string text, const std::string& what) {
     return text.insert(text.find('{') + 1, what);
 }
@@ -80,6 +86,36 @@ const BadData kBadData[] = {
      "balance table Datas/achievements: table has no rows"},
     {"empty table", "Datas/maps.csv", [](std::string) { return std::string(); },
      "balance table Datas/maps: table has no rows"},
+    // Values out of their range, checked before anything starts.
+    {"pool of -1", "tuning.json",
+     [](std::string t) { return Replace(t, "\"preloadInstance\": 16", "\"preloadInstance\": -1"); },
+     "tuning.json: BlockController.preloadInstance: -1 is not a whole number from 1 to 1000"},
+    {"pool of a billion", "tuning.json",
+     [](std::string t) {
+         return Replace(t, "\"preloadInstance\": 16", "\"preloadInstance\": 1000000000");
+     },
+     "tuning.json: BlockController.preloadInstance: 1000000000 is not a whole number"},
+    {"negative end time", "tuning.json",
+     [](std::string t) { return Replace(t, "\"endGameTime\": 1.6", "\"endGameTime\": -5"); },
+     "tuning.json: GameplayController.endGameTime: -5 is not a number from 0"},
+    {"tick of 0", "tuning.json",
+     [](std::string t) { return Replace(t, "\"autoComboTick\": 0.09", "\"autoComboTick\": 0"); },
+     "tuning.json: BlockController.autoComboTick: 0 is not a number from 0 (not included)"},
+    {"reload as a word", "settings.json",
+     [](std::string t) { return Replace(t, "\"DA_reload\": 60", "\"DA_reload\": \"sixty\""); },
+     "settings.json: DisplayAds.DA_reload"},
+    {"post every 0 seconds", "settings.json",
+     [](std::string t) {
+         return Replace(t, "\"updateFrequency\": 10", "\"updateFrequency\": -1");
+     },
+     "settings.json: GameLeaderboard.updateFrequency: -1 is not a number from 0 (not included)"},
+    {"date not dd/MM/yyyy", "settings.json",
+     [](std::string t) {
+         return Replace(t, "\"notificationTimeType\": \"DelayTime\"",
+                        "\"notificationTimeType\": \"SpecificDate\", \"exactDate\": \"2027-01-15\"");
+     },
+     "settings.json: LocalNotification.notifyItems[0].exactDate \"2027-01-15\" is not a date "
+     "written dd/MM/yyyy"},
     // Not a file the game can read: never a hang, never a read without end.
     {"tuning a FIFO", "tuning.json", nullptr,
      "tuning.json: it is not a regular file (a pipe or a device)", Fifo},

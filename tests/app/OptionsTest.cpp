@@ -4,11 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Input.h"
+
 #include <string>
 #include <vector>
 
 namespace lanesmith {
 namespace {
+
+// The help (and the man page made from it) names every event an input script may hold and
+// every key it may press.
+TEST(OptionsTest, TheHelpNamesEveryInputScriptEventAndKey) {
+    const std::string help = HelpText();
+    for (const char* verb : {"click", "down", "up", "move", "touch", "touchdown", "touchmove",
+                             "touchup", "wheel", "key", "keydown", "keyup", "text", "pause",
+                             "resume"})
+        EXPECT_NE(help.find(std::string(verb) + " "), std::string::npos) << verb;
+    for (int k = 1; k < static_cast<int>(engine::Key::Count); ++k) {
+        const std::string name(engine::KeyName(static_cast<engine::Key>(k)));
+        EXPECT_NE(help.find(" " + name), std::string::npos) << name;
+    }
+}
 
 TEST(OptionsTest, TakesEveryOptionInBothSpellings) {
     const ParsedOptions parsed = ParseOptions(

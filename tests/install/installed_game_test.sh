@@ -25,11 +25,24 @@ if [ -e "$build/server" ]; then
 fi
 [ $fail -eq 0 ] || exit 1
 
+# Started by its bare name, as the desktop entry and a terminal start it, from a folder
+# that has nothing to do with it.
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
-out=$("$prefix/bin/lanesmith" --headless --frames 400 --data-dir "$tmp/data" 2>&1) || {
+out=$(PATH="$prefix/bin:$PATH" lanesmith --headless --frames 400 --data-dir "$tmp/data" 2>&1) || {
   echo "$out"; echo "the installed game failed"; exit 1; }
 echo "$out" | grep -q "Assets: $prefix/share/lanesmith" || {
   echo "$out"; echo "the installed game did not read its installed assets"; exit 1; }
 echo "$out" | grep -q "scene 1 loaded" || { echo "$out"; echo "the main scene never loaded"; exit 1; }
-echo "installed game ran from $tmp/elsewhere"
+
+# Without its installed assets it stops and says where it looked: it never reads the
+# source tree it was built from, which a player's machine does not have.
+mv "$prefix/share/lanesmith" "$prefix/share/lanesmith.away"
+status=0
+out=$(PATH="$prefix/bin:$PATH" lanesmith --headless --frames 10 --data-dir "$tmp/data" 2>&1) || status=$?
+if [ $status -ne 1 ] || echo "$out" | grep -q "Assets:"; then
+  echo "$out"; echo "the installed game without its assets did not stop (status $status)"; exit 1
+fi
+echo "$out" | grep -q "no assets folder beside $prefix/bin/lanesmith" || {
+  echo "$out"; echo "the installed game did not say where it looked"; exit 1; }
+echo "installed game ran by its bare name from $tmp/elsewhere"

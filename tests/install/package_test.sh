@@ -15,7 +15,8 @@ fail=0
 id=org.lanesmith.Lanesmith
 for file in usr/bin/lanesmith usr/share/lanesmith/Datas/maps.csv usr/share/applications/$id.desktop \
     usr/share/metainfo/$id.metainfo.xml usr/share/icons/hicolor/512x512/apps/$id.png \
-    usr/share/man/man6/lanesmith.6.gz; do
+    usr/share/man/man6/lanesmith.6.gz usr/share/doc/lanesmith/copyright \
+    usr/share/doc/lanesmith/changelog.gz; do
   grep -qx "$file" "$tmp/files" || { echo "the package lacks $file"; fail=1; }
 done
 if [ -e "$build/server" ]; then
@@ -36,4 +37,15 @@ printed=$("$build/src/app/lanesmith" --version)
 dpkg-deb -x "$deb" "$tmp/root"
 desktop-file-validate "$tmp/root/usr/share/applications/$id.desktop" || fail=1
 appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/$id.metainfo.xml" || fail=1
+
+logged=$(gzip -dc "$tmp/root/usr/share/doc/lanesmith/changelog.gz" | sed -n '1s/^lanesmith (\([^)]*\)).*/\1/p')
+[ "$logged" = "$version" ] || { echo "the changelog's last entry is $logged, the package $version"; fail=1; }
+
+# The package's game in a fresh root, started by its bare name from another folder, as the
+# desktop entry starts it: it finds the assets it came with.
+mkdir "$tmp/elsewhere"
+out=$(cd "$tmp/elsewhere" && PATH="$tmp/root/usr/bin:$PATH" lanesmith --headless --frames 200 \
+  --data-dir "$tmp/data" 2>&1) || { echo "$out"; echo "the packaged game failed"; fail=1; }
+echo "$out" | grep -q "Assets: $tmp/root/usr/share/lanesmith" || {
+  echo "$out"; echo "the packaged game did not read the assets it came with"; fail=1; }
 exit $fail

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Config.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "support/EngineHarness.h"
@@ -238,6 +239,22 @@ TEST(Routine, AnExceptionEndsTheRoutineAndIsLogged) {
     h.Step(3);
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(h.engine().routines().runningCount(), 0u);
+    EXPECT_FALSE(h.engine().quitRequested()) << "any other failure plays on";
+}
+
+Routine ReadsBadConfiguration() {
+    co_await Wait::NextFrame();
+    throw ConfigError("settings.json: DisplayAds.DA_reload is not a number");
+}
+
+// Bad configuration met in a routine ends the run, as it would before the start, rather
+// than leaving a start that waits forever for the routine.
+TEST(Routine, BadConfigurationEndsTheRunWithItsError) {
+    EngineHarness h;
+    Object::Create("o")->AddComponent<Recorder>()->StartRoutine(ReadsBadConfiguration());
+    h.Step(2);
+    EXPECT_TRUE(h.engine().quitRequested());
+    EXPECT_THROW(h.engine().RethrowBadData(), ConfigError);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ constexpr Vector2 kMusicRow{360, 427};  // in the settings popup
 constexpr Vector2 kStartOver{619, 1070};
 constexpr Vector2 kOptionsConfirm{230, 848};
 constexpr Vector2 kOptionsCancel{490, 848};
-constexpr Vector2 kConfirmOk{360, 838};
+constexpr Vector2 kConfirmOk{360, 838};  // the one button of a confirmation dialog
+constexpr Vector2 kHowToPlay{360, 852};       // in the settings popup
 constexpr Vector2 kUpdateGameData{360, 982};  // in the settings popup
 constexpr Vector2 kLeaderboardButton{603, 835};   // the main menu's, beside the best map
 constexpr Vector2 kLeaderboardSignIn{360, 1028};  // the boards' signed-out area

@@ -92,6 +92,45 @@ TEST(MainSceneUI, TheBackKeyClosesTheMostRecentlyShownPopup) {
     EXPECT_TRUE(settings->isOpened()) << "the back key goes to the popup shown last";
 }
 
+// Each press closes what the player sees on top, and only that: the how-to-play page over
+// the settings, then the settings; the download's notice (closed by the key or by its Ok),
+// then the settings.
+TEST(MainSceneUI, TheBackKeyClosesThePopupOnTopEveryTime) {
+    TempDir dir;
+    Game game(dir.path());
+    auto* settings = UISystem::GetPopup<PopupSettings>();
+    auto* tutorial = UISystem::GetPopup<PopupTutorial>();
+    auto* dialog = UISystem::GetPopup<PopupDialog>();
+    auto* fetch = engine::Scene::FindObjectOfType<PanelMainMenu_FetchData>();
+    fetch->ip = "http://127.0.0.1:1/tables/";  // nothing listens there: a quick failure
+
+    game.Click(kSettingsButton);
+    game.Click(kHowToPlay);
+    ASSERT_TRUE(tutorial->isOpened());
+    game.Back();
+    EXPECT_FALSE(tutorial->isOpened());
+    EXPECT_TRUE(settings->isOpened());
+    game.Back();
+    EXPECT_FALSE(settings->isOpened());
+
+    for (const bool byOk : {false, true}) {
+        SCOPED_TRACE(byOk ? "notice closed by Ok" : "notice closed by the back key");
+        game.Click(kSettingsButton);
+        game.Click(kUpdateGameData);
+        ASSERT_TRUE(game.harness.StepUntil([fetch] { return !fetch->IsFetching(); }, 600));
+        game.harness.Step();
+        ASSERT_TRUE(dialog->isOpened());
+        if (byOk)
+            game.Click(kConfirmOk);
+        else
+            game.Back();
+        EXPECT_FALSE(dialog->isOpened());
+        EXPECT_TRUE(settings->isOpened());
+        game.Back();
+        EXPECT_FALSE(settings->isOpened()) << "the key reaches the settings again";
+    }
+}
+
 TEST(MainSceneUI, UpdateGameDataInTheSettingsDownloadsTheTablesOverAnyPanel) {
     TempDir dir;
     Game game(dir.path());

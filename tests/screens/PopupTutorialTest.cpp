@@ -84,12 +84,16 @@ TEST_F(PopupTutorialTest, ThePageShowsAboveOtherPopupsButUnderTheCurtain) {
     EXPECT_EQ(order[order.size() - 2], &tutorial->gameObject());
 }
 
-TEST_F(PopupTutorialTest, TheBackKeyDoesNotReachAPage) {
+// A page never becomes the current popup, but it is what the player sees on top: the back
+// key closes it first and the popup beneath on the next press.
+TEST_F(PopupTutorialTest, TheBackKeyClosesAPageBeforeThePopupBeneath) {
     UISystem::ShowPopup<OtherPopup>();
     tutorial->CheckShowTutorial("intro_gameplay");
     EXPECT_EQ(system->currentPopup, otherPopup);
     PressBack();
-    EXPECT_TRUE(tutorial->isOpened());
+    EXPECT_FALSE(tutorial->isOpened());
+    EXPECT_TRUE(otherPopup->isOpened());
+    PressBack();
     EXPECT_FALSE(otherPopup->isOpened());
 }
 

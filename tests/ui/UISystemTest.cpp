@@ -286,25 +286,70 @@ TEST_F(PopupTest, BackKeyIsIgnoredWhileInputIsOff) {
     EXPECT_FALSE(y->isOpened());
 }
 
-TEST_F(PopupTest, BackKeyAfterTheCurrentPopupClosedClosesItAgain) {
-    UISystem::ShowPopup<PopupY>();
-    y->Close();
-    Hooks().clear();
-    PressBack();
-    EXPECT_EQ(Hooks(), Strings{"Y.OnPreClose"});
-    EXPECT_FALSE(y->isOpened());
-    EXPECT_EQ(system->currentPopup, y);
+// The back key acts on the open popup drawn on top, however the popups came up, and on
+// that one only; each press closes one, from the top down.
+struct BackCase {
+    const char* name;
+    void (*open)(PopupTest&);
+    Strings closedInOrder;  // the OnPreClose of each press
+};
+void PrintTo(const BackCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(PopupTest, APopupThatShowedItselfDoesNotGetTheBackKey) {
-    UISystem::ShowPopup<PopupY>();
-    x1->Show();  // over Y, but not through the system
+struct BackKeyTopmostTest : PopupTest, ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackKeyTopmostTest, EachPressClosesTheOpenPopupOnTop) {
+    GetParam().open(*this);
+    Strings closed;
+    for (std::size_t press = 0; press < GetParam().closedInOrder.size(); ++press) {
+        Hooks().clear();
+        PressBack();
+        ASSERT_EQ(Hooks().size(), 1u) << "press " << press << " acts on one popup";
+        closed.push_back(Hooks().front());
+    }
+    EXPECT_EQ(closed, GetParam().closedInOrder);
+    EXPECT_FALSE(x1->isOpened() || x2->isOpened() || y->isOpened());
     Hooks().clear();
     PressBack();
-    EXPECT_TRUE(x1->isOpened());
-    EXPECT_FALSE(y->isOpened());
-    EXPECT_EQ(Hooks(), Strings{"Y.OnPreClose"});
+    EXPECT_TRUE(Hooks().empty()) << "no popup is closed twice";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackKeyTopmostTest,
+    ::testing::Values(
+        BackCase{"ShownOneOverAnother",
+                 [](PopupTest&) {
+                     UISystem::ShowPopup<PopupY>();
+                     UISystem::ShowPopup<PopupX>();
+                 },
+                 {"X1.OnPreClose", "Y.OnPreClose"}},
+        // A page that shows itself over the popup that opened it (a tutorial over the
+        // settings) is what the player sees, so it goes first.
+        BackCase{"OneShowedItselfOnTop",
+                 [](PopupTest& t) {
+                     UISystem::ShowPopup<PopupY>();
+                     t.x2->gameObject().SetAsLastSibling();
+                     t.x2->Show();
+                 },
+                 {"X2.OnPreClose", "Y.OnPreClose"}},
+        // The one shown last closed by its own button: the next press goes to the one
+        // beneath, not to the closed one again.
+        BackCase{"TheLastShownClosedByItsButton",
+                 [](PopupTest&) {
+                     UISystem::ShowPopup<PopupY>();
+                     UISystem::ShowPopup<PopupX>()->Close();
+                 },
+                 {"Y.OnPreClose"}},
+        // Drawing order decides, not the order in which they were shown.
+        BackCase{"AnEarlierOneMovedOnTop",
+                 [](PopupTest& t) {
+                     UISystem::ShowPopup<PopupY>();
+                     UISystem::ShowPopup<PopupX>();
+                     t.y->gameObject().SetAsLastSibling();
+                 },
+                 {"Y.OnPreClose", "X1.OnPreClose"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupTest, BackKeyGoesToTheCurrentPanelWhenNoPopupWasShown) {
     RegisterThree();

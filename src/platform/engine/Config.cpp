@@ -149,4 +149,20 @@ std::vector<std::string> Config::Keys() const {
     return keys;
 }
 
+static void VisitNumbers(const Json& node, const std::string& path, std::string_view key,
+                         const Config::NumberVisitor& visit) {
+    if (node.is_number()) {
+        visit(path, key, node.get<double>());
+    } else if (node.is_object()) {
+        for (const auto& [name, child] : node.items()) VisitNumbers(child, Join(path, name), name, visit);
+    } else if (node.is_array()) {
+        for (std::size_t i = 0; i < node.size(); ++i)
+            VisitNumbers(node[i], path + "[" + std::to_string(i) + "]", key, visit);
+    }
+}
+
+void Config::ForEachNumber(const NumberVisitor& visit) const {
+    VisitNumbers(J(node_), path_, {}, visit);
+}
+
 }  // namespace lanesmith::engine

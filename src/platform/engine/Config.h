@@ -3,6 +3,7 @@
 // missing key or a value of the wrong kind throws ConfigError naming the full path, e.g.
 // "tuning.json: BlockController.comboMark is missing", so start-up stops with a clear
 // message.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,12 @@ public:
     std::vector<Config> Array(std::string_view key) const;
     // Keys of an object, in file order.
     std::vector<std::string> Keys() const;
+    // Calls `visit` for every number below this node, in file order, with its full path
+    // ("tuning.json: BlockController.laneX[1]") and the name of the key that holds it
+    // ("laneX"; for a number in an array, the array's key).
+    using NumberVisitor =
+        std::function<void(const std::string& path, std::string_view key, double value)>;
+    void ForEachNumber(const NumberVisitor& visit) const;
     const std::string& path() const { return path_; }
 
 private:

@@ -166,6 +166,11 @@ void Engine::Step() {
     ++c.frameCount;
 }
 
+void Engine::StopForBadData(std::exception_ptr error) {
+    if (!badData_) badData_ = std::move(error);
+    quitRequested_ = true;
+}
+
 void Engine::Run(int maxFrames) {
     backend_->RunFrames([this, maxFrames, frames = 0]() mutable {
         if (quitRequested_ || (maxFrames > 0 && frames >= maxFrames)) {

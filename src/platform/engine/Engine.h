@@ -9,6 +9,7 @@
 //   6. render  7. end-of-frame routines   8. destruction, scene load, frame count + 1
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -73,6 +74,14 @@ public:
     // browser page it returns at once and never comes back (see Backend::RunFrames).
     void Run(int maxFrames = 0);
     void RequestQuit() { quitRequested_ = true; }
+    // Bad configuration met inside a routine (a ConfigError it did not catch): the run ends
+    // after this frame, as bad data found before the start ends it, never with a game that
+    // waits forever for the routine. The first one is kept for RethrowBadData.
+    void StopForBadData(std::exception_ptr error);
+    // Throws the error StopForBadData kept, if any; for main(), once Run has returned.
+    void RethrowBadData() const {
+        if (badData_) std::rethrow_exception(badData_);
+    }
     bool quitRequested() const { return quitRequested_; }
 
     // Called in step 1 after the input state is updated (the GUI dispatches clicks here).
@@ -117,6 +126,7 @@ private:
     int pendingScene_ = -1;
     int activeScene_ = -1;
     bool quitRequested_ = false;
+    std::exception_ptr badData_;
 };
 
 }  // namespace lanesmith::engine

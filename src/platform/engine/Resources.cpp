@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -55,17 +56,55 @@ const fs::path& Resources::AssetsDir() {
     return AssetsDirRef();
 }
 
-fs::path Resources::FindAssetsDir(const fs::path& exe) {
+fs::path Resources::ExecutablePath(const char* argv0) {
     std::error_code ec;
-    const fs::path exeDir = fs::weakly_canonical(exe, ec).parent_path();
-    // Beside the build's executable, or PREFIX/share/lanesmith for an installed PREFIX/bin.
-    for (const fs::path& candidate : {exeDir / "assets", exeDir.parent_path() / "assets",
-                                      exeDir.parent_path().parent_path() / "assets",
-                                      exeDir.parent_path() / "share" / "lanesmith"})
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.is_absolute()) return self;
+    const std::string name = argv0 ? argv0 : "";
+    if (name.empty()) return {};
+    // A name with a slash is a path from the current folder; a bare one came from PATH.
+    if (name.find('/') != std::string::npos) return fs::absolute(name, ec);
+    const char* pathList = std::getenv("PATH");
+    std::string_view rest = pathList ? pathList : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        if (dir.empty()) continue;
+        const fs::path candidate = fs::path(dir) / name;
+        if (fs::is_regular_file(candidate, ec)) return fs::absolute(candidate, ec);
+    }
+    return {};
+}
+
+fs::path Resources::FindAssetsDir(const fs::path& exe, const fs::path& installedDir) {
+    std::error_code ec;
+    std::vector<fs::path> candidates;
+    if (!exe.empty()) {
+        const fs::path exeDir = fs::weakly_canonical(exe, ec).parent_path();
+        candidates = {exeDir / "assets", exeDir.parent_path() / "assets",
+                      exeDir.parent_path().parent_path() / "assets",
+                      exeDir.parent_path() / "share" / "lanesmith"};
+    }
+    if (!installedDir.empty()) candidates.push_back(installedDir);
+    for (const fs::path& candidate : candidates)
         if (fs::is_directory(candidate / "Datas", ec) ||
             fs::is_directory(candidate / "sprites", ec))
             return candidate;
     return {};
+}
+
+bool Resources::IsInside(const fs::path& path, const fs::path& dir) {
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(path, ec);
+    const fs::path folder = fs::weakly_canonical(dir, ec);
+    if (file.empty() || folder.empty()) return false;
+    auto f = file.begin();
+    for (auto d = folder.begin(); d != folder.end(); ++d, ++f) {
+        if (d->empty()) continue;  // the trailing slash of "dir/"
+        if (f == file.end() || *f != *d) return false;
+    }
+    return true;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path, std::string* why) {

@@ -1,6 +1,7 @@
 #pragma once
 // Loading of the game's assets by path, relative to the assets folder. The folder is the
-// one given by --assets, else `assets/` next to the executable, else the source tree's.
+// one given by --assets, else the one FindAssetsDir finds from the program's own file, else
+// (for a program run from its build tree only) the source tree's.
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -22,8 +23,17 @@ class Resources {
 public:
     static void SetAssetsDir(std::filesystem::path dir);
     static const std::filesystem::path& AssetsDir();
-    // Finds the assets folder for an executable at `exe` (see above); empty when none.
-    static std::filesystem::path FindAssetsDir(const std::filesystem::path& exe);
+    // The running program's own file: /proc/self/exe where the system has it, else `argv0`
+    // (a bare name looked up on PATH, as the shell found it). Empty when neither tells.
+    static std::filesystem::path ExecutablePath(const char* argv0);
+    // The assets folder for the program at `exe`: `assets/` beside it or up to two folders
+    // up (a build tree), PREFIX/share/lanesmith for PREFIX/bin/lanesmith, then
+    // `installedDir` (the data folder the build was configured to install to). Empty when
+    // none of them holds assets.
+    static std::filesystem::path FindAssetsDir(const std::filesystem::path& exe,
+                                               const std::filesystem::path& installedDir = {});
+    // Whether `path` lies inside the folder `dir` (both as the file system resolves them).
+    static bool IsInside(const std::filesystem::path& path, const std::filesystem::path& dir);
 
     // "Datas/weapons" reads assets/Datas/weapons.csv (or .txt); none when missing, and none
     // with `why` set ("weapons.csv: it is a folder, not a file") when a file is there but is

@@ -3,6 +3,8 @@
 #include <cassert>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Config.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace lanesmith::engine {
@@ -200,6 +202,9 @@ void Routine::promise_type::unhandled_exception() {
     std::string what = "unknown exception";
     try {
         throw;
+    } catch (const ConfigError& e) {
+        what = e.what();
+        if (Engine::HasCurrent()) Engine::Current().StopForBadData(std::current_exception());
     } catch (const std::exception& e) {
         what = e.what();
     } catch (...) {
