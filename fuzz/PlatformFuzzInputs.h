@@ -16,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/gui/RichText.h"
+#include "platform/render/Sprite.h"
 #include "platform/sdk/RecordingNotification.h"
 
 namespace lanesmith::fuzz {
@@ -71,8 +72,11 @@ inline engine::Config FeedConfig(std::string_view text, const char* fileName) {
     }
 }
 
-inline void FeedTuningConfig(std::string_view text) {
-    (void)FeedConfig(text, "tuning.json");
+// An SVG as the sprite loader reads it: its head, for the root element's size.
+inline void FeedSvgHead(std::string_view text) {
+    const engine::Vector2 size =
+        engine::SpriteLibrary::SizeOf(text.substr(0, engine::SpriteLibrary::kHeadBytes));
+    Require(!std::isnan(size.x) && !std::isnan(size.y));
 }
 
 // A file that reads must write back to a file that reads the same.

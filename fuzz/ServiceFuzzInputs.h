@@ -8,6 +8,7 @@
 #include "platform/sdk/SimulatedAds.h"
 #include "services/OrvoGameConfiguration.h"
 #include "services/OrvoManager.h"
+#include "services/SettingsCheck.h"
 #include "services/UtilsTimer.h"
 
 namespace lanesmith::fuzz {
@@ -29,7 +30,8 @@ inline void FeedPingBody(std::string_view body) {
 inline void FeedSettingsConfig(std::string_view text) {
     const engine::Config config = FeedConfig(text, "settings.json");
     try {
-        (void)engine::SimulatedAdSettings::FromConfig(config.Child("SimulatedAds"));
+        // The very check the start runs.
+        SettingsCheck::Check(config);
     } catch (const engine::ConfigError&) {
     }
 }

@@ -1,9 +1,9 @@
-// libFuzzer target: arbitrary text as assets/tuning.json.
+// libFuzzer target: arbitrary text as assets/tuning.json, through the ranges the start checks.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "PlatformFuzzInputs.h"
+#include "GameFuzzInputs.h"
 #include "platform/engine/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

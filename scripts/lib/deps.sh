@@ -1,7 +1,7 @@
 # Installs the Debian packages the game needs to build, run and test, when missing.
 LANESMITH_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev xvfb
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   libboost-dev libsodium-dev libhiredis-dev redis-server zlib1g-dev nginx openssl

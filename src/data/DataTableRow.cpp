@@ -98,6 +98,26 @@ float DataTableRow::Float(int column, std::string_view field) const {
     FailNumber(column, field, "a single-precision number");
 }
 
+int DataTableRow::IntIn(int column, std::string_view field, int low, int high) const {
+    const int value = Int(column, field);
+    if (value < low || value > high)
+        Fail(column, field,
+             std::to_string(value) + " is not from " + std::to_string(low) + " to " +
+                 std::to_string(high));
+    return value;
+}
+
+double DataTableRow::DoubleIn(int column, std::string_view field, double low, double high,
+                              bool aboveLow) const {
+    const double value = Double(column, field);
+    if (!((aboveLow ? value > low : value >= low) && value <= high))
+        Fail(column, field,
+             InvariantNumber::FormatGeneral(value) + (aboveLow ? " is not above " : " is not from ") +
+                 InvariantNumber::FormatGeneral(low) + (aboveLow ? " and at most " : " to ") +
+                 InvariantNumber::FormatGeneral(high));
+    return value;
+}
+
 std::string DataTableRow::Text(int column, std::string_view field) const {
     return std::string(InvariantNumber::Trim(Raw(column, field)));
 }

@@ -16,6 +16,10 @@ namespace lanesmith {
 
 class DataTableRow {
 public:
+    // The largest amount (hit points, gold, damage) a table may hold: far above any balance
+    // of the game, and far from overflowing once the game's multipliers apply.
+    static constexpr double kMostAmount = 1e100;
+
     DataTableRow(std::string_view path, int line, std::vector<std::string_view> columns);
 
     // Calls `onRow` for every data line of `content`, in file order. The row and its
@@ -35,6 +39,12 @@ public:
     double Double(int column, std::string_view field) const;
     float Float(int column, std::string_view field) const;
     std::string Text(int column, std::string_view field) const;
+    // The same readers for values the game can only play with inside [low, high]; outside
+    // it the table is refused, naming the line, the column and the range.
+    int IntIn(int column, std::string_view field, int low, int high) const;
+    // `aboveLow`: low itself is refused too.
+    double DoubleIn(int column, std::string_view field, double low, double high,
+                    bool aboveLow = false) const;
 
     [[noreturn]] void Fail(int column, std::string_view field, std::string_view problem) const;
 

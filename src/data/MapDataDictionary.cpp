@@ -1,6 +1,7 @@
 #include "data/MapDataDictionary.h"
 
 #include <cstddef>
+#include <limits>
 
 namespace lanesmith {
 
@@ -22,8 +23,8 @@ MapData MapDataDictionary::ReadRow(const DataTableRow& row) const {
     MapData data;
     data.Id = row.Int(0, "Id");
     data.Name = row.Text(1, "Name");
-    data.MinLevel = row.Int(2, "MinLevel");
-    data.MaxLevel = row.Int(3, "MaxLevel");
+    data.MinLevel = row.IntIn(2, "MinLevel", 1, std::numeric_limits<int>::max());
+    data.MaxLevel = row.IntIn(3, "MaxLevel", data.MinLevel, std::numeric_limits<int>::max());
     data.MapIcon = row.Text(4, "MapIcon");
     data.MapImage = row.Text(5, "MapImage");
     return data;

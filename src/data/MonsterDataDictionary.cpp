@@ -1,5 +1,7 @@
 #include "data/MonsterDataDictionary.h"
 
+#include <limits>
+
 namespace lanesmith {
 
 const MonsterData& MonsterDataDictionary::GetBestMonsterWithLevel(int level) const {
@@ -12,10 +14,12 @@ const MonsterData& MonsterDataDictionary::GetBestMonsterWithLevel(int level) con
 
 MonsterData MonsterDataDictionary::ReadRow(const DataTableRow& row) const {
     MonsterData data;
-    data.Id = row.Int(0, "Level");
+    data.Id = row.IntIn(0, "Level", 1, std::numeric_limits<int>::max());
     data.Level = data.Id;
-    data.Hp = row.Double(1, "Hp");
-    data.Gold = row.Double(2, "Gold");
+    // A monster must be killable, and its hit points stay far from overflowing once the
+    // level and boss multipliers apply.
+    data.Hp = row.DoubleIn(1, "Hp", 0, DataTableRow::kMostAmount, true);
+    data.Gold = row.DoubleIn(2, "Gold", 0, DataTableRow::kMostAmount);
     return data;
 }
 

@@ -25,9 +25,13 @@ const WeaponData& WeaponDataDictionary::GetNextWeaponWithEnhanceGrade(int enhanc
 
 bool WeaponDataDictionary::IsMaximumLevel(int enhance, int upgrade) const {
     const WeaponData& last = LastRow();
-    engine::Log::Info("upgrade " + std::to_string(upgrade) + " - " + std::to_string(last.Grade) +
-                      " | enhance " + std::to_string(enhance) + " - " +
-                      std::to_string(last.Enhance));
+    std::string line = "upgrade " + std::to_string(upgrade) + " - " + std::to_string(last.Grade) +
+                       " | enhance " + std::to_string(enhance) + " - " +
+                       std::to_string(last.Enhance);
+    if (line != lastLogged_) {
+        engine::Log::Info(line);
+        lastLogged_ = std::move(line);
+    }
     return upgrade >= last.Grade && enhance >= last.Enhance;
 }
 
@@ -35,11 +39,11 @@ WeaponData WeaponDataDictionary::ReadRow(const DataTableRow& row) const {
     WeaponData data;
     data.Id = row.Int(0, "Id");
     data.Name = row.Text(1, "Name");
-    data.Grade = row.Int(2, "Grade");
-    data.Enhance = row.Int(3, "Enhance");
-    data.Damage = row.Double(4, "Damage");
-    data.Gold = row.Double(5, "Gold");
-    data.ChanceToAlchemy = row.Float(6, "ChanceToAlchemy");
+    data.Grade = row.IntIn(2, "Grade", 1, std::numeric_limits<int>::max());
+    data.Enhance = row.IntIn(3, "Enhance", 0, 10);
+    data.Damage = row.DoubleIn(4, "Damage", 0, DataTableRow::kMostAmount);
+    data.Gold = row.DoubleIn(5, "Gold", 0, DataTableRow::kMostAmount);  // the price of the step
+    data.ChanceToAlchemy = static_cast<float>(row.DoubleIn(6, "ChanceToAlchemy", 0, 100));
     data.ImageName = row.Text(7, "ImageName");
     return data;
 }

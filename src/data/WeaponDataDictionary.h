@@ -5,6 +5,7 @@
 //
 // A pair the table does not hold resolves to the last row (the strongest weapon), never to
 // none. The lookups raise DataTableError on an empty table.
+#include <string>
 #include <string_view>
 
 #include "data/BaseDataDictionaryGeneric.h"
@@ -25,11 +26,15 @@ public:
     // The price of the forge attempt that leads to `wp`.
     double CalculateAlchemyPrice(const WeaponData& wp) const { return wp.Gold; }
     // Whether (upgrade = grade, enhance) is at or past the last row's grade and enhancement.
-    // Logs the comparison.
+    // Logs the comparison when it differs from the one logged last: every refresh of a
+    // screen asks, and the log would fill with the same line.
     bool IsMaximumLevel(int enhance, int upgrade) const;
 
 protected:
     WeaponData ReadRow(const DataTableRow& row) const override;
+
+private:
+    mutable std::string lastLogged_;
 };
 
 }  // namespace lanesmith

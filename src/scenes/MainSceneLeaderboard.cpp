@@ -140,11 +140,11 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
     popup->obj_login = login;
 
     Object* notLogin = Box(window, "SignedOut", 40, kFooter, kWidth - 80, 150);
+    // Inside the window's rim; a longer line (the expired session) takes two lines.
     popup->text_notLogin =
-        Label(notLogin, "Line", 0, 0, kWidth - 80, 56, PopupLeaderboard::kSignInPrompt,
-              {28, TextAnchor::MiddleCenter, kRowLabel, true});
-    popup->text_notLogin->SetWrap(false);  // shrinks to one line instead
-    popup->text_notLogin->SetMinFontSize(22);
+        Label(notLogin, "Line", 30, -4, kWidth - 140, 62, PopupLeaderboard::kSignInPrompt,
+              {26, TextAnchor::MiddleCenter, kRowLabel, true});
+    popup->text_notLogin->SetMinFontSize(20);
     uibuild::ButtonBox(
         notLogin, "ButtonSignIn", "ui_button_green", (kWidth - 80 - 280) / 2.0f, 58, 280, 88,
         "Sign in", [popup] { popup->Login(); }, 36);

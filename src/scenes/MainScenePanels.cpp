@@ -120,6 +120,7 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
           {26, TextAnchor::MiddleCenter, {0.93f, 0.9f, 0.95f, 1}, true, true});
     menu->text_time = Label(lockedObject, "Time", 116, 44, 200, 56, "00:00",
                             {44, TextAnchor::MiddleCenter, engine::Color::White(), true, true});
+    menu->text_time->SetMinFontSize(26);  // "hh:mm:ss" narrows rather than runs off
     lockedObject->SetActive(false);
     menu->object_buttonPlay_locked = lockedObject;
 
@@ -130,9 +131,11 @@ void BuildPanelMainMenu(Object* panelRoot, const engine::Config& tuning) {
     leaderboard->gameObject().SetActive(false);
     menu->object_buttonLeaderboard = &leaderboard->gameObject();
 
-    uibuild::ButtonBox(
+    engine::Button* save = uibuild::ButtonBox(
         panel, "ButtonSave", "ui_button", 16, 1040, 150, 60, "Save", [menu] { menu->SaveGames(); },
         24);
+    if (Object* caption = save->gameObject().FindChild("ButtonSaveLabel"))
+        menu->text_save = caption->GetComponent<engine::Text>();
 
     auto* deleteData = panel->AddComponent<PanelMainMenu_DeleteData>();
     deleteData->menu = menu;

@@ -116,12 +116,20 @@ void BuildPopupDialog(Object* popupRoot, const engine::Config& /*tuning*/) {
     auto* options = optionsView->AddComponent<PopupDialog_Options>();
     window = uibuild::Window(optionsView, "Window", 600, 640, &options->text_title);
     options->text_content = Content(window, 120, 600, 330);
-    options->text_confirmButton = ButtonLabel(uibuild::ButtonBox(
+    engine::Button* confirmButton = uibuild::ButtonBox(
         window, "ButtonConfirm", "ui_button_green", 50, 480, 240, 96, "Yes",
-        [options] { options->OnClick_Confirm(); }, 38));
-    options->text_cancelButton = ButtonLabel(uibuild::ButtonBox(
+        [options] { options->OnClick_Confirm(); }, 38);
+    engine::Button* cancelButton = uibuild::ButtonBox(
         window, "ButtonCancel", "ui_button_red", 310, 480, 240, 96, "No",
-        [options] { options->OnClick_Cancel(); }, 38));
+        [options] { options->OnClick_Cancel(); }, 38);
+    options->text_confirmButton = ButtonLabel(confirmButton);
+    options->text_cancelButton = ButtonLabel(cancelButton);
+    options->image_confirm = confirmButton->targetGraphic();
+    options->image_cancel = cancelButton->targetGraphic();
+    options->sprite_confirm = uibuild::SpriteOf("ui_button_green");
+    options->sprite_cancel = uibuild::SpriteOf("ui_button_red");
+    options->sprite_destructiveConfirm = uibuild::SpriteOf("ui_button_red");
+    options->sprite_plainCancel = uibuild::SpriteOf("ui_button");
     dialog->options = options;
 }
 

@@ -1,5 +1,7 @@
 #include "screens/PanelMainMenu.h"
 
+#include <cstdio>
+
 #include <cstdint>
 #include <string>
 
@@ -144,7 +146,7 @@ void PanelMainMenu::Update(float /*dt*/) {
     std::int64_t left = 0;
     if (IsResting(&left)) {
         ShowPlayButton(true);
-        if (text_time) text_time->SetText(UtilsTimer::RemainTimeToStringShort(left));
+        if (text_time) text_time->SetText(RestText(left));
     } else {
         ShowPlayButton(false);
         isPoisoned = false;
@@ -201,8 +203,29 @@ void PanelMainMenu::ShowLeaderboard() {
 
 void PanelMainMenu::SaveGames() {
     // A failed save has already said why (Managers logs it and the player is told).
-    if (Managers* managers = GameSystem::Manager(); managers && managers->SaveDataToLocal())
+    if (Managers* managers = GameSystem::Manager(); managers && managers->SaveDataToLocal()) {
         engine::Log::Info("Save success");
+        if (!text_save) return;
+        if (saved_) StopRoutine(saved_);
+        else saveCaption_ = text_save->text();
+        saved_ = StartRoutine(ShowSaved());
+    }
+}
+
+engine::Routine PanelMainMenu::ShowSaved() {
+    text_save->SetText("Saved!");
+    co_await engine::Wait::SecondsRealtime(saveConfirmSeconds);
+    text_save->SetText(saveCaption_);
+    saved_ = {};
+}
+
+std::string PanelMainMenu::RestText(std::int64_t secondsLeft) {
+    constexpr std::int64_t kDay = 86400;
+    if (secondsLeft < kDay) return UtilsTimer::RemainTimeToStringShort(secondsLeft);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lldd %02lldh", static_cast<long long>(secondsLeft / kDay),
+                  static_cast<long long>(secondsLeft % kDay / 3600));
+    return text;
 }
 
 }  // namespace lanesmith

@@ -7,9 +7,11 @@
 // button offers a cure by rewarded video. A refresh may also show, in this order of
 // precedence, the forge tutorial, the leaderboard tutorial and (once per record, after
 // enough play) the rating request.
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/engine/Routine.h"
 #include "ui/OrderedPanel.h"
 
 namespace lanesmith {
@@ -25,6 +27,8 @@ public:
     engine::Object* object_buttonPlay = nullptr;         // authored
     engine::Object* object_buttonPlay_locked = nullptr;  // authored
     engine::Text* text_time = nullptr;                   // authored: time left of the rest
+    engine::Text* text_save = nullptr;  // authored, may be null: the save button's caption
+    float saveConfirmSeconds = 1.5f;    // authored: how long it reads "Saved!"
     engine::Text* text_highestLevel = nullptr;           // authored
     engine::Image* sr_weapon = nullptr;                  // authored
     engine::Text* text_weaponName = nullptr;             // authored
@@ -48,8 +52,10 @@ public:
     // The locked play button: the resting notice, or the offer of a cure by video.
     void PlayGame_Locked();
     void ShowLeaderboard();
-    // Writes the local store.
+    // Writes the local store; the save button reads "Saved!" for a moment when it worked.
     void SaveGames();
+    // The rest left on the locked play button: "mm:ss", "hh:mm:ss", past a day "1d 04h".
+    static std::string RestText(std::int64_t secondsLeft);
 
 protected:
     // The poison countdown.
@@ -61,6 +67,10 @@ private:
     void ShowPlayButton(bool locked);
     void AskForRating();
     void OnPoisonCured();
+    engine::Routine ShowSaved();
+
+    engine::RoutineHandle saved_{};
+    std::string saveCaption_;
 };
 
 }  // namespace lanesmith

@@ -16,7 +16,8 @@ void PanelMainMenu_DeleteData::DeleteAllData() {
     if (!dialog) return;
     dialog->ShowOptionDialog()
         ->SetTitle("Test")
-        ->SetContent("Do you want to start over?")
+        ->SetContent(std::string("Do you want to start over?\n") + kWhatGoes)
+        ->SetDestructive(true)
         ->SetConfirmText("Yes")
         ->SetCancelText("No")
         ->SetConfirmCallback([this] { OnAcceptDeleteData(); })

@@ -11,6 +11,9 @@ class PanelMainMenu;
 class PanelMainMenu_DeleteData : public engine::Component {
 public:
     PanelMainMenu* menu = nullptr;  // authored
+    // Under the question, so that nobody starts over without knowing what goes.
+    static constexpr const char* kWhatGoes =
+        "<color=#B3261E>Your gold, weapon, maps and achievements will be lost.</color>";
 
     // The start-over button: the question, with OnAcceptDeleteData as its confirm action.
     void DeleteAllData();

@@ -77,10 +77,20 @@ Problem TransferProblem(const engine::HttpRequest& reply, double timeoutSeconds)
     return {"the server could not be reached", error};
 }
 
+// A captive portal or a wrong address can answer 200 with a web page. No table starts with
+// "<" (its first line names columns), so such a body is told apart before it is read as one.
+bool IsWebPage(std::string_view body) {
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    const std::size_t start = body.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos && body[start] == '<';
+}
+
 // Reads the reply into `table`; no problem when the table now holds its rows.
 Problem ReadInto(const engine::HttpRequest& reply, BaseDataDictionary& table,
                  double timeoutSeconds) {
     if (reply.hasError()) return TransferProblem(reply, timeoutSeconds);
+    if (IsWebPage(reply.text()))
+        return {"it is a web page, not a table", "the server sent a web page, not a table"};
     try {
         table.InitWithContent(reply.text());
     } catch (const DataTableError& error) {
@@ -179,18 +189,31 @@ engine::Routine PanelMainMenu_FetchData::Fetch() {
 
 void PanelMainMenu_FetchData::Finish(Outcome outcome) {
     lastOutcome_ = std::move(outcome);
-    if (lastOutcome_.replaced)
-        ShowDialog("Ahihi", "Fetching Complete");
-    else
+    EndFetching();
+    if (!lastOutcome_.replaced) {
         ShowDialog("Update Failed", "Could not use " + lastOutcome_.file + ":\n" +
                                         Plain(lastOutcome_.reason) +
                                         ".\nThe game data was not changed.");
-    EndFetching();
-    if (!lastOutcome_.replaced) return;
+        return;
+    }
     // The header shows the damage of the weapon as the new table has it.
     if (auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI()))
         header->OnWeaponChanged();
     if (menu) menu->RefreshPanel();
+    // The refresh may have asked for a rating in the one dialog there is: the confirmation
+    // waits for it to close instead of replacing it, so neither goes unseen.
+    const PopupDialog* dialog = UISystem::GetPopup<PopupDialog>();
+    if (dialog && dialog->isOpened())
+        StartRoutine(ConfirmWhenDialogFree());
+    else
+        ShowDialog("Ahihi", "Fetching Complete");
+}
+
+engine::Routine PanelMainMenu_FetchData::ConfirmWhenDialogFree() {
+    PopupDialog* dialog = UISystem::GetPopup<PopupDialog>();
+    engine::WaitFor free = engine::Wait::Until([dialog] { return !dialog || !dialog->isOpened(); });
+    co_await free;
+    ShowDialog("Ahihi", "Fetching Complete");
 }
 
 }  // namespace lanesmith

@@ -6,7 +6,8 @@
 // achievements.csv, each within the transfer limits below, and each is parsed by its own
 // table's rules into a new table. Only when all four are well formed (every line read, the
 // columns the table needs present, at least one row) do the loaded tables take the new rows,
-// at once; the player then sees "Fetching Complete" and the refreshed main menu and header. A
+// at once; the player then sees the refreshed main menu and header and "Fetching Complete"
+// (after whatever dialog the refresh opened, such as the rating request, has closed). A
 // failed transfer or a malformed file keeps every loaded table and shows a dialog naming the file
 // and the reason. Input is off while the download runs and on again whenever it ends, also
 // when the component dies half-way.
@@ -58,6 +59,7 @@ protected:
 private:
     engine::Routine Fetch();
     void Finish(Outcome outcome);
+    engine::Routine ConfirmWhenDialogFree();
     void EndFetching();
 
     std::unique_ptr<engine::HttpClient> http_;

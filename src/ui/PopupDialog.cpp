@@ -19,7 +19,10 @@ PopupDialog_Confirmation* PopupDialog::ShowConfirmationDialog() {
 }
 
 PopupDialog_Options* PopupDialog::ShowOptionDialog() {
-    if (options) SetActiveSelf(&options->gameObject(), true);
+    if (options) {
+        SetActiveSelf(&options->gameObject(), true);
+        options->SetDestructive(false);
+    }
     if (confirm) SetActiveSelf(&confirm->gameObject(), false);
     return options;
 }

@@ -1,6 +1,17 @@
 #include "ui/PopupDialog_Options.h"
 
+#include "platform/gui/Image.h"
+
 namespace lanesmith {
+
+PopupDialog_Options* PopupDialog_Options::SetDestructive(bool destructive) {
+    destructive_ = destructive;
+    if (image_confirm && sprite_confirm && sprite_destructiveConfirm)
+        image_confirm->SetSprite(destructive ? sprite_destructiveConfirm : sprite_confirm);
+    if (image_cancel && sprite_cancel && sprite_plainCancel)
+        image_cancel->SetSprite(destructive ? sprite_plainCancel : sprite_cancel);
+    return this;
+}
 
 PopupDialog_Options* PopupDialog_Options::SetCancelText(std::string cancelText) {
     SetLabel(text_cancelButton, std::move(cancelText));

@@ -116,6 +116,22 @@ const BadData kBadData[] = {
      },
      "settings.json: LocalNotification.notifyItems[0].exactDate \"2027-01-15\" is not a date "
      "written dd/MM/yyyy"},
+    // Table values no game can be played with.
+    {"monster without hit points", "Datas/monsters.csv",
+     [](std::string t) { return Replace(t, "\n1,40,4", "\n1,0,4"); },
+     "balance table Datas/monsters:2: column 1 (Hp): 0 is not above 0 and at most 1E+100"},
+    {"monster of 1e308 hit points", "Datas/monsters.csv",
+     [](std::string t) { return Replace(t, "\n1,40,4", "\n1,1e308,4"); },
+     "balance table Datas/monsters:2: column 1 (Hp): 1E+308 is not above 0"},
+    {"map ending before it starts", "Datas/maps.csv",
+     [](std::string t) { return Replace(t, "Meadow,1,2", "Meadow,3,2"); },
+     "balance table Datas/maps:2: column 3 (MaxLevel): 2 is not from 3 to"},
+    {"chance of 1000", "Datas/weapons.csv",
+     [](std::string t) { return Replace(t, ",11,60,95,", ",11,60,1000,"); },
+     "balance table Datas/weapons:3: column 6 (ChanceToAlchemy): 1000 is not from 0 to 100"},
+    {"negative price", "Datas/weapons.csv",
+     [](std::string t) { return Replace(t, ",11,60,95,", ",11,-60,95,"); },
+     "balance table Datas/weapons:3: column 5 (Gold): -60 is not from 0 to"},
     // Not a file the game can read: never a hang, never a read without end.
     {"tuning a FIFO", "tuning.json", nullptr,
      "tuning.json: it is not a regular file (a pipe or a device)", Fifo},

@@ -72,14 +72,19 @@ TEST_F(WeaponLookupTest, TheMaximumIsTheLastRowsGradeAndEnhancement) {
             << "grade " << c.grade << " +" << c.enhance;
 }
 
-TEST_F(WeaponLookupTest, TheMaximumCheckLogsItsComparison) {
+// Once per change: screens ask on every refresh.
+TEST_F(WeaponLookupTest, TheMaximumCheckLogsItsComparisonOncePerChange) {
     std::vector<std::string> lines;
     const int id =
         engine::Log::Subscribe([&](const engine::LogMessage& m) { lines.push_back(m.text); });
+    for (int refresh = 0; refresh < 3; ++refresh) weapons.IsMaximumLevel(9, 2);
+    weapons.IsMaximumLevel(10, 2);
+    weapons.IsMaximumLevel(10, 2);
     weapons.IsMaximumLevel(9, 2);
     engine::Log::Unsubscribe(id);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "upgrade 2 - 2 | enhance 9 - 10");
+    EXPECT_EQ(lines, (std::vector<std::string>{"upgrade 2 - 2 | enhance 9 - 10",
+                                                "upgrade 2 - 2 | enhance 10 - 10",
+                                                "upgrade 2 - 2 | enhance 9 - 10"}));
 }
 
 TEST_F(WeaponLookupTest, ThePairsAreFoundInFileOrder) {

@@ -11,7 +11,7 @@ namespace {
 TEST(OutsideTextCorpusReplayTest, EveryCorpusReadsOrIsRefusedCleanly) {
     testing::ReplayCorpora({
         {"input_script_fuzz", fuzz::FeedInputScript},
-        {"tuning_config_fuzz", fuzz::FeedTuningConfig},
+        {"svg_head_fuzz", fuzz::FeedSvgHead},
         {"prefs_text_fuzz", fuzz::FeedPrefsText},
         {"rich_text_fuzz", fuzz::FeedRichText},
         {"notification_schedule_fuzz", fuzz::FeedNotificationSchedule},

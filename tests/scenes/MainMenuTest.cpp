@@ -326,7 +326,8 @@ TEST(MainMenuStartOver, TheMenuShowsTheResetRecordAtOnceAndARestartKeepsIt) {
         if (Tutorial()->isOpened()) Tutorial()->Close();  // the forge page: gold to spend
 
         game.Click(ButtonIn(Menu()->gameObject(), "ButtonStartOver"));
-        ASSERT_EQ(Dialog()->options->text_content->text(), "Do you want to start over?");
+        ASSERT_EQ(Dialog()->options->text_content->text().rfind("Do you want to start over?", 0),
+                  0u);
         game.Click(ButtonIn(Dialog()->options->gameObject(), "ButtonConfirm"));  // "Yes"
         EXPECT_EQ(Dialog()->confirm->text_content->text(), "Deleting completed!");
         EXPECT_EQ(Menu()->text_highestLevel->text(), "0") << "the reset record has no counter";
@@ -338,6 +339,39 @@ TEST(MainMenuStartOver, TheMenuShowsTheResetRecordAtOnceAndARestartKeepsIt) {
     EXPECT_EQ(restarted.Stats().Progress().WeaponGrade(), 1);
     EXPECT_EQ(restarted.Stats().Tracking().GetValue(TrackingKeys::MapUnlock), 0);
     EXPECT_EQ(Menu()->text_highestLevel->text(), "0");
+}
+
+}  // namespace
+}  // namespace lanesmith
+
+namespace lanesmith {
+namespace {
+
+// The locked play button has room for "hh:mm:ss"; past a day it reads days and hours.
+TEST(MainMenuRest, PastADayTheRestReadsDaysAndHours) {
+    struct Case {
+        std::int64_t seconds;
+        const char* shown;
+    } const cases[] = {{59, "00:59"},          {3600, "01:00:00"},
+                       {86399, "23:59:59"},    {86400, "1d 00h"},
+                       {90061, "1d 01h"},      {10 * 86400 + 5 * 3600 + 59, "10d 05h"}};
+    for (const Case& c : cases) EXPECT_EQ(PanelMainMenu::RestText(c.seconds), c.shown) << c.seconds;
+}
+
+TEST(MainMenuSave, TheSaveButtonSaysSavedForAMoment) {
+    TempDir dir;
+    Game game(dir.path());
+    engine::Text* caption = Menu()->text_save;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Save");
+    game.Click(ButtonIn(Menu()->gameObject(), "ButtonSave"));
+    EXPECT_EQ(caption->text(), "Saved!");
+    game.harness.AdvanceSeconds(Menu()->saveConfirmSeconds / 2);
+    game.Click(ButtonIn(Menu()->gameObject(), "ButtonSave"));  // again: the moment starts over
+    game.harness.AdvanceSeconds(Menu()->saveConfirmSeconds * 0.75);
+    EXPECT_EQ(caption->text(), "Saved!");
+    game.harness.AdvanceSeconds(Menu()->saveConfirmSeconds);
+    EXPECT_EQ(caption->text(), "Save");
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "scenes/Scenes.h"
 #include "screens/PanelAchievement.h"
 #include "screens/PanelMainMenu.h"
+#include "platform/gui/Image.h"
+#include "scenes/UIBuild.h"
+#include "screens/PanelMainMenu_DeleteData.h"
 #include "screens/PanelMainMenu_FetchData.h"
 #include "screens/PanelShop.h"
 #include "screens/PopupLoading.h"
@@ -190,7 +193,17 @@ TEST(MainSceneUI, AfterAStartOverTheHeaderShowsTheLiveRecord) {
     game.Click(kStartOver);
     auto* dialog = UISystem::GetPopup<PopupDialog>();
     ASSERT_TRUE(dialog->isOpened());
-    EXPECT_EQ(dialog->options->text_content->text(), "Do you want to start over?");
+    // The question, a line that says what goes, and a "Yes" that looks destructive; the
+    // next two-button dialog has the usual look again.
+    EXPECT_EQ(dialog->options->text_content->text(),
+              std::string("Do you want to start over?\n") + PanelMainMenu_DeleteData::kWhatGoes);
+    EXPECT_TRUE(dialog->options->IsDestructive());
+    EXPECT_EQ(dialog->options->image_confirm->sprite(), uibuild::SpriteOf("ui_button_red"));
+    EXPECT_NE(dialog->options->image_cancel->sprite(), uibuild::SpriteOf("ui_button_red"));
+    UISystem::ShowPopup<PopupDialog>()->ShowOptionDialog();
+    EXPECT_EQ(dialog->options->image_confirm->sprite(), uibuild::SpriteOf("ui_button_green"));
+    dialog->Close();
+    game.Click(kStartOver);
     game.Click(kOptionsConfirm);
     EXPECT_TRUE(dialog->isOpened());
     EXPECT_EQ(dialog->confirm->text_content->text(), "Deleting completed!");

@@ -17,6 +17,7 @@
 #include "data/WeaponDataDictionary.h"
 #include "platform/engine/Resources.h"
 #include "platform/gui/Text.h"
+#include "player/TrackingKeys.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelMainMenu_FetchData.h"
 #include "screens/ShareObject.h"
@@ -31,7 +32,7 @@ using engine::Object;
 using engine::Text;
 
 // How the test server answers one file.
-enum class Answer { Good, Malformed, Missing, HtmlPage, HeaderOnly, Endless, Slow };
+enum class Answer { Good, Malformed, Missing, HtmlPage, HtmlOneLine, HeaderOnly, Endless, Slow };
 
 // The game's own table files with a row added or changed, so that a replacement shows.
 std::map<std::string, std::string> DownloadedFiles() {
@@ -102,6 +103,9 @@ private:
                     "<!DOCTYPE html>\n<html><head><title>Sign in to the hotel "
                     "network</title></head>\n<body><color=red>Welcome</color></body></html>\n",
                     "text/html");
+                break;
+            case Answer::HtmlOneLine:
+                res.set_content("  <html><body>Please sign in</body></html>", "text/html");
                 break;
             case Answer::HeaderOnly:
                 res.set_content("Id,Name\n", "text/csv");
@@ -215,6 +219,22 @@ TEST_F(FetchDataTest, FourGoodFilesReplaceEveryTableInOrderAndRefreshTheMenu) {
     EXPECT_TRUE(UISystem::IsUIInteractive());
 }
 
+// The refresh after a replacement may ask for a rating in the one dialog: "Fetching
+// Complete" follows once that dialog closes, and is never replaced unseen.
+TEST_F(FetchDataTest, TheConfirmationFollowsADialogTheRefreshOpened) {
+    Stats().Tracking().SetValue(TrackingKeys::TimeTotalPlayed, menu->minPlayedTimeToShowRate + 1);
+    TableServer server({});
+    Fetch(server.prefix());
+    ASSERT_TRUE(fetch->lastOutcome().replaced) << fetch->lastOutcome().reason;
+    ASSERT_TRUE(dialog->isOpened());
+    EXPECT_TRUE(dialog->options->gameObject().activeSelf()) << "the rating request is up";
+    dialog->Close();
+    h.Step();
+    EXPECT_TRUE(dialog->isOpened());
+    EXPECT_TRUE(confirm->gameObject().activeSelf());
+    EXPECT_EQ(DialogText(), "Fetching Complete");
+}
+
 struct FailureCase {
     const char* name;
     std::map<std::string, Answer> answers;
@@ -266,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "achievements.csv",
                     "the server answered 404",
                     4},
-        FailureCase{"HtmlErrorPage", {{"maps.csv", Answer::HtmlPage}}, "maps.csv", "line 2", 2},
+        FailureCase{"HtmlErrorPage", {{"maps.csv", Answer::HtmlPage}}, "maps.csv",
+                    "a web page, not a table", 2},
+        FailureCase{"HtmlPageOnOneLine", {{"weapons.csv", Answer::HtmlOneLine}}, "weapons.csv",
+                    "a web page, not a table", 3},
         FailureCase{"HeaderOnly", {{"maps.csv", Answer::HeaderOnly}}, "maps.csv", "no rows", 2},
         FailureCase{"EndlessBody",
                     {{"monsters.csv", Answer::Endless}},

@@ -336,11 +336,7 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                 }
                 const Key key = FromScancode(e.key.keysym.scancode);
                 if (key == Key::Unknown) break;
-                if (key == Key::F11 && e.type == SDL_KEYDOWN) {
-                    s.fullscreen = !s.fullscreen;
-                    SDL_SetWindowFullscreen(s.window,
-                                            s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                }
+                if (key == Key::F11 && e.type == SDL_KEYDOWN) s.fullscreen.Toggle(s.window);
                 events.push_back(
                     {e.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp, key});
                 break;
@@ -405,6 +401,16 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                 break;
         }
     }
+}
+
+void SdlBackend::ToggleFullscreen() {
+    impl_->fullscreen.Toggle(impl_->window);
+}
+
+std::pair<int, int> SdlBackend::OutputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return {w, h};
 }
 
 void SdlBackend::Render(World& world) {

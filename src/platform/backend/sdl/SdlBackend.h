@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Backend.h"
@@ -97,6 +98,10 @@ public:
     std::uint32_t ReadPixel(int x, int y) const;
     // The renderer in use ("software", "opengl" ...).
     std::string rendererName() const;
+    // What F11 does: the window to full screen and back.
+    void ToggleFullscreen();
+    // The pixels the renderer draws into now: the window's, or the offscreen surface's.
+    std::pair<int, int> OutputSize() const;
 
     struct Impl;
 

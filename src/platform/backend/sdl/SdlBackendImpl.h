@@ -12,6 +12,7 @@
 #include "platform/backend/sdl/ForegroundState.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlFullscreen.h"
 #include "platform/backend/sdl/SdlGlyphAtlas.h"
 #include "platform/backend/sdl/SdlSpriteCache.h"
 #include "platform/backend/sdl/SdlTextCache.h"
@@ -38,7 +39,7 @@ struct SdlBackend::Impl {
     bool software = false;  // the software renderer draws
     int refreshRate = 60;
     int shortFrames = 0;  // frames in a row that vsync did not hold back
-    bool fullscreen = false;
+    SdlFullscreen fullscreen;
     ForegroundState foreground;
     FingerSlots fingers;
 
