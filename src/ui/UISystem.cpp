@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "frame/ExtensionClass.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -197,6 +198,11 @@ Popup* UISystem::CurrentPopup() {
 
 void UISystem::Update(float /*dt*/) {
     if (engine::Input::GetBackPressed()) OnBackKey();
+    // A browser page keeps its back gesture for the game only while a popup is open.
+    const bool popupOpen = std::any_of(popups.begin(), popups.end(), [](const Popup* popup) {
+        return popup->isOpened() && popup->gameObject().activeInHierarchy();
+    });
+    engine::Engine::Current().backend().SetBackKeyInUse(popupOpen);
 }
 
 Popup* UISystem::TopmostOpenPopup() {

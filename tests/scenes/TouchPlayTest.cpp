@@ -111,6 +111,24 @@ TEST(TouchPlay, ABoardArrowTappedAgainAndAgainAtOneSpotActsEveryTime) {
               (std::vector<std::string>{"Best DPS", "Best Combo", "Gold Earned", "Best DPS"}));
 }
 
+// A browser lets the game have its back gesture only while there is a popup to close; at
+// other times back leaves the page.
+TEST(TouchPlay, TheBackKeyIsInUseExactlyWhileAPopupIsOpen) {
+    TempDir dir;
+    Game game(dir.path());
+    const engine::Backend& backend = game.harness.engine().backend();
+    game.harness.Step();
+    EXPECT_FALSE(backend.backKeyInUse()) << "the menu has nothing to close";
+    Play(game, {"touch " + At(kLeaderboardButton)});
+    EXPECT_TRUE(backend.backKeyInUse());
+    game.Back();
+    game.harness.Step(30);
+    EXPECT_FALSE(UISystem::GetPopup<PopupLeaderboard>()->isOpened());
+    EXPECT_FALSE(backend.backKeyInUse());
+    StartRun(game);
+    EXPECT_TRUE(backend.backKeyInUse()) << "a run is never left by a stray back gesture";
+}
+
 TEST(TouchPlay, AFingerDragsTheAchievementsAndTheyGlideOnAfterAFlick) {
     TempDir dir;
     Game game(dir.path());

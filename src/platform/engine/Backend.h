@@ -54,7 +54,10 @@ public:
 
     // Text entry: while active the platform reports Text events (and may show its input
     // method or an on-screen keyboard). Off by default.
-    virtual void SetTextInputActive(bool active) { textInputActive_ = active; }
+    virtual void SetTextInputActive(bool active) {
+        textInputActive_ = active;
+        if (!active) textInputField_ = {};  // a field focused again is reported again
+    }
     bool textInputActive() const { return textInputActive_; }
     // The focused text field as the player sees it, reported whenever it changes while text
     // input is active: where the platform's input method belongs, and, for a platform that
@@ -62,6 +65,11 @@ public:
     // that control from. The edits come back as Text and key events.
     virtual void SetTextInputField(const TextInputField& field) { textInputField_ = field; }
     const TextInputField& textInputField() const { return textInputField_; }
+    // Whether the back key has something to close now (a popup is open), told by the game
+    // every frame. A platform whose back gesture would otherwise leave the game (a browser
+    // page) holds that gesture back only while it does.
+    virtual void SetBackKeyInUse(bool inUse) { backKeyInUse_ = inUse; }
+    bool backKeyInUse() const { return backKeyInUse_; }
     // The system clipboard's text; a backend without one keeps its own.
     virtual std::string ClipboardText() { return clipboard_; }
     virtual void SetClipboardText(std::string text) { clipboard_ = std::move(text); }
@@ -73,6 +81,7 @@ private:
     std::string clipboard_;
     TextInputField textInputField_;
     bool textInputActive_ = false;
+    bool backKeyInUse_ = false;
 };
 
 }  // namespace lanesmith::engine

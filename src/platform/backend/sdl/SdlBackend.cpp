@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/backend/sdl/SdlBackendImpl.h"
+#include "platform/backend/sdl/SdlPageInput.h"
 #include "platform/engine/Log.h"
 
 namespace lanesmith::engine {
@@ -424,16 +425,25 @@ void SdlBackend::SetTextInputActive(bool active) {
     if (active == textInputActive()) return;
     Backend::SetTextInputActive(active);
     if (!impl_->window) return;
-    if (active)
+    if (active) {
         SDL_StartTextInput();
-    else
+    } else {
         SDL_StopTextInput();
+        pageinput::HideTextInput();
+    }
+}
+
+void SdlBackend::SetBackKeyInUse(bool inUse) {
+    if (inUse == backKeyInUse()) return;
+    Backend::SetBackKeyInUse(inUse);
+    if (impl_->window) pageinput::SetBackKeyInUse(inUse);
 }
 
 void SdlBackend::SetTextInputField(const TextInputField& field) {
     Backend::SetTextInputField(field);
     Impl& s = *impl_;
     if (!s.window) return;
+    pageinput::ShowTextInput(field);
     // The input method's candidates go beside the field, in window units.
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(s.window, &ww, &wh);

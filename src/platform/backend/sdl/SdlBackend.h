@@ -77,8 +77,10 @@ public:
     void Render(World& world) override;
     AudioDevice& audio() override;
     void SetTextInputActive(bool active) override;
-    // Places the input method's window beside the field.
+    // Places the input method's window beside the field (on the web: the page's input
+    // element the phone's keyboard types into).
     void SetTextInputField(const TextInputField& field) override;
+    void SetBackKeyInUse(bool inUse) override;
     std::string ClipboardText() override;
     void SetClipboardText(std::string text) override;
     float MeasureText(std::string_view utf8, int fontSize, bool bold) override;
