@@ -108,12 +108,13 @@ awaitable<bool> QueuedWrite(Store& store, Uid uid, FieldValue value) {
                                        void(std::exception_ptr, bool)>(
         [&store, uid](auto handler, FieldValue value) {
             auto waiting = std::make_shared<decltype(handler)>(std::move(handler));
-            store.WriteFieldQueued(uid, value, [waiting](std::exception_ptr error, bool changed) {
-                const auto executor = boost::asio::get_associated_executor(*waiting);
-                boost::asio::post(executor, [waiting, error, changed] {
-                    std::move (*waiting)(error, changed);
-                });
-            });
+            const auto loop = boost::asio::get_associated_executor(*waiting);
+            store.WriteFieldQueued(uid, value, loop,
+                                   [waiting, loop](std::exception_ptr error, bool changed) {
+                                       boost::asio::post(loop, [waiting, error, changed] {
+                                           std::move (*waiting)(error, changed);
+                                       });
+                                   });
         },
         boost::asio::use_awaitable, std::move(value));
 }

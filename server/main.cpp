@@ -122,6 +122,7 @@ int Run(ServerOptions options) {
 
     EventLoops loops(threads);
     asio::io_context& io = loops.Main();
+    store->RunOnLoops(loops.Executors());
     // The store's own threads come out of the workers' share: cores + workers in all.
     const int poolThreads = std::max(1, options.workers - store->OwnThreads());
     WorkerPool workers(poolThreads);
