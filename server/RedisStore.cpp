@@ -453,7 +453,11 @@ void RedisStore::WriteFieldQueued(Uid uid, const FieldValue& value,
                                   FieldName(value.field), text, uid.text(), instanceId_};
     auto finish = [done](const redisReply* reply, const std::string& error) {
         if (!reply) {
-            done(std::make_exception_ptr(StoreError(error)), false);
+            // As ThrowReplyError: out of memory or unable to write its files is a full store.
+            const bool full = error.rfind("redis: OOM", 0) == 0 || error.rfind("redis: MISCONF", 0) == 0;
+            done(full ? std::make_exception_ptr(StoreFullError(error))
+                      : std::make_exception_ptr(StoreError(error)),
+                 false);
             return;
         }
         done(nullptr, ParseInteger(reply).value_or(0) == 1);
