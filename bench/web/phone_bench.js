@@ -50,9 +50,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
     await tap([360, 955]);
     let s = await until((s) => s.input && (s.swords.length > 0 || s.popups.includes("PopupTutorial")),
       "the run");
-    if (!s.swords.length) {
+    if (s.popups.includes("PopupTutorial")) {
       await tap([360, 1064]);
-      s = await until((s) => s.input && s.swords.length > 0, "the run to take taps");
+      s = await until((s) => s.input && s.swords.length > 0 && !s.popups.includes("PopupTutorial"),
+        "the run to take taps");
     }
 
     // The page counts the game's frames and notes, at the end of each, what it has tapped.
