@@ -4,6 +4,7 @@
 // lock or a hand-off. New connections go to the loops in turn.
 #include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <atomic>
@@ -22,6 +23,7 @@ public:
     // The first loop: signals, the listening socket, timers of the process.
     boost::asio::io_context& Main() { return *loops_.front()->io; }
     boost::asio::io_context& At(int index) { return *loops_[static_cast<std::size_t>(index)]->io; }
+    std::vector<boost::asio::any_io_executor> Executors();
     // The index of the loop for the next new connection.
     int Next();
     // Runs every loop on a thread of its own (this one among them) until Stop().

@@ -4,9 +4,11 @@
 #include <sys/socket.h>
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
+#include <random>
 
-#include "Credentials.h"
+#include "RedisAsyncClient.h"
 #include "RedisScripts.h"
 #include "ServerLog.h"
 
@@ -80,6 +82,14 @@ std::optional<FoundToken> ParseTokenValue(const redisReply* reply) {
 
 // An error reply as the exception it stands for: out of memory, or unable to write its
 // files (a full disk), is a full store.
+// Sixteen hex digits that tell this instance's announcements apart from the others'.
+std::string NewInstanceId() {
+    std::random_device random;
+    char id[17];
+    std::snprintf(id, sizeof id, "%08x%08x", random(), random());
+    return id;
+}
+
 [[noreturn]] void ThrowReplyError(const redisReply& reply) {
     const std::string error(reply.str, reply.len);
     if (error.rfind("OOM", 0) == 0 || error.rfind("MISCONF", 0) == 0)
@@ -223,6 +233,7 @@ RedisAddress RedisAddress::Parse(const std::string& url) {
 
 RedisStore::~RedisStore() {
     StopListening();
+    Flush();
 }
 
 std::string RedisStore::Describe() const {
@@ -270,7 +281,7 @@ auto RedisStore::With(F use) {
 }
 
 RedisStore::RedisStore(const std::string& url, const StoreSettings& settings)
-    : address_(RedisAddress::Parse(url)), instanceId_(NewToken().substr(0, 16)) {
+    : address_(RedisAddress::Parse(url)), instanceId_(NewInstanceId()) {
     address_.password = settings.redisPassword;
     // Fails at start, with a clear message, when Redis is not there or would not keep writes.
     if (!ReadPersistence() && !settings.redisVolatileOk)
@@ -410,6 +421,62 @@ bool RedisStore::WriteField(Uid uid, const FieldValue& value) {
                        FieldName(value.field), text, uid.text(), instanceId_});
         return ParseInteger(reply.get()).value_or(0) == 1;
     });
+}
+
+namespace {
+const void* LoopKey(const boost::asio::any_io_executor& loop) {
+    return &boost::asio::query(loop, boost::asio::execution::context);
+}
+}  // namespace
+
+void RedisStore::RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) {
+    for (const auto& loop : loops)
+        asyncClients_[LoopKey(loop)] = std::make_unique<RedisAsyncClient>(loop, address_);
+}
+
+void RedisStore::WriteFieldQueued(Uid uid, const FieldValue& value,
+                                  const boost::asio::any_io_executor& loop, WriteDone done) {
+    const std::string text = value.field == Field::Name ? value.name : NumberText(value.score);
+    const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
+    const auto found = asyncClients_.find(LoopKey(loop));
+    if (found == asyncClients_.end()) {  // not one of the server's loops: a blocking call
+        try {
+            done(nullptr, WriteField(uid, value));
+        } catch (const StoreError&) {
+            done(std::current_exception(), false);
+        }
+        return;
+    }
+    RedisAsyncClient& client = *found->second;
+    std::vector<std::string> args{"EVALSHA",  writeField_.sha,        "3",
+                                  RecordKey(uid), BoardKey(board),      kChannel,
+                                  FieldName(value.field), text, uid.text(), instanceId_};
+    auto finish = [done](const redisReply* reply, const std::string& error) {
+        if (!reply) {
+            // As ThrowReplyError: out of memory or unable to write its files is a full store.
+            const bool full = error.rfind("redis: OOM", 0) == 0 || error.rfind("redis: MISCONF", 0) == 0;
+            done(full ? std::make_exception_ptr(StoreFullError(error))
+                      : std::make_exception_ptr(StoreError(error)),
+                 false);
+            return;
+        }
+        done(nullptr, ParseInteger(reply).value_or(0) == 1);
+    };
+    // A Redis that has lost its script cache (it was restarted) gets the whole text once.
+    client.Command(args, [&client, args, finish, script = writeField_.text](
+                             const redisReply* reply, const std::string& error) mutable {
+        if (!reply && error.find("NOSCRIPT") != std::string::npos) {
+            args[0] = "EVAL";
+            args[1] = script;
+            client.Command(std::move(args), std::move(finish));
+            return;
+        }
+        finish(reply, error);
+    });
+}
+
+void RedisStore::Flush() {
+    asyncClients_.clear();
 }
 
 std::vector<LeaderRecord> RedisStore::TopRecords(Field field, int limit) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,6 +38,8 @@ struct RedisAddress {
     static RedisAddress Parse(const std::string& url);
 };
 
+class RedisAsyncClient;
+
 class RedisStore final : public Store {
 public:
     // Throws StoreError when Redis cannot be reached, or keeps no append-only file and
@@ -57,6 +60,14 @@ public:
     std::optional<FoundToken> FindToken(const std::string& tokenHash, TokenKind kind) override;
     std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) override;
     bool WriteField(Uid uid, const FieldValue& value) override;
+    // Score writes from the event loops go on a connection of the loop's own (see
+    // RedisAsyncClient), pipelined with the others of that loop.
+    void RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) override;
+    bool QueuesWrites() const override { return !asyncClients_.empty(); }
+    void WriteFieldQueued(Uid uid, const FieldValue& value,
+                          const boost::asio::any_io_executor& loop, WriteDone done) override;
+    // Closes the loops' connections: the loops have stopped.
+    void Flush() override;
     std::vector<LeaderRecord> TopRecords(Field field, int limit) override;
     std::optional<BoardPlace> PlaceOf(Field field, Uid uid) override;
     void SetRemoteChangeListener(std::function<void()> listener) override;
@@ -83,6 +94,8 @@ private:
     std::string instanceId_;  // tells this instance's own announcements apart
     LoadedScript createUser_{redis_scripts::kCreateUser, {}};
     LoadedScript writeField_{redis_scripts::kWriteField, {}};
+    // By the loop's io_context; made before the server starts, read only after.
+    std::map<const void*, std::unique_ptr<RedisAsyncClient>> asyncClients_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 

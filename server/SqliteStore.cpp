@@ -182,7 +182,8 @@ bool SqliteStore::WriteField(Uid uid, const FieldValue& value) {
     return writer_->Call([&](SqliteConnection& c) { return Upsert(c, uid, value); });
 }
 
-void SqliteStore::WriteFieldQueued(Uid uid, const FieldValue& value, WriteDone done) {
+void SqliteStore::WriteFieldQueued(Uid uid, const FieldValue& value,
+                                   const boost::asio::any_io_executor& /*loop*/, WriteDone done) {
     auto changed = std::make_shared<bool>(false);
     writer_->Submit([uid, value, changed](SqliteConnection& c) { *changed = Upsert(c, uid, value); },
                     [changed, done = std::move(done)](std::exception_ptr error) {

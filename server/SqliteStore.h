@@ -37,7 +37,8 @@ public:
     std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) override;
     bool WriteField(Uid uid, const FieldValue& value) override;
     bool QueuesWrites() const override { return true; }
-    void WriteFieldQueued(Uid uid, const FieldValue& value, WriteDone done) override;
+    void WriteFieldQueued(Uid uid, const FieldValue& value,
+                          const boost::asio::any_io_executor& loop, WriteDone done) override;
     std::vector<LeaderRecord> TopRecords(Field field, int limit) override;
     std::optional<BoardPlace> PlaceOf(Field field, Uid uid) override;
     void Flush() override;

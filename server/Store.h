@@ -3,7 +3,10 @@
 // with an SQLite and a Redis implementation. Every call may block (disk, network), so the
 // server makes them on its worker pool, never on the event loop. Calls are safe from
 // several threads at once. A store that fails throws StoreError.
+#include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
+
 #include <array>
+#include <boost/asio/any_io_executor.hpp>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -85,18 +88,26 @@ public:
     // Writes one member of `uid`'s record. Scores keep the best: a lower value leaves the
     // stored one. True when the record changed.
     virtual bool WriteField(Uid uid, const FieldValue& value) = 0;
-    // The same without blocking, where the store can queue writes (QueuesWrites()): `done`
-    // runs on one of the store's own threads once the write is stored, with null or the
-    // error, and whether the record changed. Completions come in the order of the calls.
+    // The same without blocking, where the store can queue writes (QueuesWrites()), called
+    // on the event loop `loop` runs: `done` runs once the write is stored (on that loop or
+    // on a thread of the store's), with null or the error, and whether the record changed.
+    // Completions come in the order of the calls from one loop.
     using WriteDone = std::function<void(std::exception_ptr, bool)>;
     virtual bool QueuesWrites() const { return false; }
-    virtual void WriteFieldQueued(Uid uid, const FieldValue& value, WriteDone done) {
+    virtual void WriteFieldQueued(Uid uid, const FieldValue& value,
+                                  const boost::asio::any_io_executor& loop, WriteDone done) {
+        (void)loop;
         done(nullptr, WriteField(uid, value));
     }
     // The `limit` records with the largest `field`, smallest first; ties by uid text.
     virtual std::vector<LeaderRecord> TopRecords(Field field, int limit) = 0;
     virtual std::optional<BoardPlace> PlaceOf(Field field, Uid uid) = 0;
 
+    // The event loops that will call WriteFieldQueued(), before the server starts: a store
+    // that speaks to its server asynchronously opens a connection for each.
+    virtual void RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) {
+        (void)loops;
+    }
     // Called (from any thread) when a write through another server instance changed the
     // records. Set once, before the server starts.
     virtual void SetRemoteChangeListener(std::function<void()> listener) { (void)listener; }

@@ -57,7 +57,9 @@ void PopupLeaderboard::RefreshLB() {
     std::vector<const GameLeaderboard::Data*> records;
     if (leaderboard)
         for (const GameLeaderboard::Data& data : leaderboard->BoardOf(cur_type))
-            if (data.isValid) records.push_back(&data);
+            // A record of nothing on this board (a player who only signed in) takes no place.
+            if (data.isValid && PopupLeaderboard_LeaderboardUnit::ScoreOf(data, cur_type) > 0)
+                records.push_back(&data);
     static const GameLeaderboard::Data kEmpty;
     // An empty board the server could not send is not an empty board.
     const bool unreachable = leaderboard && leaderboard->IsBoardUnreachable(cur_type);

@@ -29,10 +29,14 @@ void PopupLeaderboard_LeaderboardUnit::LoadData(const GameLeaderboard::Data& dat
     if (!data.isValid) return;
     // A player who never wrote a name still has a row.
     if (text_name) text_name->SetText(data.name.empty() ? kNoName : FittedName(data.name));
-    const double score = type == LeaderboardShow::MAX_COMBO   ? data.max_combo
-                         : type == LeaderboardShow::EARN_GOLD ? data.earn_gold
-                                                              : data.max_dps;
-    if (text_score) text_score->SetText(BigNumbConversion::ConvertToString(score));
+    if (text_score) text_score->SetText(BigNumbConversion::ConvertToString(ScoreOf(data, type)));
+}
+
+double PopupLeaderboard_LeaderboardUnit::ScoreOf(const GameLeaderboard::Data& data,
+                                                 LeaderboardShow type) {
+    return type == LeaderboardShow::MAX_COMBO   ? data.max_combo
+           : type == LeaderboardShow::EARN_GOLD ? data.earn_gold
+                                                : data.max_dps;
 }
 
 std::string PopupLeaderboard_LeaderboardUnit::FittedName(std::string_view name) const {

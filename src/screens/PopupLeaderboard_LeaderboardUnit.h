@@ -32,6 +32,8 @@ public:
     // label's width at its smallest size, and the board's score in the short form of
     // large numbers.
     void LoadData(const GameLeaderboard::Data& data, LeaderboardShow type);
+    // The record's value on that board.
+    static double ScoreOf(const GameLeaderboard::Data& data, LeaderboardShow type);
 
 private:
     std::string FittedName(std::string_view name) const;

@@ -133,6 +133,13 @@ TEST(PopupLeaderboardBoards, RowsShowTheBestOnTopAndHideWhatTheBoardLacks) {
          {Player("", 1), Player("b", 2)},
          {"b 2", "(no name) 1", "-", "-", "-"},
          false},
+        // A player who has scored nothing on this board has no place on it.
+        {"a score of nothing takes no place",
+         {Player("z", 0), Player("b", 2)},
+         {"b 2", "-", "-", "-", "-"},
+         false},
+        {"only scores of nothing", {Player("y", 0), Player("z", 0)}, {"-", "-", "-", "-", "-"},
+         true},
     };
     LeaderboardScreen screen;
     for (const Case& c : cases) {

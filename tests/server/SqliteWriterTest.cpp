@@ -3,6 +3,8 @@
 // write that fails fails alone.
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
+
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -42,9 +44,10 @@ TEST(SqliteWriterTest, QueuedWritesCompleteInOrderEachAfterItsCommit) {
     std::vector<bool> changed(steps.size());
     std::vector<double> committed(steps.size(), -1);
     std::promise<void> allDone;
+    boost::asio::io_context loop;  // the store's own thread completes the writes
     for (std::size_t i = 0; i < steps.size(); ++i) {
         store.WriteFieldQueued(ann, FieldValue{Field::MaxDps, "", steps[i].score},
-                               [&, i](std::exception_ptr error, bool didChange) {
+                               loop.get_executor(), [&, i](std::exception_ptr error, bool didChange) {
                                    ASSERT_FALSE(error);
                                    std::lock_guard lock(mutex);
                                    order.push_back(i);
