@@ -30,7 +30,8 @@ struct Bench {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<testing::PlayWorld> world;
 
-    enum class Drawing { None, Software, Window };
+    // Offscreen on the software renderer, or in a window on the accelerated or software one.
+    enum class Drawing { None, Software, Window, WindowSoftware };
 
     explicit Bench(Drawing mode) {
         engine::Log::SetEcho(false);
@@ -41,8 +42,9 @@ struct Bench {
             backend = std::make_unique<engine::HeadlessBackend>();
         } else {
             engine::SdlBackendOptions options;
-            options.mode = mode == Drawing::Window ? engine::SdlBackendOptions::Mode::Window
-                                                   : engine::SdlBackendOptions::Mode::Offscreen;
+            options.mode = mode == Drawing::Software ? engine::SdlBackendOptions::Mode::Offscreen
+                                                     : engine::SdlBackendOptions::Mode::Window;
+            options.softwareRenderer = mode == Drawing::WindowSoftware;
             options.width = 720;
             options.height = 1280;
             options.audio = false;

@@ -1,20 +1,18 @@
 // The game's heaviest play frame when it is drawn, side by side with a yardstick: a bare
-// SDL program that replays the very same copies (the same sprites at the same places, with
-// the same tints; each label as a translucent block of its size) and nothing else. The
-// yardstick is naive, as a first version of a game would draw: every sprite rasterised once
-// at its own size, blended and stretched to where it goes.
+// SDL program that replays the very same copies and nothing else (BareReplay.h).
 //
-// Printed side by side, with their ratios:
+// Printed side by side, with their ratios, offscreen (the software renderer on a surface):
 //   - peak RSS of a drawn run against the replay's (each in a fresh process of this
 //     program, so neither counts the other's pages);
 //   - heap allocations of a steady drawn frame, counted at malloc, SDL included (goal 0);
 //   - time to draw the frame on the software renderer, against the naive replay;
-//   - with a display (scripts/bench runs this under Xvfb when it can), the CPU the game
-//     spends in Render on the accelerated renderer, against the replay's on the same. Both
-//     draw into a window made alike, in turns, and both are paced at 60 frames a second: the game's
-//     backend sleeps out each frame, and after that sleep the caches are cold. A replay
-//     drawn back to back keeps its few copies hot and would measure the pacing, not the
-//     drawing; that figure is printed too, for reference;
+// and in a window (scripts/bench runs this under Xvfb when there is no display):
+//   - peak RSS of a windowed bot run of the whole game (two loops, at most 2,400 frames)
+//     against the bare replay in a window alike, each in a process of its own; the
+//     textures the game created in that run; its frame times in play (p99 and mean);
+//   - on the accelerated and the software renderer: the main thread's CPU per frame, heap
+//     allocations per frame and textures created per steady frame, game and replay in
+//     turns, both paced at 60 frames a second as the game is;
 //   - the headless frame of the same scene in time, and in instructions under callgrind
 //     (bench/count_instructions.sh runs this program with --instructions N).
 #include <SDL.h>
@@ -25,7 +23,9 @@
 #include <sys/wait.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +35,12 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BareReplay.h"
 #include "PlayScene.h"
 #include "platform/render/Sprite.h"
+#include "platform/engine/SceneManager.h"
 #include "play/AutoPlayer.h"
+#include "play/GameplayController.h"
 #include "scenes/Scenes.h"
 
 extern char** environ;
@@ -48,7 +51,6 @@ namespace {
 using engine::DrawCopy;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 720, kHeight = 1280;
 
 // The game's side: a frame of the real game, drawn and recorded.
 
@@ -81,137 +83,38 @@ std::vector<DrawCopy> LoadCopies(const std::string& file) {
     return copies;
 }
 
-// The yardstick: the recorded draws replayed bare, with nothing of the game around them.
-
-class BareReplay {
-public:
-    // Offscreen with the software renderer, or, with `window`, on the accelerated one in a
-    // window like the game's (its size and flags, vsync asked for).
-    BareReplay(const std::vector<DrawCopy>& copies, bool window) {
-        if (window) {
-            SDL_InitSubSystem(SDL_INIT_VIDEO);
-            window_ =
-                SDL_CreateWindow("replay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                 kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-            renderer_ = window_
-                            ? SDL_CreateRenderer(
-                                  window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-                            : nullptr;
-        } else {
-            target_ =
-                SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-            renderer_ = SDL_CreateSoftwareRenderer(target_);
-        }
-        if (!renderer_) return;
-        for (const DrawCopy& c : copies) {
-            SDL_Texture* texture = c.sprite ? SpriteTexture(*c.sprite, c.additive)
-                                            : LabelTexture(c.sourceWidth, c.sourceHeight);
-            if (!texture) continue;
-            draws_.push_back({texture, {c.x, c.y, c.width, c.height}, c.color});
-        }
-    }
-    ~BareReplay() {
-        for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
-        for (SDL_Texture* texture : labels_) SDL_DestroyTexture(texture);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (target_) SDL_FreeSurface(target_);
-        if (window_) SDL_DestroyWindow(window_);
-    }
-    bool ok() const { return renderer_ && !draws_.empty(); }
-
-    // One frame; returns the seconds spent before the frame is presented.
-    double Frame() {
-        const auto start = Clock::now();
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        for (const Draw& d : draws_) {
-            SDL_SetTextureColorMod(d.texture, Channel(d.color.r), Channel(d.color.g),
-                                   Channel(d.color.b));
-            SDL_SetTextureAlphaMod(d.texture, Channel(d.color.a));
-            SDL_RenderCopy(renderer_, d.texture, nullptr, &d.dst);
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        SDL_RenderPresent(renderer_);
-        return seconds;
-    }
-    // One frame, then the rest of a 60th of a second asleep, as the game's frames are.
-    double PacedFrame() {
-        const auto start = Clock::now();
-        const double seconds = Frame();
-        const auto next = start + std::chrono::microseconds(1000000 / 60);
-        if (const auto now = Clock::now(); now < next)
-            SDL_Delay(static_cast<Uint32>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
-        return seconds;
-    }
-    std::size_t copies() const { return draws_.size(); }
-
-private:
-    struct Draw {
-        SDL_Texture* texture;
-        SDL_Rect dst;
-        engine::Color color;
-    };
-    static Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255); }
-
-    SDL_Texture* SpriteTexture(const engine::Sprite& sprite, bool additive) {
-        SDL_Texture*& texture = textures_[{sprite.id, additive}];
-        if (texture) return texture;
-        SDL_RWops* rw = SDL_RWFromFile(sprite.path.c_str(), "rb");
-        SDL_Surface* pixels = rw ? IMG_LoadSizedSVG_RW(rw, static_cast<int>(sprite.size.x),
-                                                       static_cast<int>(sprite.size.y))
-                                 : nullptr;
-        if (rw) SDL_RWclose(rw);
-        if (!pixels) return nullptr;
-        if (additive) Whiten(pixels);
-        texture = SDL_CreateTextureFromSurface(renderer_, pixels);
-        SDL_FreeSurface(pixels);
-        if (texture) {
-            SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        }
-        return texture;
-    }
-    static void Whiten(SDL_Surface* s) {
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (!argb) return;
-        for (int y = 0; y < argb->h; ++y) {
-            auto* row =
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x) row[x] |= 0x00FFFFFFu;
-        }
-        SDL_BlitSurface(argb, nullptr, s, nullptr);
-        SDL_FreeSurface(argb);
-    }
-    // A label's blending cost without its glyphs: a translucent block of the same size.
-    SDL_Texture* LabelTexture(int w, int h) {
-        if (w <= 0 || h <= 0) return nullptr;
-        SDL_Texture* texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!texture) return nullptr;
-        std::vector<Uint32> pixels(static_cast<std::size_t>(w * h), 0x80FFFFFFu);
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        labels_.push_back(texture);
-        return texture;
-    }
-
-    SDL_Window* window_ = nullptr;
-    SDL_Surface* target_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::map<std::pair<std::string, bool>, SDL_Texture*> textures_;
-    std::vector<SDL_Texture*> labels_;
-    std::vector<Draw> draws_;
-};
 
 // Figures, filled by the benchmarks and printed side by side at the end.
 
+// One renderer's figures in a window: the game's heaviest frame against the replay's.
+struct WindowFigures {
+    std::string renderer;
+    double gameCpuSeconds = 0, replayCpuSeconds = 0;  // main thread, whole frame
+    double gameRenderSeconds = 0;                     // the game's own time in Render
+    double gameAllocations = -1, replayAllocations = -1;  // per frame
+    double gameTextures = -1;                             // per steady frame
+};
+
+// A windowed bot run of the whole game, and the bare replay in a window alike.
+struct WindowRun {
+    long rssKb = 0;
+    long textures = 0, frames = 0;
+    double p99Ms = 0, meanMs = 0;  // frames in play
+    double p99AllMs = 0;           // every frame after start-up: screens, loads, play
+    long playFrames = 0;
+    long slowFrames = 0, slowRasterising = 0;  // in play over 20 ms; of them rasterising
+    bool ok = false;
+};
+
 struct Figures {
     double gameRenderSeconds = 0, replaySeconds = 0;
-    double gameGpuSeconds = 0, replayGpuSeconds = 0, replayBackToBackSeconds = 0;
     double allocationsPerFrame = -1;
     long gameRssKb = 0, replayRssKb = 0;
     std::size_t gameCopies = 0, replayCopies = 0;
+    WindowFigures accelerated, software;
+    WindowRun gameWindowRun;
+    long replayWindowRssKb = 0;
+    std::size_t replayTextures = 0;
 };
 Figures figures;
 
@@ -239,7 +142,7 @@ void BM_BareReplayOfTheSameFrame(benchmark::State& state) {
         SetUpAutoCombo(b);
         copies = RecordHeaviestFrame(b);
     }
-    BareReplay replay(copies, false);
+    BareReplay replay(copies, BareReplay::Mode::Offscreen);
     if (!replay.ok()) {
         state.SkipWithError("the replay could not start");
         return;
@@ -280,53 +183,83 @@ void BM_AllocationsPerDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerDrawnFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-// The accelerated renderer needs a display; without one both sides are skipped. The game
-// and the replay take turns, a round each at a time, so that a busy spell on the machine
-// falls on both rather than on one side.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// In a window, on the accelerated renderer (state.range(0) 0) or the software one (1). The
+// game and the replay take turns, a round each at a time, so that a busy spell on the
+// machine falls on both rather than on one side; both are paced at 60 frames a second, so
+// both start every frame with caches gone cold. Counted per frame of each: the main
+// thread's CPU time (the whole frame, its present included), heap allocations (SDL and
+// the X11 driver included), and for the game the textures it created.
 constexpr int kRounds = 3, kFramesPerRound = 100, kWarmUpFrames = 180;
 
-void BM_AcceleratedRenderCpu(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+void BM_WindowFrame(benchmark::State& state) {
+    const bool software = state.range(0) == 1;
+    WindowFigures& out = software ? figures.software : figures.accelerated;
+    if (!HasDisplay()) {
         state.SkipWithError("no display (scripts/bench runs this under xvfb-run)");
         return;
     }
-    double game = 0, paced = 0, backToBack = 0;
-    long long frames = 0, rasters = 0;
+    double gameCpu = 0, replayCpu = 0, gameRender = 0;
+    long long gameAllocations = 0, replayAllocations = 0, textures = 0, frames = 0;
     for (auto _ : state) {
         std::vector<DrawCopy> copies;
         {
-            Bench b(Bench::Drawing::Window);
+            Bench b(software ? Bench::Drawing::WindowSoftware : Bench::Drawing::Window);
             SetUpAutoCombo(b);
             copies = RecordHeaviestFrame(b);
             for (int i = 0; i < kWarmUpFrames; ++i) b.engine->Step();
             for (int i = 0; i < kFramesPerRound; ++i) {
+                const long long allocationsBefore = Allocations();
+                const double cpuBefore = ThreadCpuSeconds();
                 b.engine->Step();
+                gameCpu += ThreadCpuSeconds() - cpuBefore;
+                gameAllocations += Allocations() - allocationsBefore;
                 const engine::RenderStats& stats = b.drawing->lastFrameStats();
-                game += stats.renderSeconds;
-                rasters += stats.spriteRasterisations + stats.glyphRasterisations;
+                gameRender += stats.renderSeconds;
+                textures += stats.texturesCreated;
             }
-            state.SetLabel(b.drawing->rendererName());
+            out.renderer = b.drawing->rendererName();
         }
-        BareReplay replay(copies, true);
+        BareReplay replay(copies, software ? BareReplay::Mode::WindowSoftware
+                                           : BareReplay::Mode::WindowAccelerated);
         if (!replay.ok()) {
-            state.SkipWithError("the replay found no accelerated renderer");
+            state.SkipWithError("the replay found no such renderer");
             return;
         }
         for (int i = 0; i < kWarmUpFrames; ++i) replay.PacedFrame();
-        for (int i = 0; i < kFramesPerRound; ++i) paced += replay.PacedFrame();
-        for (int i = 0; i < kFramesPerRound; ++i) backToBack += replay.Frame();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            const long long allocationsBefore = Allocations();
+            const double cpuBefore = ThreadCpuSeconds();
+            replay.PacedFrame();
+            replayCpu += ThreadCpuSeconds() - cpuBefore;
+            replayAllocations += Allocations() - allocationsBefore;
+        }
         frames += kFramesPerRound;
     }
-    figures.gameGpuSeconds = game / static_cast<double>(frames);
-    figures.replayGpuSeconds = paced / static_cast<double>(frames);
-    figures.replayBackToBackSeconds = backToBack / static_cast<double>(frames);
-    state.counters["game_render_us"] = figures.gameGpuSeconds * 1e6;
-    state.counters["replay_us"] = figures.replayGpuSeconds * 1e6;
-    state.counters["replay_back_to_back_us"] = figures.replayBackToBackSeconds * 1e6;
-    // Labels and sprites rasterised while measured (a new number, a settled size).
-    state.counters["game_rasters"] = static_cast<double>(rasters);
+    const auto perFrame = [&](double total) { return total / static_cast<double>(frames); };
+    out.gameCpuSeconds = perFrame(gameCpu);
+    out.replayCpuSeconds = perFrame(replayCpu);
+    out.gameRenderSeconds = perFrame(gameRender);
+    out.gameAllocations = perFrame(static_cast<double>(gameAllocations));
+    out.replayAllocations = perFrame(static_cast<double>(replayAllocations));
+    out.gameTextures = perFrame(static_cast<double>(textures));
+    state.SetLabel(out.renderer);
+    state.counters["game_cpu_us"] = out.gameCpuSeconds * 1e6;
+    state.counters["replay_cpu_us"] = out.replayCpuSeconds * 1e6;
+    state.counters["game_allocs"] = out.gameAllocations;
+    state.counters["replay_allocs"] = out.replayAllocations;
+    state.counters["game_textures"] = out.gameTextures;
 }
-BENCHMARK(BM_AcceleratedRenderCpu)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessHeaviestFrame(benchmark::State& state) {
     Bench b(Bench::Drawing::None);
@@ -361,13 +294,91 @@ int RunGameForRss() {
     return 0;
 }
 
+// The same in a window, on the renderer the game picks (under Xvfb: OpenGL on llvmpipe),
+// sound off as on the replay's side: two loops of the bot (menu, level choice, run,
+// result, forge, shop), at most kWindowRunFrames frames. Prints the peak RSS, the textures
+// created, the frames, and the frame times in ms: in play (p99, mean), every frame after
+// start-up (p99), and how many frames were in play.
+constexpr int kWindowRunFrames = 2400;
+
+int RunGameInWindow() {
+    engine::Log::SetEcho(false);
+    engine::Resources::SetAssetsDir(LANESMITH_TEST_ASSETS);
+    testing::TempDir dir;
+    engine::SdlBackendOptions options;
+    options.audio = false;
+    options.width = BareReplay::kWidth;
+    options.height = BareReplay::kHeight;
+    auto made = std::make_unique<engine::SdlBackend>(options);
+    engine::SdlBackend* backend = made.get();
+    engine::Engine engine(engine::EngineConfig{dir.path(), 1}, std::move(made));
+    RegisterScenes(engine);
+    engine.Boot(kStartupScene);
+    AutoPlayer::Spawn(2, 1);
+    long textures = 0;
+    int frames = 0, inMainScene = 0;
+    std::vector<double> allMs, playMs;  // after start-up; in play (the run's clock going)
+    float lastGameTime = 0;
+    int slowFrames = 0, slowRasterising = 0;  // in play, over 20 ms
+    auto last = Clock::now();
+    for (; frames < kWindowRunFrames && !engine.quitRequested(); ++frames) {
+        engine.Step();
+        const auto now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        textures += backend->lastFrameStats().texturesCreated;
+        if (engine::SceneManager::activeSceneIndex() != kMainScene || ++inMainScene <= 60)
+            continue;
+        allMs.push_back(ms);
+        const GameplayController* run = GameplayController::Instance();
+        const float gameTime = run ? run->GameTime() : 0;
+        if (run && run->GameState() != GameplayState::End && gameTime > lastGameTime) {
+            playMs.push_back(ms);
+            if (ms > 20) {
+                ++slowFrames;
+                slowRasterising += backend->lastFrameStats().spriteRasterisations +
+                                       backend->lastFrameStats().glyphRasterisations >
+                                   0;
+            }
+        }
+        lastGameTime = gameTime;
+    }
+    const auto p99 = [](std::vector<double> ms) {
+        if (ms.empty()) return 0.0;
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() * 99 / 100];
+    };
+    double mean = 0;
+    for (const double ms : playMs) mean += ms / static_cast<double>(playMs.size());
+    std::printf("%ld %ld %d %.2f %.2f %.2f %zu %d %d\n", PeakRssKb(), textures, frames,
+                p99(playMs), mean, p99(allMs), playMs.size(), slowFrames, slowRasterising);
+    return 0;
+}
+
+// The bare replay in a window like the game's, on the renderer the game picks.
+int RunReplayInWindow(const std::string& file) {
+    engine::Resources::SetAssetsDir(LANESMITH_TEST_ASSETS);
+    engine::SpriteLibrary::Load();
+    SDL_Init(0);
+    IMG_Init(IMG_INIT_PNG);
+    {
+        BareReplay replay(LoadCopies(file), BareReplay::Mode::WindowAccelerated);
+        if (!replay.ok()) return 1;
+        for (int i = 0; i < 600; ++i) replay.PacedFrame();
+        std::printf("%ld %zu\n", PeakRssKb(), replay.textures());
+    }
+    IMG_Quit();
+    SDL_Quit();
+    return 0;
+}
+
 int RunReplayForRss(const std::string& file) {
     engine::Resources::SetAssetsDir(LANESMITH_TEST_ASSETS);
     engine::SpriteLibrary::Load();
     SDL_Init(0);
     IMG_Init(IMG_INIT_PNG);
     {
-        BareReplay replay(LoadCopies(file), false);
+        BareReplay replay(LoadCopies(file), BareReplay::Mode::Offscreen);
         if (!replay.ok()) return 1;
         for (int i = 0; i < 600; ++i) replay.Frame();
         std::printf("%ld\n", PeakRssKb());
@@ -388,13 +399,14 @@ int CountInstructions(int frames) {
     return 0;
 }
 
-// Runs this program again with `args` and reads the number it prints.
-long RunSelf(const std::vector<std::string>& args) {
+// Runs this program again with `args` and returns the last line it prints (the game's own
+// lines may come before it); empty when it fails.
+std::string RunSelf(const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>("/proc/self/exe")};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return -1;
+    if (pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -411,10 +423,9 @@ long RunSelf(const std::vector<std::string>& args) {
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        return -1;
-    // The figure is the last line: the game's own lines may come before it.
+        return {};
     const std::size_t last = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);
-    return std::strtol(out.c_str() + (last == std::string::npos ? 0 : last + 1), nullptr, 10);
+    return out.substr(last == std::string::npos ? 0 : last + 1);
 }
 
 void MeasureRss() {
@@ -427,8 +438,17 @@ void MeasureRss() {
         SetUpAutoCombo(b);
         SaveCopies(RecordHeaviestFrame(b), file);
     }
-    figures.gameRssKb = RunSelf({"--rss-of-game"});
-    figures.replayRssKb = RunSelf({"--rss-of-replay", file});
+    figures.gameRssKb = std::atol(RunSelf({"--rss-of-game"}).c_str());
+    figures.replayRssKb = std::atol(RunSelf({"--rss-of-replay", file}).c_str());
+    if (HasDisplay()) {
+        WindowRun& run = figures.gameWindowRun;
+        run.ok = std::sscanf(RunSelf({"--window-run"}).c_str(),
+                             "%ld %ld %ld %lf %lf %lf %ld %ld %ld", &run.rssKb, &run.textures,
+                             &run.frames, &run.p99Ms, &run.meanMs, &run.p99AllMs, &run.playFrames,
+                             &run.slowFrames, &run.slowRasterising) == 9;
+        std::sscanf(RunSelf({"--rss-of-replay-window", file}).c_str(), "%ld %zu",
+                    &figures.replayWindowRssKb, &figures.replayTextures);
+    }
     std::remove(file);
 }
 
@@ -438,25 +458,58 @@ void Row(const char* what, double game, double yardstick, const char* unit, doub
                 yardstick, unit, ratio, target, yardstick > 0 && ratio > target ? "  MISSED" : "");
 }
 
+void PrintWindowRows(const WindowFigures& w, double cpuTarget) {
+    if (w.gameAllocations < 0) {
+        std::printf("  %-44s skipped: no display\n", "in a window");
+        return;
+    }
+    const std::string cpu = "main-thread CPU per frame, " + w.renderer;
+    Row(cpu.c_str(), w.gameCpuSeconds * 1e6, w.replayCpuSeconds * 1e6, "us", cpuTarget);
+    std::printf("  %-44s %10.1f     %10.1f      %+6.1f   (target <= +1)%s\n",
+                ("heap allocations per frame, " + w.renderer).c_str(), w.gameAllocations,
+                w.replayAllocations, w.gameAllocations - w.replayAllocations,
+                w.gameAllocations - w.replayAllocations > 1 ? "  MISSED" : "");
+    std::printf("  %-44s %10.2f      (target 0)%s\n",
+                ("textures created per steady frame, " + w.renderer).c_str(), w.gameTextures,
+                w.gameTextures > 0 ? "  MISSED" : "");
+    std::printf("  %-44s %10.1f us   (for reference)\n",
+                ("  of which in Render before present, " + w.renderer).c_str(),
+                w.gameRenderSeconds * 1e6);
+}
+
 void PrintSideBySide() {
     std::printf(
-        "\nside by side                                      game          bare replay    ratio\n");
+        "\noffscreen (software renderer)                     game          bare replay    ratio\n");
     Row("peak RSS of a drawn run", static_cast<double>(figures.gameRssKb) / 1024,
         static_cast<double>(figures.replayRssKb) / 1024, "MB", 2);
     Row("software render of the heaviest frame", figures.gameRenderSeconds * 1e3,
         figures.replaySeconds * 1e3, "ms", 0.8);
-    if (figures.replayGpuSeconds > 0) {
-        Row("own CPU in Render, accelerated renderer", figures.gameGpuSeconds * 1e6,
-            figures.replayGpuSeconds * 1e6, "us", 3);
-        std::printf("  %-44s %10s     %10.1f us  (for reference)\n",
-                    "  the replay drawn back to back, unpaced", "",
-                    figures.replayBackToBackSeconds * 1e6);
-    } else
-        std::printf("  %-44s skipped: no display\n", "own CPU in Render, accelerated renderer");
     std::printf("  %-44s %10.1f      (target 0)\n", "heap allocations per steady drawn frame",
                 figures.allocationsPerFrame);
     std::printf("  %-44s %10zu %14zu\n", "copies in the frame", figures.gameCopies,
                 figures.replayCopies);
+
+    std::printf("\nin a window (Xvfb)                                 game          bare replay    ratio\n");
+    const WindowRun& run = figures.gameWindowRun;
+    if (run.ok) {
+        Row("peak RSS of a windowed bot run", static_cast<double>(run.rssKb) / 1024,
+            static_cast<double>(figures.replayWindowRssKb) / 1024, "MB", 1.1);
+        std::printf("  %-44s %10ld %14zu      (target <= 300 in %ld frames)%s\n",
+                    "textures created in the whole run", run.textures, figures.replayTextures,
+                    run.frames, run.textures > 300 ? "  MISSED" : "");
+        std::printf("  %-44s %10.1f ms   (mean %.1f ms over %ld frames; target <= 20)%s\n",
+                    "frame time in play, p99", run.p99Ms, run.meanMs, run.playFrames,
+                    run.p99Ms > 20 ? "  MISSED" : "");
+        std::printf("  %-44s %10.1f ms   (for reference)\n",
+                    "  every frame after start-up, p99", run.p99AllMs);
+        std::printf("  %-44s %10ld      (%ld of them rasterised a sprite or glyph; the rest\n"
+                    "  %-44s             waited on the machine: see the load average above)\n",
+                    "  frames in play over 20 ms", run.slowFrames, run.slowRasterising, "");
+    } else {
+        std::printf("  %-44s skipped: no display\n", "windowed bot run");
+    }
+    PrintWindowRows(figures.accelerated, 1.5);
+    PrintWindowRows(figures.software, 0.8);
 }
 
 }  // namespace
@@ -466,6 +519,9 @@ int main(int argc, char** argv) {
     using namespace lanesmith::bench;
     if (argc >= 2 && std::strcmp(argv[1], "--rss-of-game") == 0) return RunGameForRss();
     if (argc >= 3 && std::strcmp(argv[1], "--rss-of-replay") == 0) return RunReplayForRss(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "--window-run") == 0) return RunGameInWindow();
+    if (argc >= 3 && std::strcmp(argv[1], "--rss-of-replay-window") == 0)
+        return RunReplayInWindow(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "--instructions") == 0)
         return CountInstructions(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);

@@ -315,8 +315,11 @@ void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& ds
                               ToChannel(placed.color.b * tint.b),
                               ToChannel(placed.color.a * alpha)};
         if (software) {
+            // Stretched or not is the copy's own: a glyph of a scaled label may land at its
+            // own size.
+            const bool stretched = to.w != glyph.source.w || to.h != glyph.source.h;
             const int way = ((color.r & color.g & color.b) != 0xFF ? 1 : 0) |
-                            (color.a != 0xFF ? 2 : 0) | (unscaled ? 0 : 4);
+                            (color.a != 0xFF ? 2 : 0) | (stretched ? 4 : 0);
             SDL_Texture* texture = glyphs->Texture(face, glyph.page, way);
             if (!texture) continue;
             SDL_SetTextureColorMod(texture, color.r, color.g, color.b);

@@ -10,10 +10,11 @@ namespace {
 
 constexpr int kPadding = 1;  // transparent pixels between glyphs, so filtering never bleeds
 
-// Room for about eight rows of eight glyphs.
+// Room for about four rows of six glyphs: most faces show a few dozen glyphs, the large
+// ones (titles, damage numbers) fewer, and a full page is followed by another.
 int PageSideFor(int fontHeight) {
     int side = SdlGlyphAtlas::kMinPageSide;
-    while (side < fontHeight * 8 && side < SdlGlyphAtlas::kMaxPageSide) side *= 2;
+    while (side < fontHeight * 4 && side < SdlGlyphAtlas::kMaxPageSide) side *= 2;
     return side;
 }
 

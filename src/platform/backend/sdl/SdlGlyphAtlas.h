@@ -31,8 +31,8 @@ class SdlGlyphAtlas {
 public:
     static constexpr int kIdleFrames = 600;
     static constexpr int kWays = 8;  // colour-modulated x translucent x stretched
-    static constexpr int kMinPageSide = 128;
-    static constexpr int kMaxPageSide = 1024;
+    static constexpr int kMinPageSide = 64;
+    static constexpr int kMaxPageSide = 512;
 
     struct Glyph {
         int advance = 0, minX = 0, maxX = 0;  // the font's metrics, in pixels
