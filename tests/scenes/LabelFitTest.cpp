@@ -23,6 +23,9 @@
 #include "screens/PanelAchievement.h"
 #include "screens/PanelAchievement_AchievementUnit.h"
 #include "screens/PanelAchievement_AchievementUnitFactory.h"
+#include "screens/PanelMainMenu.h"
+#include "screens/PanelShop.h"
+#include "screens/ShareObject_UserBuff.h"
 #include "ui/UISystem.h"
 
 namespace lanesmith {
@@ -150,6 +153,44 @@ TEST(LabelFit, AchievementRowsKeepTheirGoalAndFiguresApartAndWhole) {
             EXPECT_LE(font.MeasureText(s.value, smallest, s.text->bold()), RectOf(s.text).width)
                 << "\"" << s.value << "\" at " << width << " wide";
         }
+    }
+}
+
+// The bonus badge, slid in, keeps clear of every panel's title as the font draws it, and
+// its two lines ("200%", and the runs left between brackets) fit beside its icon.
+TEST(LabelFit, TheBonusBadgeKeepsClearOfEveryTitleAndItsLinesFit) {
+    TempDir dir;
+    Game game(dir.path());
+    ShareObject_UserBuff* badge = game.Header()->BuffUI();
+    ASSERT_NE(badge, nullptr);
+    badge->SetContent(200, 10);
+    badge->Show();
+    game.harness.Step(120);
+    const engine::Rect plate = engine::GuiLayout::RectOf(badge->gameObject());
+
+    const engine::Component* panels[] = {
+        UISystem::GetPanel<PanelMainMenu>(), UISystem::GetPanel<PanelAlchemy>(),
+        UISystem::GetPanel<PanelAchievement>(), UISystem::GetPanel<PanelShop>()};
+    for (const int width : {720, 400}) {
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
+        for (const engine::Component* panel : panels) {
+            ASSERT_NE(panel, nullptr);
+            const engine::Object* object = panel->gameObject().FindChild("Title");
+            ASSERT_NE(object, nullptr);
+            const auto* title = object->GetComponent<engine::Text>();
+            const engine::Rect box = RectOf(title);
+            const float inkWidth = font.MeasureText(title->text(), title->fontSize(), true);
+            const float inkHeight = 1.164f * static_cast<float>(title->fontSize());
+            const engine::Rect ink{box.center().x - inkWidth / 2, box.center().y - inkHeight / 2,
+                                   inkWidth, inkHeight};
+            EXPECT_FALSE(Overlap(plate, ink)) << title->text() << " at " << width << " wide";
+        }
+        const engine::Text* content = badge->text_content;
+        for (const char* line : {"200%", "[ 10 ]"})
+            EXPECT_LE(font.MeasureText(line, content->minFontSize(), content->bold()),
+                      RectOf(content).width)
+                << line << " at " << width << " wide";
     }
 }
 
