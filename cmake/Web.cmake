@@ -22,12 +22,21 @@ file(WRITE "${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/nlohmann_json-config.cmake"
 # on, compiled and linked alike.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# A routine that awaits another hands over with a tail call (its await_suspend returns the
+# next coroutine): WebAssembly needs the tail-call feature for that, which every browser
+# with WebAssembly tail calls has (Chrome 112, Firefox 121, Safari 18.2).
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
+# Clang 14 takes the coroutine names from <experimental/coroutine> (see StdCompat.h) and
+# warns at every routine that they will go.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # lanesmith.js and lanesmith.wasm; the page (src/platform/web/index.html) loads them after
 # the packed assets.
 function(lanesmith_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set(page "${PROJECT_SOURCE_DIR}/src/platform/web/page.js")
+  set(sdl "${PROJECT_SOURCE_DIR}/src/platform/web/sdl-library.js")
   target_link_options(${target} PRIVATE
     "SHELL:--pre-js ${page}"
     -sENVIRONMENT=web
@@ -37,6 +46,8 @@ function(lanesmith_web_page target)
     -lidbfs.js
     -sEXIT_RUNTIME=0
     -sMIN_WEBGL_VERSION=1
-    -sMAX_WEBGL_VERSION=2)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${page}")
+    -sMAX_WEBGL_VERSION=2
+    "SHELL:--js-library ${sdl}"
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[lanesmith_sdl_needs])
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${page}" "${sdl}")
 endfunction()

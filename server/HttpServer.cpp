@@ -18,8 +18,8 @@
 #include <cctype>
 
 #include "EventLoops.h"
+#include "JsonText.h"
 #include "LiveQueries.h"
-#include "Router.h"
 #include "ServerLog.h"
 
 namespace lanesmith::server {
@@ -171,7 +171,7 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
         const bool headOnly = message.method() == http::verb::head;
         Request request = ToRequest(message);
         const std::string client = request.clientAddress;
-        Reply reply = co_await server_.router_.Handle(std::move(request));
+        Reply reply = co_await server_.handler_.Handle(std::move(request));
         if (closing_) break;
         if (reply.stream) {
             co_await Stream(*reply.stream, client, version);
@@ -279,7 +279,7 @@ awaitable<void> HttpServer::Connection::WriteReply(const Reply& reply, unsigned 
 // that the client reads the answer instead of a reset connection.
 awaitable<void> HttpServer::Connection::Refuse(http::status status, std::string_view message) {
     Reply reply{static_cast<int>(status), "application/json",
-                std::string("{\"error\":\"") + std::string(message) + "\"}", std::nullopt};
+                ErrorBody(message), std::nullopt};
     error_code ec;
     co_await WriteReply(reply, 11, false, ec);
     if (ec) co_return;
@@ -371,7 +371,7 @@ awaitable<void> HttpServer::Connection::Stream(const BoardQuery& board, const st
     if (!live.ReserveStream(client)) {
         error_code ec;
         const Reply refusal{429, "application/json",
-                            "{\"error\":\"too many open streams from this address\"}",
+                            ErrorBody("too many open streams from this address"),
                             std::nullopt};
         co_await WriteReply(refusal, 11, false, ec);
         co_return;
@@ -426,8 +426,9 @@ awaitable<void> HttpServer::Connection::WatchHangUp(std::shared_ptr<Connection> 
     wake_.cancel();
 }
 
-HttpServer::HttpServer(EventLoops& loops, HttpLimits limits, Router& router, LiveQueries& live)
-    : loops_(loops), limits_(limits), router_(router), live_(live), acceptor_(loops.Main()) {
+HttpServer::HttpServer(EventLoops& loops, HttpLimits limits, RequestHandler& handler,
+                       LiveQueries& live)
+    : loops_(loops), limits_(limits), handler_(handler), live_(live), acceptor_(loops.Main()) {
     for (int i = 0; i < loops.size(); ++i)
         loopStreams_.push_back(std::make_unique<LoopStreams>(loops.At(i)));
 }

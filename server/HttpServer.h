@@ -17,11 +17,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "HttpTypes.h"
+
 namespace lanesmith::server {
 
 class EventLoops;
 class LiveQueries;
-class Router;
 
 struct HttpLimits {
     std::size_t headerBytes = 8 * 1024;  // request line and headers together
@@ -40,7 +41,7 @@ struct HttpLimits {
 
 class HttpServer {
 public:
-    HttpServer(EventLoops& loops, HttpLimits limits, Router& router, LiveQueries& live);
+    HttpServer(EventLoops& loops, HttpLimits limits, RequestHandler& handler, LiveQueries& live);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -71,7 +72,7 @@ private:
 
     EventLoops& loops_;
     HttpLimits limits_;
-    Router& router_;
+    RequestHandler& handler_;
     LiveQueries& live_;
     boost::asio::ip::tcp::acceptor acceptor_;
     std::vector<std::unique_ptr<LoopStreams>> loopStreams_;

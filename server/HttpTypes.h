@@ -1,9 +1,11 @@
 #pragma once
 // A request as the route handlers see it, and their reply. The HTTP layer has already
 // enforced the size and time limits.
+#include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
+
+#include <boost/asio/awaitable.hpp>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Checked.h"
@@ -38,6 +40,13 @@ struct Reply {
     int retryAfterSeconds = 0;  // sent as Retry-After when set
     // Further headers; a Cache-Control among them replaces the default "no-store".
     std::vector<std::pair<std::string, std::string>> headers = {};
+};
+
+// What answers requests: the HTTP layer knows nothing of the routes behind it.
+class RequestHandler {
+public:
+    virtual ~RequestHandler() = default;
+    virtual boost::asio::awaitable<Reply> Handle(Request request) = 0;
 };
 
 }  // namespace lanesmith::server

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "Store.h"
+
 namespace lanesmith::server {
 
 std::string JsonString(std::string_view text) {
@@ -43,24 +45,46 @@ std::string JsonNumber(double value) {
     return ec == std::errc() ? std::string(text, end) : "0";
 }
 
+JsonObject& JsonObject::Raw(std::string_view name, std::string_view json) {
+    if (text_.size() > 1) text_ += ',';
+    text_ += JsonString(name);
+    text_ += ':';
+    text_ += json;
+    return *this;
+}
+
+JsonObject& JsonObject::Add(std::string_view name, std::string_view text) {
+    return Raw(name, JsonString(text));
+}
+JsonObject& JsonObject::Add(std::string_view name, double number) {
+    return Raw(name, JsonNumber(number));
+}
+JsonObject& JsonObject::Add(std::string_view name, std::int64_t number) {
+    return Raw(name, std::to_string(number));
+}
+JsonObject& JsonObject::Add(std::string_view name, bool value) {
+    return Raw(name, value ? "true" : "false");
+}
+
 std::string StateMessage(int state, std::string_view msg) {
-    return "{\"state\":" + std::to_string(state) + ",\"msg\":" + JsonString(msg) + "}";
+    return JsonObject().Add("state", state).Add("msg", msg).Text();
 }
 
 std::string ErrorBody(std::string_view msg) {
-    return "{\"error\":" + JsonString(msg) + "}";
+    return JsonObject().Add("error", msg).Text();
 }
 
 std::string RecordsJson(const std::vector<LeaderRecord>& records) {
     std::string out = "[";
     for (const LeaderRecord& record : records) {
         if (out.size() > 1) out += ',';
-        out += "{\"uid\":" + JsonString(record.uid.text());
-        if (record.name) out += ",\"name\":" + JsonString(*record.name);
+        JsonObject object;
+        object.Add("uid", record.uid.text());
+        if (record.name) object.Add("name", *record.name);
         for (Field field : kScoreFields)
             if (const auto& score = record.scores[ScoreIndex(field)])
-                out += ",\"" + std::string(FieldName(field)) + "\":" + JsonNumber(*score);
-        out += '}';
+                object.Add(FieldName(field), *score);
+        out += object.Text();
     }
     return out + "]";
 }

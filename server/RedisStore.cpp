@@ -4,9 +4,10 @@
 #include <sys/socket.h>
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
+#include <random>
 
-#include "Credentials.h"
 #include "RedisAsyncClient.h"
 #include "RedisScripts.h"
 #include "ServerLog.h"
@@ -81,6 +82,14 @@ std::optional<FoundToken> ParseTokenValue(const redisReply* reply) {
 
 // An error reply as the exception it stands for: out of memory, or unable to write its
 // files (a full disk), is a full store.
+// Sixteen hex digits that tell this instance's announcements apart from the others'.
+std::string NewInstanceId() {
+    std::random_device random;
+    char id[17];
+    std::snprintf(id, sizeof id, "%08x%08x", random(), random());
+    return id;
+}
+
 [[noreturn]] void ThrowReplyError(const redisReply& reply) {
     const std::string error(reply.str, reply.len);
     if (error.rfind("OOM", 0) == 0 || error.rfind("MISCONF", 0) == 0)
@@ -272,7 +281,7 @@ auto RedisStore::With(F use) {
 }
 
 RedisStore::RedisStore(const std::string& url, const StoreSettings& settings)
-    : address_(RedisAddress::Parse(url)), instanceId_(NewToken().substr(0, 16)) {
+    : address_(RedisAddress::Parse(url)), instanceId_(NewInstanceId()) {
     address_.password = settings.redisPassword;
     // Fails at start, with a clear message, when Redis is not there or would not keep writes.
     if (!ReadPersistence() && !settings.redisVolatileOk)
@@ -444,7 +453,11 @@ void RedisStore::WriteFieldQueued(Uid uid, const FieldValue& value,
                                   FieldName(value.field), text, uid.text(), instanceId_};
     auto finish = [done](const redisReply* reply, const std::string& error) {
         if (!reply) {
-            done(std::make_exception_ptr(StoreError(error)), false);
+            // As ThrowReplyError: out of memory or unable to write its files is a full store.
+            const bool full = error.rfind("redis: OOM", 0) == 0 || error.rfind("redis: MISCONF", 0) == 0;
+            done(full ? std::make_exception_ptr(StoreFullError(error))
+                      : std::make_exception_ptr(StoreError(error)),
+                 false);
             return;
         }
         done(nullptr, ParseInteger(reply).value_or(0) == 1);

@@ -5,14 +5,12 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "FormData.h"
-#include "HashingPool.h"
 #include "JsonText.h"
 #include "LiveQueries.h"
-#include "LoginThrottle.h"
+#include "Replies.h"
 #include "ServerLog.h"
 #include "StaticFiles.h"
 #include "Store.h"
@@ -24,37 +22,6 @@ using boost::asio::awaitable;
 
 constexpr int kMaxLimit = 100;
 constexpr const char* kTables[] = {"weapons", "monsters", "maps", "achievements"};
-
-Reply Orvo(int state, std::string_view msg) {
-    return Reply{200, "application/json", StateMessage(state, msg), std::nullopt};
-}
-
-Reply Error(int status, std::string_view msg) {
-    return Reply{status, "application/json", ErrorBody(msg), std::nullopt};
-}
-
-// The hashing queue is full, or the address has its share of logins in flight.
-Reply Busy() {
-    Reply reply = Orvo(0, "The server is busy. Please try again in a moment");
-    reply.status = 429;
-    reply.retryAfterSeconds = 1;
-    return reply;
-}
-
-std::string InSeconds(std::chrono::steady_clock::duration wait) {
-    return std::to_string(std::chrono::ceil<std::chrono::seconds>(wait).count()) + " seconds";
-}
-
-Reply Json(std::string body) {
-    return Reply{200, "application/json", std::move(body), std::nullopt};
-}
-
-bool IsTokenText(std::string_view token) {
-    if (token.size() != 64) return false;
-    for (char c : token)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
 
 // Query values may come quoted as JSON strings ("max_dps"); both forms are accepted.
 std::string Unquoted(std::string text) {
@@ -126,15 +93,23 @@ Router::Router(RouterSettings settings, Store& store, WorkerPool& workers, Hashi
     : settings_(std::move(settings)),
       store_(store),
       workers_(workers),
-      hashing_(hashing),
       live_(live),
-      throttle_(throttle) {}
-
-// Made on first use, on a hashing thread: it costs as much as any password hash.
-const std::string& Router::DecoyHash() {
-    std::call_once(decoyOnce_,
-                   [this] { decoyHash_ = HashPassword(NewToken(), settings_.passwordCost); });
-    return decoyHash_;
+      signIn_(SignInSettings{settings_.gameCode, settings_.accessTokenTtl,
+                             settings_.databaseTokenTtl, settings_.passwordCost},
+              store, workers, hashing, throttle) {
+    // Read once here, never on the event loop; a table changed on disk is served after a
+    // restart.
+    for (const char* table : kTables) {
+        const std::string name = std::string(table) + ".csv";
+        std::ifstream in(settings_.tablesDir / name, std::ios::binary);
+        if (!in) {
+            LogLine("tables: cannot read " + (settings_.tablesDir / name).string());
+            continue;
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        tables_.emplace(name, bytes.str());
+    }
 }
 
 awaitable<Reply> Router::Handle(Request request) {
@@ -161,11 +136,11 @@ awaitable<Reply> Router::Dispatch(const Request& request) {
     auto only = [&](const char* allowed) { return method == allowed; };
 
     if (path == "/orvo/register") {
-        if (only("POST")) co_return co_await Register(request);
+        if (only("POST")) co_return co_await signIn_.Register(request);
     } else if (path == "/orvo/login") {
-        if (only("POST")) co_return co_await Login(request);
+        if (only("POST")) co_return co_await signIn_.Login(request);
     } else if (path == "/orvo/authenticate") {
-        if (only("POST")) co_return co_await Authenticate(request);
+        if (only("POST")) co_return co_await signIn_.Authenticate(request);
     } else if (path == "/orvo/get_server_time") {
         if (only("GET")) {
             char time[20];
@@ -174,7 +149,7 @@ awaitable<Reply> Router::Dispatch(const Request& request) {
     } else if (path.substr(1) == settings_.pingPath) {
         if (only("GET")) co_return Reply{200, "text/plain", "1", std::nullopt};
     } else if (path == "/auth/signin") {
-        if (only("POST")) co_return co_await SignIn(request);
+        if (only("POST")) co_return co_await signIn_.SignIn(request);
     } else if (path == "/db/qf_lb") {
         if (only("GET")) co_return co_await QueryBoard(request);
     } else if (path.rfind("/db/qf_lb/", 0) == 0) {
@@ -191,121 +166,6 @@ awaitable<Reply> Router::Dispatch(const Request& request) {
         co_return Error(404, "not found");
     }
     co_return Error(405, "method not allowed");
-}
-
-awaitable<std::string> Router::IssueToken(Uid uid, TokenKind kind) {
-    const auto ttl =
-        kind == TokenKind::Access ? settings_.accessTokenTtl : settings_.databaseTokenTtl;
-    std::string token = NewToken();
-    const UnixMillis expires =
-        NowMillis() + std::chrono::duration_cast<std::chrono::milliseconds>(ttl).count();
-    auto put = workers_.Run([this, hash = HashToken(token), kind, uid, expires] {
-        store_.PutToken(hash, kind, uid, expires);
-        return true;
-    });
-    co_await std::move(put);
-    co_return token;
-}
-
-awaitable<Reply> Router::GrantAccess(Uid uid) {
-    auto issue = IssueToken(uid, TokenKind::Access);
-    const std::string token = co_await std::move(issue);
-    co_return Orvo(1, token);
-}
-
-awaitable<Reply> Router::Register(const Request& request) {
-    const FormData form = FormData::Parse(request.body);
-    const auto name = UserName::Parse(form.Get("username"));
-    if (!name) co_return Orvo(0, "The username must be 3 to 24 letters, digits, _ . or -");
-    const std::string& password = form.Get("password");
-    if (!IsAcceptablePassword(password))
-        co_return Orvo(0, "The password must be 6 to 128 characters long");
-    const std::string& email = form.Get("email");
-    if (!IsAcceptableEmail(email)) co_return Orvo(0, "The email address is not valid");
-
-    const auto slot = hashing_.Admit(request.clientAddress);
-    if (!slot) co_return Busy();
-    if (const auto wait = throttle_.BeginRegistration(request.clientAddress,
-                                                      ServerClock::Current().SteadyNow());
-        wait > wait.zero())
-        co_return Orvo(0, "Too many new accounts from this address. Try again in " +
-                              InSeconds(wait));
-    auto hash = hashing_.Run([&] { return HashPassword(password, settings_.passwordCost); });
-    const std::string passwordHash = co_await std::move(hash);
-    auto create = workers_.Run([&] { return store_.CreateUser(*name, passwordHash, email); });
-    const auto uid = co_await std::move(create);
-    if (!uid) co_return Orvo(0, "This username is already taken");
-    LogLine("registered " + uid->text());
-    co_return co_await GrantAccess(*uid);
-}
-
-awaitable<Reply> Router::Login(const Request& request) {
-    const FormData form = FormData::Parse(request.body);
-    const std::string& userText = form.Get("username");
-    const auto name = UserName::Parse(userText);
-    const std::string userKey = name ? name->key() : userText.substr(0, 64);
-    if (form.Get("code") != settings_.gameCode) co_return Orvo(0, "Unknown game code");
-
-    const auto slot = hashing_.Admit(request.clientAddress);
-    if (!slot) co_return Busy();
-    // Counted before the password is checked, so logins sent at once get no extra guesses.
-    LoginThrottle::Attempt attempt;
-    if (const auto wait = throttle_.BeginLogin(userKey, request.clientAddress,
-                                               ServerClock::Current().SteadyNow(), attempt);
-        wait > wait.zero())
-        co_return Orvo(0, "Too many failed logins. Try again in " + InSeconds(wait));
-
-    auto find = workers_.Run([&]() -> std::optional<StoredUser> {
-        return name ? store_.FindUser(*name) : std::nullopt;
-    });
-    const auto found = co_await std::move(find);
-    const std::string& password = form.Get("password");
-    auto check = hashing_.Run([&] {
-        // An unknown name costs as long as a wrong password, so timing does not tell them apart.
-        return VerifyPassword(found ? found->passwordHash : DecoyHash(), password) && found;
-    });
-    if (!co_await std::move(check)) {
-        attempt.Failed(ServerClock::Current().SteadyNow());
-        co_return Orvo(0, "Wrong username or password");
-    }
-    attempt.Succeeded();
-    co_return co_await GrantAccess(found->uid);
-}
-
-awaitable<Reply> Router::Authenticate(const Request& request) {
-    const FormData form = FormData::Parse(request.body);
-    const std::string& token = form.Get("access_token");
-    std::optional<Uid> uid;
-    if (IsTokenText(token)) {
-        auto take = workers_.Run(
-            [this, hash = HashToken(token)] { return store_.TakeToken(hash, TokenKind::Access); });
-        uid = co_await std::move(take);
-    }
-    if (!uid) co_return Orvo(0, "The session has expired, please log in again");
-    co_return co_await GrantAccess(*uid);
-}
-
-awaitable<Reply> Router::SignIn(const Request& request) {
-    const FormData form = FormData::Parse(request.body);
-    const std::string& token = form.Get("id_token");
-    std::optional<std::pair<Uid, std::string>> user;
-    if (IsTokenText(token)) {
-        auto find = workers_.Run(
-            [this, hash = HashToken(token)]() -> std::optional<std::pair<Uid, std::string>> {
-                const auto found = store_.FindToken(hash, TokenKind::Access);
-                if (!found) return std::nullopt;
-                auto name = store_.NameOf(found->uid);
-                if (!name) return std::nullopt;
-                return std::pair{found->uid, std::move(*name)};
-            });
-        user = co_await std::move(find);
-    }
-    if (!user) co_return Error(401, "the identity token is unknown or expired");
-    auto issue = IssueToken(user->first, TokenKind::Database);
-    const std::string credential = co_await std::move(issue);
-    co_return Json("{\"uid\":" + JsonString(user->first.text()) + ",\"name\":" +
-                   JsonString(user->second) + ",\"db_token\":" + JsonString(credential) +
-                   ",\"expires_in\":" + std::to_string(settings_.databaseTokenTtl.count()) + "}");
 }
 
 awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view uidText,
@@ -344,7 +204,7 @@ awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view ui
         changed = co_await std::move(write);
     }
     if (changed) live_.Changed();
-    co_return Json("{\"ok\":true}");
+    co_return Json(JsonObject().Add("ok", true).Text());
 }
 
 awaitable<Reply> Router::QueryBoard(const Request& request) {
@@ -379,25 +239,19 @@ awaitable<Reply> Router::RankOnBoard(const Request& request) {
     auto read = workers_.Run([this, f = *field, u = *uid] { return store_.PlaceOf(f, u); });
     const auto place = co_await std::move(read);
     if (!place) co_return Error(404, "no record");
-    co_return Json("{\"uid\":" + JsonString(uid->text()) + ",\"rank\":" +
-                   std::to_string(place->rank) + ",\"value\":" + JsonNumber(place->value) +
-                   ",\"total\":" + std::to_string(place->total) + "}");
+    co_return Json(JsonObject()
+                       .Add("uid", uid->text())
+                       .Add("rank", place->rank)
+                       .Add("value", place->value)
+                       .Add("total", place->total)
+                       .Text());
 }
 
 // Only the four table names are served: no name from a client ever becomes a path.
 Reply Router::Table(std::string_view name) const {
-    for (const char* table : kTables) {
-        if (name != std::string(table) + ".csv") continue;
-        std::ifstream in(settings_.tablesDir / name, std::ios::binary);
-        if (!in) {
-            LogLine("tables: cannot read " + (settings_.tablesDir / name).string());
-            return Error(404, "table not found");
-        }
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return Reply{200, "text/csv; charset=utf-8", bytes.str(), std::nullopt};
-    }
-    return Error(404, "table not found");
+    const auto found = tables_.find(std::string(name));
+    if (found == tables_.end()) return Error(404, "table not found");
+    return Reply{200, "text/csv; charset=utf-8", found->second, std::nullopt};
 }
 
 }  // namespace lanesmith::server

@@ -1,6 +1,6 @@
 #pragma once
 // The routes of the game's server. Each handler is a small function from a checked request
-// to a reply; store calls run on the worker pool, password hashing on a pool of its own.
+// to a reply; store calls run on the worker pool. Accounts and sign-in are SignInFlows'.
 //
 //   orvo/register, orvo/login, orvo/authenticate, orvo/get_server_time, the ping path
 //       the game's client: HTTP 200 with {"state":0|1,"msg":"…"} (ping: the bare body 1)
@@ -12,12 +12,13 @@
 //   tables/<name>.csv      the four balance tables
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "Credentials.h"
 #include "HttpTypes.h"
+#include "SignInFlows.h"
 #include "Store.h"
 #include "TokenCache.h"
 #include "WorkerPool.h"
@@ -41,42 +42,30 @@ struct RouterSettings {
     PasswordCost passwordCost = PasswordCost::Interactive;
 };
 
-class Router {
+class Router final : public RequestHandler {
 public:
     Router(RouterSettings settings, Store& store, WorkerPool& workers, HashingPool& hashing,
            LiveQueries& live, LoginThrottle& throttle);
 
-    boost::asio::awaitable<Reply> Handle(Request request);
+    boost::asio::awaitable<Reply> Handle(Request request) override;
 
 private:
     boost::asio::awaitable<Reply> Dispatch(const Request& request);
-    boost::asio::awaitable<Reply> Register(const Request& request);
-    boost::asio::awaitable<Reply> Login(const Request& request);
-    boost::asio::awaitable<Reply> Authenticate(const Request& request);
-    boost::asio::awaitable<Reply> SignIn(const Request& request);
     boost::asio::awaitable<Reply> WriteRecord(const Request& request, std::string_view uid,
                                               std::string_view field);
     boost::asio::awaitable<Reply> QueryBoard(const Request& request);
     boost::asio::awaitable<Reply> RankOnBoard(const Request& request);
     Reply Table(std::string_view name) const;
-    // The orvo reply that hands `uid` a fresh access token.
-    boost::asio::awaitable<Reply> GrantAccess(Uid uid);
-    // A fresh token for `uid`, stored as its hash.
-    boost::asio::awaitable<std::string> IssueToken(Uid uid, TokenKind kind);
 
     RouterSettings settings_;
     Store& store_;
     WorkerPool& workers_;
-    HashingPool& hashing_;
     LiveQueries& live_;
-    LoginThrottle& throttle_;
+    SignInFlows signIn_;
     // Database credentials are never revoked before they expire, so a found one may serve
     // the writes that follow without asking the store.
     TokenCache databaseTokens_;
-    const std::string& DecoyHash();
-
-    std::once_flag decoyOnce_;
-    std::string decoyHash_;  // verified against when the user is unknown, to take as long
+    std::map<std::string, std::string> tables_;  // "weapons.csv" → its bytes, read at start
 };
 
 }  // namespace lanesmith::server

@@ -39,6 +39,17 @@ std::filesystem::path GameDataDir() {
     return std::filesystem::path(home && *home ? home : ".") / ".local/share/lanesmith";
 }
 
+std::filesystem::path FindTablesDir(const std::filesystem::path& executable) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = fs::weakly_canonical(executable, ec).parent_path();
+    for (const fs::path& assets : {dir / "assets", dir.parent_path() / "assets",
+                                   dir.parent_path().parent_path() / "assets",
+                                   dir.parent_path() / "share" / "lanesmith"})
+        if (fs::is_directory(assets / "Datas", ec)) return assets / "Datas";
+    return {};
+}
+
 std::string ServerHelpText() {
     return "Usage: lanesmith-server [options]\n"
            "The game's own server: accounts, clock, leaderboards with live queries, tables.\n"

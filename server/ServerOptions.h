@@ -46,5 +46,9 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args);
 std::string ServerHelpText();
 // $XDG_DATA_HOME/lanesmith, else ~/.local/share/lanesmith: where the game keeps its saves.
 std::filesystem::path GameDataDir();
+// The balance tables of the game beside `executable`: assets/Datas next to a build's
+// program (or one or two folders up), or PREFIX/share/lanesmith/Datas for PREFIX/bin; empty
+// when none is there.
+std::filesystem::path FindTablesDir(const std::filesystem::path& executable);
 
 }  // namespace lanesmith::server

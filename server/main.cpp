@@ -26,7 +26,6 @@
 #include "StaticFiles.h"
 #include "Store.h"
 #include "WorkerPool.h"
-#include "platform/engine/Resources.h"
 
 namespace asio = boost::asio;
 using namespace lanesmith::server;
@@ -36,9 +35,8 @@ namespace {
 // The game's own assets, found the way the game finds them (beside a build, or
 // PREFIX/share/lanesmith when installed); else the source tree's.
 std::filesystem::path DefaultTablesDir() {
-    std::filesystem::path assets = lanesmith::engine::Resources::FindAssetsDir("/proc/self/exe");
-    if (assets.empty()) assets = LANESMITH_SOURCE_ASSETS;
-    return assets / "Datas";
+    const std::filesystem::path found = FindTablesDir("/proc/self/exe");
+    return found.empty() ? std::filesystem::path(LANESMITH_SOURCE_ASSETS) / "Datas" : found;
 }
 
 // Raises the soft limit on open descriptors as far as the hard limit allows (a common

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/StdCompat.h"
 
@@ -105,6 +106,30 @@ TEST(StdCompat, WritesTheSameDigitsAsTheStandardWriter) {
         for (const std::chars_format format :
              {std::chars_format::fixed, std::chars_format::scientific, std::chars_format::general})
             for (const int precision : {0, 3, 14, 52}) ExpectSameWrite(value, format, precision, 400);
+}
+
+TEST(StdCompat, WritesTheSameShortestTextsAsTheStandardWriter) {
+    const double values[] = {
+        0.0, -0.0, 1.0, 0.1, 0.3, 1.5, -2.25, 100, 1e15, 1e16, 1e21, 1e22, 1e23, 123456789.0,
+        0.001, 1e-5, 1.7976931348623157e308, 5e-324, 2.2250738585072014e-308, 9007199254740993.0,
+        1234.5678, 0.000123, 3.14159, 299792458.0, 1e100,
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+    };
+    std::mt19937_64 random(11);
+    std::vector<double> all(std::begin(values), std::end(values));
+    for (int i = 0; i < 5000; ++i) {
+        const double value = BitCast<double>(random());
+        if (std::isfinite(value)) all.push_back(value);
+    }
+    for (const double value : all) {
+        char want[64], got[64];
+        const auto expected = std::to_chars(want, want + sizeof want, value);
+        const auto actual = portable::ToChars(got, got + sizeof got, value);
+        ASSERT_EQ(std::string_view(got, actual.ptr - got),
+                  std::string_view(want, expected.ptr - want));
+    }
+    char small[3];
+    EXPECT_EQ(portable::ToChars(small, small + sizeof small, 1234.5).ec, std::errc::value_too_large);
 }
 
 TEST(StdCompat, RefusesToWritePastTheBuffer) {

@@ -5,6 +5,8 @@
 
 #include <arpa/inet.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "ServerTestSupport.h"
@@ -89,6 +91,29 @@ void Settle(int port) {
     probe.Ping();
 }
 
+// Until the server has read every byte sent to `port` (its side of each connection has an
+// empty receive queue, in /proc/net/tcp), so that what it knows of each connection is what
+// was sent.
+void WaitUntilReadByServer(int port) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);  // the heading
+        bool unread = false;
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues;
+            fields >> slot >> local >> remote >> state >> queues;
+            const int localPort = std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
+            const auto rx = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+            if (localPort == port && state == "01" && rx > 0) unread = true;
+        }
+        if (!unread) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 const std::string kSlowHeader = "GET /orvo/ping HTTP/1.1\r\nHost: x\r\n";  // never finished
 
 class ConnectionFloodTest : public ::testing::Test {
@@ -135,6 +160,7 @@ TEST_F(ConnectionFloodTest, SlowRequestsFillingTheCapGetNewConnectionsRefusedAnd
     Peers slow;
     Open(slow, "127.0.0.6", port, 8, kSlowHeader);
     Settle(port);
+    WaitUntilReadByServer(port);
     // The address has its share, none of it idle: more from it are turned away at once…
     for (int i = 0; i < 30; ++i) {
         Peer extra("127.0.0.6", port);

@@ -178,7 +178,9 @@ TEST(DurabilityTest, TheRedisPasswordComesFromAFileOrTheEnvironmentNeverTheComma
             ASSERT_NE(line, "");
             const auto at = line.find("http://");
             Api api(line.substr(at, line.find(' ', at) - at));
-            EXPECT_FALSE(api.SignUp("player" + std::to_string(++players)).uid.empty());
+            const Account player = api.SignUp("player" + std::to_string(++players));
+            EXPECT_FALSE(player.uid.empty());
+            EXPECT_EQ(api.Write(player, "max_dps", "1"), 200);  // writes go on their own connections
             server.Stop();
         } else {
             EXPECT_EQ(server.Stop(0, 20), 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/EngineHarness.h"
+
 namespace lanesmith::server {
 namespace {
 
@@ -46,6 +48,31 @@ TEST(ServerOptionsTest, RefusesBadValuesWithoutRepeatingAStoreAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         EXPECT_EQ(ParseServerOptions(c.args).error, c.error);
+    }
+}
+
+TEST(ServerOptionsTest, FindsTheTablesBesideABuildOrAnInstall) {
+    struct Case {
+        const char* name;
+        const char* tables;      // made under the folder
+        const char* executable;  // the program, under the folder
+        const char* found;       // expected, under the folder ("" none)
+    };
+    const Case cases[] = {
+        {"a build", "build/assets/Datas", "build/server/lanesmith-server", "build/assets/Datas"},
+        {"a build one folder deeper", "build/assets/Datas", "build/release/server/lanesmith-server",
+         "build/assets/Datas"},
+        {"an install", "usr/share/lanesmith/Datas", "usr/bin/lanesmith-server",
+         "usr/share/lanesmith/Datas"},
+        {"nothing near", "elsewhere/Datas", "usr/bin/lanesmith-server", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        std::filesystem::create_directories(dir.path() / c.tables);
+        const std::string found = FindTablesDir(dir.path() / c.executable).string();
+        const auto root = std::filesystem::weakly_canonical(dir.path());
+        EXPECT_EQ(found, *c.found ? (root / c.found).string() : "");
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/StdCompat.h"
+
 namespace lanesmith::engine {
 namespace {
 
@@ -12,7 +14,7 @@ std::string Text(double value) {
     if (std::trunc(value) == value && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
     char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] = compat::ToChars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 

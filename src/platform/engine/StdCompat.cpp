@@ -2,11 +2,13 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace lanesmith::compat::portable {
 namespace {
@@ -168,6 +170,36 @@ std::to_chars_result ToChars(char* first, char* last, double value, std::chars_f
     std::snprintf(text.data(), text.size(), pattern, precision, value);
     std::memcpy(first, text.data(), static_cast<std::size_t>(length));
     return {first + length, std::errc()};
+}
+
+std::to_chars_result ToChars(char* first, char* last, double value) {
+    if (!std::isfinite(value)) return ToChars(first, last, value, std::chars_format::general, 0);
+    // The fewest significant digits that read back as `value`, in scientific form.
+    char scientific[40];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        const auto end = ToChars(scientific, scientific + sizeof scientific - 1, value,
+                                 std::chars_format::scientific, digits - 1);
+        *end.ptr = '\0';
+        double back = 0;
+        FromChars(scientific, end.ptr, back);
+        if (back == value) break;
+    }
+    const auto sci = ToChars(scientific, scientific + sizeof scientific, value,
+                             std::chars_format::scientific, digits - 1);
+    const std::string_view sciText(scientific, static_cast<std::size_t>(sci.ptr - scientific));
+    // The same digits without an exponent: as many decimals as they reach below the point.
+    const int exponent = std::atoi(scientific + sciText.find('e') + 1);
+    const int decimals = std::max(0, digits - 1 - exponent);
+    char fixed[400];
+    const auto fix =
+        ToChars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, decimals);
+    const std::string_view fixText(fixed, static_cast<std::size_t>(fix.ptr - fixed));
+    const std::string_view best = fixText.size() <= sciText.size() ? fixText : sciText;
+    if (best.size() > static_cast<std::size_t>(last - first))
+        return {last, std::errc::value_too_large};
+    std::memcpy(first, best.data(), best.size());
+    return {first + best.size(), std::errc()};
 }
 
 }  // namespace lanesmith::compat::portable

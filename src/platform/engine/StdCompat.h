@@ -64,6 +64,9 @@ std::from_chars_result FromChars(const char* first, const char* last, long doubl
 // value_too_large (ptr == last) when it does not fit.
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format,
                              int precision);
+// std::to_chars for a double without a format: the shortest text that reads back as
+// `value`, fixed or scientific, whichever is shorter (fixed on a tie).
+std::to_chars_result ToChars(char* first, char* last, double value);
 
 }  // namespace portable
 
@@ -76,6 +79,9 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value,
 inline std::to_chars_result ToChars(char* first, char* last, double value,
                                     std::chars_format format, int precision) {
     return std::to_chars(first, last, value, format, precision);
+}
+inline std::to_chars_result ToChars(char* first, char* last, double value) {
+    return std::to_chars(first, last, value);
 }
 #else
 using portable::FromChars;

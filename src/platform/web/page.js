@@ -18,7 +18,10 @@ Module.arguments = (function () {
   };
   var runs = number("autoplay");
   var seed = number("seed");
-  if (runs !== null && runs !== "0") args.push("--autoplay", runs, "--fixed-steps");
+  // &paced=1: the bot plays at the display's pace instead, one step a frame (for timing).
+  var paced = query.get("paced") === "1";
+  if (runs !== null && runs !== "0") args.push("--autoplay", runs);
+  if (runs !== null && runs !== "0" && !paced) args.push("--fixed-steps");
   if (seed !== null) args.push("--seed", seed);
   return args;
 })();
