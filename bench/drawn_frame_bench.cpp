@@ -298,7 +298,8 @@ int RunGameForRss() {
 // sound off as on the replay's side: two loops of the bot (menu, level choice, run,
 // result, forge, shop), at most kWindowRunFrames frames. Prints the peak RSS, the textures
 // created, the frames, and the frame times in ms: in play (p99, mean), every frame after
-// start-up (p99), and how many frames were in play.
+// start-up (p99), how many frames were in play, and the heaviest of those (bench/web/run
+// reads it as the desktop's heaviest play frame).
 constexpr int kWindowRunFrames = 2400;
 
 int RunGameInWindow() {
@@ -350,8 +351,10 @@ int RunGameInWindow() {
     };
     double mean = 0;
     for (const double ms : playMs) mean += ms / static_cast<double>(playMs.size());
-    std::printf("%ld %ld %d %.2f %.2f %.2f %zu %d %d\n", PeakRssKb(), textures, frames,
-                p99(playMs), mean, p99(allMs), playMs.size(), slowFrames, slowRasterising);
+    const double heaviest = playMs.empty() ? 0 : *std::max_element(playMs.begin(), playMs.end());
+    std::printf("%ld %ld %d %.2f %.2f %.2f %zu %d %d %.2f\n", PeakRssKb(), textures, frames,
+                p99(playMs), mean, p99(allMs), playMs.size(), slowFrames, slowRasterising,
+                heaviest);
     return 0;
 }
 
