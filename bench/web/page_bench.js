@@ -13,7 +13,7 @@ const support = require("../../tests/web/support.js");
   const figures = {};
   try {
     {
-      const { context, page } = await support.openPhonePage(browser);
+      const { context, page, lines } = await support.openPhonePage(browser);
       const cdp = await page.createCDPSession();
       await cdp.send("Network.enable");
       let bytes = 0;
@@ -21,6 +21,15 @@ const support = require("../../tests/web/support.js");
       await page.goto(server.url + "/");
       await support.waitForFirstFrame(page);
       figures.firstFrameMs = await page.evaluate(() => Module.lanesmithFirstFrameAt);
+      // Where the time goes: each file's fetch (start and end, ms from opening), and whether
+      // the WebAssembly was compiled as it streamed in (the page logs it when it was not).
+      figures.fetches = await page.evaluate(() =>
+        performance.getEntriesByType("resource").map((entry) => ({
+          file: entry.name.replace(/^.*\//, ""),
+          startMs: Math.round(entry.startTime),
+          endMs: Math.round(entry.responseEnd),
+        })));
+      figures.streamingCompile = !lines.some((line) => /streaming compile failed/.test(line));
       await new Promise((resolve) => setTimeout(resolve, 3000));
       figures.pageBytes = bytes;
       await context.close();
