@@ -94,15 +94,18 @@ void BuildHeader(Object* panelRoot, const engine::Config& tuning) {
                                                   92, 92, "", [header] { header->OpenSettings(); });
     settings->pressedColor = {0.8f, 0.7f, 0.5f, 1};
 
-    // The bonus badge sits under the header on the left and slides in from off screen.
+    // The bonus badge sits under the header at the far left, clear of every panel's title,
+    // and slides in from off screen. Its plate is dark, so the gold percent and the blue
+    // count of runs read on it.
     const engine::Config badgeTuning = tuning.Child("ShareObject_UserBuff");
-    Object* badge = Box(object, "UserBuff", 20, 158, 230, 86);
+    Object* badge = Box(object, "UserBuff", 8, 152, 138, 88);
     auto* buff = badge->AddComponent<ShareObject_UserBuff>();
-    buff->image_flash = ImageBox(badge, "Flash", "fx_glow", -30, -40, 160, 160, {1, 1, 1, 0});
-    uibuild::AddImage(Box(badge, "Plate", 0, 0, 230, 86), "ui_button")->raycastTarget = false;
-    ImageBox(badge, "Icon", "icon_buff", 8, 8, 70, 70);
-    buff->text_content = Label(badge, "Content", 78, 2, 146, 80, "100%",
-                               {26, TextAnchor::MiddleCenter, engine::Color::White(), true});
+    buff->image_flash = ImageBox(badge, "Flash", "fx_glow", -40, -36, 160, 160, {1, 1, 1, 0});
+    uibuild::AddImage(Box(badge, "Plate", 0, 0, 138, 88), "ui_bar_bg")->raycastTarget = false;
+    ImageBox(badge, "Icon", "icon_buff", 6, 19, 50, 50);
+    buff->text_content = Label(badge, "Content", 56, 4, 78, 80, "100%",
+                               {24, TextAnchor::MiddleCenter, uibuild::kCream, true, true});
+    buff->text_content->SetMinFontSize(16);
     buff->text_content->SetLineSpacing(0.9f);
     buff->target_In = uibuild::Vector3Of(badgeTuning, "target_In");
     buff->target_Out = uibuild::Vector3Of(badgeTuning, "target_Out");

@@ -137,6 +137,11 @@ void BuildPopupLeaderboard(Object* popupRoot, const engine::Config& tuning) {
                                 {40, TextAnchor::MiddleRight, uibuild::kInk, true});
     popup->text_myPlace->SetWrap(false);
     popup->text_myPlace->SetMinFontSize(26);
+    // Ends the session here and for the next start. It belongs to the signed-in area, so it
+    // shows only with it, but stands at the right of "Top players", clear of the figures.
+    uibuild::ButtonBox(
+        login, "ButtonSignOut", "ui_button_gray", kWidth - 80 - 136, 194 - kFooter, 132, 40,
+        "Sign out", [popup] { popup->Logout(); }, 20);
     popup->obj_login = login;
 
     Object* notLogin = Box(window, "SignedOut", 40, kFooter, kWidth - 80, 150);

@@ -158,15 +158,19 @@ Object* AchievementRow(Object* parent, float width, float height) {
     auto* unit = row->AddComponent<PanelAchievement_AchievementUnit>();
     uibuild::AddImage(row, "ui_row");  // takes the touch, so a drag can start anywhere on it
     ImageBox(row, "Trophy", "icon_achievement", 22, 33, 84, 84);
-    unit->text_acLabel = Label(row, "Label", 132, 14, width - 150, 48, "",
+    unit->text_acLabel = Label(row, "Label", 132, 14, width - 150, 46, "",
                                {30, TextAnchor::MiddleLeft, uibuild::kInk, true});
-    unit->text_acDescription = Label(row, "Description", 132, 60, width - 160, 38, "",
+    // The goal has the whole line; a long one shrinks rather than runs off the plate.
+    unit->text_acDescription = Label(row, "Description", 132, 60, width - 152, 38, "",
                                      {24, TextAnchor::MiddleLeft, {0.42f, 0.3f, 0.2f, 1}});
-    // The figures share the description's line, on the right: on the bar they would stand
-    // on its gold fill and its dark back by turns.
-    unit->text_progress = Label(row, "Progress", width - 250, 60, 230, 38, "",
-                                {24, TextAnchor::MiddleRight, uibuild::kInk, true});
-    const float barWidth = width - 152;
+    unit->text_acDescription->SetMinFontSize(18);
+    // The figures stand at the bar's end, beside it: on the bar they would stand on its gold
+    // fill and its dark back by turns, and on the goal's line they would run into the goal.
+    constexpr float kFiguresWidth = 236;
+    unit->text_progress = Label(row, "Progress", width - 20 - kFiguresWidth, 100, kFiguresWidth,
+                                36, "", {24, TextAnchor::MiddleRight, uibuild::kInk, true});
+    unit->text_progress->SetMinFontSize(16);
+    const float barWidth = width - 152 - kFiguresWidth - 8;
     ImageBox(row, "BarBack", "ui_bar_bg", 130, 104, barWidth, 28);
     unit->image_progress = ImageBox(row, "BarFill", "ui_bar_fill", 134, 108, barWidth - 8, 20);
     // A finished achievement: a check on the corner of its trophy.

@@ -4,6 +4,8 @@
 #include "platform/engine/Log.h"
 #include "player/UserManager.h"
 #include "screens/PanelMainMenu.h"
+#include "services/GameLeaderboard.h"
+#include "services/OrvoManager.h"
 #include "ui/PopupDialog.h"
 #include "ui/PopupDialog_Confirmation.h"
 #include "ui/PopupDialog_Options.h"
@@ -34,7 +36,24 @@ void PanelMainMenu_DeleteData::OnAcceptDeleteData() {
     if (menu) menu->RefreshPanel();
     PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>();
     if (!dialog) return;
-    if (saved) {
+    OrvoManager& account = OrvoManager::Instance();
+    if (saved && account.IsTokenLoaded()) {
+        // The account is not part of the game on this machine: the player keeps the
+        // session, or ends it here and for the next start.
+        dialog->ShowOptionDialog()
+            ->SetTitle("Ahihi")
+            ->SetContent("Deleting completed!\nStay signed in as " + account.UserName() + "?")
+            ->SetDestructive(false)
+            ->SetConfirmText("Stay")
+            ->SetCancelText("Sign out")
+            ->SetConfirmCallback(nullptr)
+            ->SetCancelCallback([] {
+                if (GameLeaderboard* leaderboard = GameLeaderboard::Instance())
+                    leaderboard->SignOut();
+                else
+                    OrvoManager::Instance().ClearAll();
+            });
+    } else if (saved) {
         dialog->ShowConfirmationDialog()
             ->SetTitle("Ahihi")
             ->SetContent("Deleting completed!")

@@ -49,6 +49,11 @@ void PopupLeaderboard::Login() {
     SetActiveSelf(obj_notLogin, false);
 }
 
+void PopupLeaderboard::Logout() {
+    if (GameLeaderboard* leaderboard = GameLeaderboard::Instance()) leaderboard->SignOut();
+    RefreshLB();
+}
+
 void PopupLeaderboard::RefreshLB() {
     if (text_header) text_header->SetText(headers[static_cast<std::size_t>(cur_type)]);
     GameLeaderboard* leaderboard = GameLeaderboard::Instance();

@@ -46,6 +46,8 @@ public:
     void PreviousLB();
     // The sign-in control.
     void Login();
+    // The sign-out control of the signed-in area.
+    void Logout();
     void RefreshLB();
 
     // "#1", "#1,204": a place with thousands separated by commas.

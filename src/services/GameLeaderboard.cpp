@@ -158,6 +158,15 @@ void GameLeaderboard::CheckLogin() {
     StartRoutine(LoginCour());
 }
 
+void GameLeaderboard::SignOut() {
+    ++session_;
+    OrvoManager::Instance().ClearAll();
+    user.reset();
+    credential_.clear();
+    credentialExpiresAt_ = 0;
+    sessionExpired = false;
+}
+
 engine::Routine GameLeaderboard::SilentLogin() {
     engine::Routine chain = SignInChain(false);
     co_await chain;
@@ -183,6 +192,7 @@ void GameLeaderboard::StartSilentAuthentication(const std::shared_ptr<SignInRepo
 
 engine::Routine GameLeaderboard::SignInChain(bool interactive) {
     isLogin = true;
+    const unsigned session = session_;
     auto report = std::make_shared<SignInReport>();
     if (interactive) {
         if (interactiveSignIn)
@@ -223,7 +233,9 @@ engine::Routine GameLeaderboard::SignInChain(bool interactive) {
         engine::WaitFor exchanged = engine::Wait::Until(
             [exchange, deadline] { return exchange->done || Now() >= deadline; });
         co_await exchanged;
-        if (exchange->done && exchange->exchange.ok) {
+        if (session != session_) {
+            Log::Info("Leaderboard: signed out while signing in");
+        } else if (exchange->done && exchange->exchange.ok) {
             user = User{exchange->exchange.uid, exchange->exchange.name};
             credential_ = exchange->exchange.credential;
             credentialExpiresAt_ = Now() + exchange->exchange.expiresInSeconds;

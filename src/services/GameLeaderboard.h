@@ -108,6 +108,9 @@ public:
     }
     // Starts the interactive sign-in unless signed in or a sign-in is running.
     void CheckLogin();
+    // Ends the session: forgets the stored token and user name (the next start signs in
+    // nobody), and a sign-in still running ends signed out.
+    void SignOut();
     // Writes the player's record now (when signed in) and restarts the interval.
     void AutoPostScore();
     // The player's place on `board` (none when signed out).
@@ -146,6 +149,7 @@ private:
     std::array<unsigned, kBoardCount> revisions_{};
     std::string credential_;
     double credentialExpiresAt_ = 0;  // real time
+    unsigned session_ = 0;            // grows at each sign-out
 };
 
 }  // namespace lanesmith

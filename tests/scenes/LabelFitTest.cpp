@@ -8,14 +8,24 @@
 #include <vector>
 
 #include "MainSceneGame.h"
+#include "data/AchievementDataDictionary.h"
+#include "data/Datas.h"
+#include "data/RomanConvert.h"
 #include "forge/PanelAlchemy.h"
 #include "forge/PanelAlchemy_RandomTips.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/GuiLayout.h"
+#include "platform/gui/Image.h"
 #include "platform/gui/RichText.h"
 #include "platform/gui/Text.h"
 #include "play/PopupGameResult.h"
+#include "screens/PanelAchievement.h"
+#include "screens/PanelAchievement_AchievementUnit.h"
+#include "screens/PanelAchievement_AchievementUnitFactory.h"
+#include "screens/PanelMainMenu.h"
+#include "screens/PanelShop.h"
+#include "screens/ShareObject_UserBuff.h"
 #include "ui/UISystem.h"
 
 namespace lanesmith {
@@ -94,6 +104,94 @@ TEST(LabelFit, GrowingNumbersFitTheirRectanglesAndKeepTheirUnit) {
 
     // The gold row's caption, with its bonus, and its value never share room.
     EXPECT_FALSE(Overlap(RectOf(result->text_goldEarnLabel), RectOf(result->text_goldEarn)));
+}
+
+// Every achievement row keeps its lines apart and whole: the label, the goal and the figures
+// never share room, and each text the shipped table can give fits at its smallest size, the
+// figures just short of a goal ("499.999K/500.000K") and at a goal reached.
+TEST(LabelFit, AchievementRowsKeepTheirGoalAndFiguresApartAndWhole) {
+    TempDir dir;
+    Game game(dir.path());
+    game.Click(kNavTrophies);
+    game.harness.Step(30);
+    auto* panel = UISystem::GetPanel<PanelAchievement>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->factory->instances.empty());
+    PanelAchievement_AchievementUnit* unit = panel->factory->instances.front();
+    const engine::Rect label = RectOf(unit->text_acLabel);
+    const engine::Rect goal = RectOf(unit->text_acDescription);
+    const engine::Rect figures = RectOf(unit->text_progress);
+    EXPECT_FALSE(Overlap(label, goal));
+    EXPECT_FALSE(Overlap(goal, figures));
+    EXPECT_FALSE(Overlap(label, figures));
+    EXPECT_FALSE(Overlap(engine::GuiLayout::RectOf(unit->image_progress->gameObject()), figures)) << "figures over the bar";
+
+    struct Shown {
+        const engine::Text* text;
+        std::string value;
+    };
+    std::vector<Shown> shown;
+    for (const AchievementData& row : Datas::Get<AchievementDataDictionary>()->Datas()) {
+        for (std::size_t level = 0; level < row.Goals.size(); ++level) {
+            const double goal = row.Goals[level];
+            const int index = static_cast<int>(level);
+            shown.push_back({unit->text_acLabel,
+                             "[" + RomanConvert::Convert(index) + "] " + row.Title});
+            shown.push_back({unit->text_acDescription, row.FormatTarget(index)});
+            for (const double current : {goal - goal / 1e6 - 1, goal}) {
+                unit->SetProgress(current, goal, row.IsBigValue);
+                shown.push_back({unit->text_progress, unit->text_progress->text()});
+            }
+        }
+    }
+    for (const int width : {720, 400}) {
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
+        for (const Shown& s : shown) {
+            const int smallest =
+                s.text->minFontSize() > 0 ? s.text->minFontSize() : s.text->fontSize();
+            EXPECT_LE(font.MeasureText(s.value, smallest, s.text->bold()), RectOf(s.text).width)
+                << "\"" << s.value << "\" at " << width << " wide";
+        }
+    }
+}
+
+// The bonus badge, slid in, keeps clear of every panel's title as the font draws it, and
+// its two lines ("200%", and the runs left between brackets) fit beside its icon.
+TEST(LabelFit, TheBonusBadgeKeepsClearOfEveryTitleAndItsLinesFit) {
+    TempDir dir;
+    Game game(dir.path());
+    ShareObject_UserBuff* badge = game.Header()->BuffUI();
+    ASSERT_NE(badge, nullptr);
+    badge->SetContent(200, 10);
+    badge->Show();
+    game.harness.Step(120);
+    const engine::Rect plate = engine::GuiLayout::RectOf(badge->gameObject());
+
+    const engine::Component* panels[] = {
+        UISystem::GetPanel<PanelMainMenu>(), UISystem::GetPanel<PanelAlchemy>(),
+        UISystem::GetPanel<PanelAchievement>(), UISystem::GetPanel<PanelShop>()};
+    for (const int width : {720, 400}) {
+        const std::unique_ptr<engine::SdlBackend> renderer = OffscreenAt(width);
+        engine::SdlBackend& font = *renderer;
+        for (const engine::Component* panel : panels) {
+            ASSERT_NE(panel, nullptr);
+            const engine::Object* object = panel->gameObject().FindChild("Title");
+            ASSERT_NE(object, nullptr);
+            const auto* title = object->GetComponent<engine::Text>();
+            const engine::Rect box = RectOf(title);
+            const float inkWidth = font.MeasureText(title->text(), title->fontSize(), true);
+            const float inkHeight = 1.164f * static_cast<float>(title->fontSize());
+            const engine::Rect ink{box.center().x - inkWidth / 2, box.center().y - inkHeight / 2,
+                                   inkWidth, inkHeight};
+            EXPECT_FALSE(Overlap(plate, ink)) << title->text() << " at " << width << " wide";
+        }
+        const engine::Text* content = badge->text_content;
+        for (const char* line : {"200%", "[ 10 ]"})
+            EXPECT_LE(font.MeasureText(line, content->minFontSize(), content->bold()),
+                      RectOf(content).width)
+                << line << " at " << width << " wide";
+    }
 }
 
 // Greedy word wrap, as the label draws: how many lines `text` takes in `width`.

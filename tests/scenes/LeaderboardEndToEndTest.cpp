@@ -9,12 +9,14 @@
 #include <string>
 
 #include "platform/engine/Input.h"
+#include "platform/engine/Prefs.h"
 #include "platform/gui/Text.h"
 #include "scenes/MainSceneGame.h"
 #include "screens/PopupLeaderboard.h"
 #include "screens/PopupLeaderboard_LeaderboardUnit.h"
 #include "services/GameLeaderboard.h"
 #include "services/OrvoGameConfiguration.h"
+#include "services/OrvoManager.h"
 #include "services/ServiceTestSupport.h"
 #include "support/ServerProcess.h"
 #include "support/TlsProxy.h"
@@ -89,6 +91,45 @@ TEST(LeaderboardEndToEnd, TwoGamesSeeEachOthersRecordArriveLive) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(annSawBob);
     EXPECT_EQ(verdict, '1') << "the second game did not see the first one's record";
+}
+
+// Signing out in the boards ends the session: the signed-out area comes back, and the stored
+// token and user name that sign the next start in are gone.
+TEST(LeaderboardEndToEnd, SigningOutForgetsTheStoredSessionAndShowsTheSignInArea) {
+    TempDir dir;
+    testing::ServerProcess server{"sqlite:" + (dir.path() / "server.db").string()};
+    OrvoGameConfiguration::SetInstance({server.url(), "orvo/ping", "lanesmith"});
+    TempDir saves;
+    {
+        Game game(saves.path());
+        game.Click(kLeaderboardButton);
+        game.Click(kLeaderboardSignIn);
+        engine::Input::InjectText("cid");
+        engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Tab, {}});
+        engine::Input::InjectText("pw-cid-long-enough");
+        engine::Input::Inject({engine::InputEventType::KeyDown, engine::Key::Tab, {}});
+        engine::Input::InjectText("cid@example.org");
+        game.harness.Step();
+        game.Click(kSignInRegister);
+        auto* board = UISystem::GetPopup<PopupLeaderboard>();
+        ASSERT_TRUE(testing::PumpUntil(
+            game.harness, [&] { return board->obj_login->activeInHierarchy(); }, 30));
+        EXPECT_NE(engine::Prefs::GetString(OrvoManager::kTokenKey), "");
+
+        const engine::Object* signOut = board->obj_login->FindChild("ButtonSignOut");
+        ASSERT_NE(signOut, nullptr);
+        game.Click(*signOut);
+        game.harness.Step(2);
+        EXPECT_TRUE(board->isOpened());
+        EXPECT_FALSE(GameLeaderboard::Instance()->IsUserLoggedIn());
+        EXPECT_TRUE(board->obj_notLogin->activeInHierarchy());
+        EXPECT_FALSE(board->obj_login->activeInHierarchy());
+        EXPECT_EQ(board->text_notLogin->text(), PopupLeaderboard::kSignInPrompt);
+        EXPECT_FALSE(engine::Prefs::HasKey(OrvoManager::kTokenKey));
+        EXPECT_FALSE(engine::Prefs::HasKey(OrvoManager::kUserNameKey));
+        EXPECT_FALSE(OrvoManager::Instance().IsTokenLoaded());
+    }
+    OrvoGameConfiguration::ResetInstance();
 }
 
 // Two whole games, as a host would serve many: through TLS at nginx (the shipped

@@ -27,6 +27,7 @@
 #include "screens/PopupSettings.h"
 #include "screens/PopupTutorial.h"
 #include "screens/ShareObject.h"
+#include "services/OrvoManager.h"
 #include "sound/SoundSystem.h"
 #include "support/EngineHarness.h"
 #include "ui/PopupDialog.h"
@@ -210,6 +211,38 @@ TEST(MainSceneUI, AfterAStartOverTheHeaderShowsTheLiveRecord) {
     EXPECT_EQ(game.Header()->text_gold->text(), "0");
     game.Stats().Wallet().SetGold(75);
     EXPECT_EQ(game.Header()->text_gold->text(), "75");
+}
+
+// Starting over on a machine signed in to an account: the game goes, and the player keeps
+// the session or ends it, here and for the next start.
+TEST(MainSceneUI, StartingOverSignedInKeepsOrEndsTheSessionAsChosen) {
+    struct Case {
+        const char* choice;
+        engine::Vector2 button;
+        bool staysSignedIn;
+    };
+    const Case cases[] = {{"Stay", kOptionsConfirm, true}, {"Sign out", kOptionsCancel, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        TempDir dir;
+        Game game(dir.path());
+        OrvoManager::Instance().SetToken("a-session-token");
+        OrvoManager::Instance().SetUserName("ann");
+        game.Stats().Wallet().SetGold(2500);
+        game.Click(kStartOver);
+        game.Click(kOptionsConfirm);
+        auto* dialog = UISystem::GetPopup<PopupDialog>();
+        ASSERT_TRUE(dialog->isOpened());
+        EXPECT_EQ(game.Header()->text_gold->text(), "0") << "the game went before the choice";
+        EXPECT_EQ(dialog->options->text_content->text(),
+                  "Deleting completed!\nStay signed in as ann?");
+        EXPECT_FALSE(dialog->options->IsDestructive());
+        game.Click(c.button);
+        EXPECT_FALSE(dialog->isOpened());
+        EXPECT_EQ(OrvoManager::Instance().IsTokenLoaded(), c.staysSignedIn);
+        EXPECT_EQ(engine::Prefs::HasKey(OrvoManager::kTokenKey), c.staysSignedIn);
+        OrvoManager::Instance().ClearAll();
+    }
 }
 
 TEST(MainSceneUI, AnUnreadableSaveIsReportedWithWhereItWasKept) {
