@@ -298,7 +298,8 @@ int RunGameForRss() {
 // sound off as on the replay's side: two loops of the bot (menu, level choice, run,
 // result, forge, shop), at most kWindowRunFrames frames. Prints the peak RSS, the textures
 // created, the frames, and the frame times in ms: in play (p99, mean), every frame after
-// start-up (p99), and how many frames were in play.
+// start-up (p99), how many frames were in play, and the main thread's CPU time of the
+// heaviest of those (bench/web/run compares it with the page's heaviest play frame).
 constexpr int kWindowRunFrames = 2400;
 
 int RunGameInWindow() {
@@ -321,8 +322,11 @@ int RunGameInWindow() {
     float lastGameTime = 0;
     int slowFrames = 0, slowRasterising = 0;  // in play, over 20 ms
     auto last = Clock::now();
+    double heaviestCpuMs = 0;  // in play: the main thread's CPU for the frame, pacing left out
     for (; frames < kWindowRunFrames && !engine.quitRequested(); ++frames) {
+        const double cpuBefore = ThreadCpuSeconds();
         engine.Step();
+        const double cpuMs = (ThreadCpuSeconds() - cpuBefore) * 1e3;
         const auto now = Clock::now();
         const double ms = std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
@@ -334,6 +338,7 @@ int RunGameInWindow() {
         const float gameTime = run ? run->GameTime() : 0;
         if (run && run->GameState() != GameplayState::End && gameTime > lastGameTime) {
             playMs.push_back(ms);
+            heaviestCpuMs = std::max(heaviestCpuMs, cpuMs);
             if (ms > 20) {
                 ++slowFrames;
                 slowRasterising += backend->lastFrameStats().spriteRasterisations +
@@ -350,8 +355,9 @@ int RunGameInWindow() {
     };
     double mean = 0;
     for (const double ms : playMs) mean += ms / static_cast<double>(playMs.size());
-    std::printf("%ld %ld %d %.2f %.2f %.2f %zu %d %d\n", PeakRssKb(), textures, frames,
-                p99(playMs), mean, p99(allMs), playMs.size(), slowFrames, slowRasterising);
+    std::printf("%ld %ld %d %.2f %.2f %.2f %zu %d %d %.2f\n", PeakRssKb(), textures, frames,
+                p99(playMs), mean, p99(allMs), playMs.size(), slowFrames, slowRasterising,
+                heaviestCpuMs);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // The web build's figures, measured in headless Chromium (SwiftShader) at a phone's size:
 // the bytes the page loads (as sent, compressed), the time from opening the page to its
-// first drawn frame, the heaviest frame of a bot's run at the display's pace, and the
-// WebAssembly memory at the end of the bot's three runs (it only grows: its peak).
+// first drawn frame, the heaviest play frame of a bot's run at the display's pace (frames
+// of the run itself, past its first second), and the heap's peak over the bot's three runs
+// (the allocator's high-water mark; the WebAssembly memory's size beside it).
 // Prints one JSON object. bench/web/run starts the server and compares with the desktop.
 "use strict";
 const support = require("../../tests/web/support.js");
@@ -12,7 +13,7 @@ const support = require("../../tests/web/support.js");
   const figures = {};
   try {
     {
-      const { context, page } = await support.openPhonePage(browser);
+      const { context, page, lines } = await support.openPhonePage(browser);
       const cdp = await page.createCDPSession();
       await cdp.send("Network.enable");
       let bytes = 0;
@@ -20,35 +21,60 @@ const support = require("../../tests/web/support.js");
       await page.goto(server.url + "/");
       await support.waitForFirstFrame(page);
       figures.firstFrameMs = await page.evaluate(() => Module.lanesmithFirstFrameAt);
+      // Where the time goes: each file's fetch (start and end, ms from opening), and whether
+      // the WebAssembly was compiled as it streamed in (the page logs it when it was not).
+      figures.fetches = await page.evaluate(() =>
+        performance.getEntriesByType("resource").map((entry) => ({
+          file: entry.name.replace(/^.*\//, ""),
+          startMs: Math.round(entry.startTime),
+          endMs: Math.round(entry.responseEnd),
+        })));
+      figures.streamingCompile = !lines.some((line) => /streaming compile failed/.test(line));
       await new Promise((resolve) => setTimeout(resolve, 3000));
       figures.pageBytes = bytes;
       await context.close();
     }
     {
       const { context, page } = await support.openPhonePage(browser);
-      await page.goto(server.url + "/?autoplay=1&seed=1&paced=1");
+      await page.goto(server.url + "/?autoplay=1&seed=1&paced=1&testhook");
       await support.waitForFirstFrame(page);
+      // Every frame is timed; a frame is in play when the run takes taps (the test hook,
+      // read after the timing stops), and the first second of each run is its warm-up, as
+      // on the desktop side.
       await page.evaluate(() => {
         window.frameTimes = [];
+        window.playTimes = [];
         let start = 0;
+        let inPlay = 0;
         Module.preMainLoop = () => { start = performance.now(); };
-        Module.postMainLoop = () => { window.frameTimes.push(performance.now() - start); };
+        Module.postMainLoop = () => {
+          const ms = performance.now() - start;
+          window.frameTimes.push(ms);
+          if (window.lanesmithTest.state().swords.length === 0) inPlay = 0;
+          else if (++inPlay > 60) window.playTimes.push(ms);
+        };
       });
-      // Past the menus, into the run: 40 s at the display's pace.
+      // Past the menus, into the run and out: 40 s at the display's pace.
       await new Promise((resolve) => setTimeout(resolve, 40000));
-      const times = await page.evaluate(() => window.frameTimes);
-      times.sort((a, b) => a - b);
-      figures.frames = times.length;
-      figures.heaviestFrameMs = times[times.length - 1];
-      figures.frameP99Ms = times[Math.floor(times.length * 0.99)];
+      const [all, play] = await page.evaluate(() => [window.frameTimes, window.playTimes]);
+      const sorted = (times) => times.slice().sort((a, b) => a - b);
+      const allSorted = sorted(all);
+      const playSorted = sorted(play);
+      figures.frames = allSorted.length;
+      figures.heaviestAnyFrameMs = allSorted[allSorted.length - 1];
+      figures.playFrames = playSorted.length;
+      figures.heaviestFrameMs = playSorted[playSorted.length - 1];
+      figures.frameP99Ms = playSorted[Math.floor(playSorted.length * 0.99)];
       await context.close();
     }
     {
       const { context, page } = await support.openPhonePage(browser);
       await page.goto(server.url + "/?autoplay=3&seed=1");
       await support.waitForGameEnd(page);
-      figures.wasmMemoryBytes = await page.evaluate(() =>
-        (typeof HEAP8 !== "undefined" ? HEAP8 : Module.HEAP8).length);
+      [figures.heapPeakBytes, figures.wasmMemoryBytes] = await page.evaluate(() => [
+        Module.ccall("lanesmith_heap_peak", "number", [], []),
+        (typeof HEAP8 !== "undefined" ? HEAP8 : Module.HEAP8).length,
+      ]);
       await context.close();
     }
   } finally {

@@ -2,9 +2,10 @@
 // open popups, the lanes of the swords a run shows next, the gold and the taps on record,
 // the boards' heading, the achievements list's scroll and the focused field's text. The
 // page hands it to a test only when its address asks for it (?testhook, see phone.js); it
-// reads and changes nothing.
+// reads and changes nothing. The web bench reads the heap's peak from here too.
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -79,5 +80,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lanesmith_test_state() {
     if (const engine::TextField* field = engine::TextField::focused())
         state += ",\"field\":" + Json::Quote(field->text());
     return (state += "}").c_str();
+}
+
+// The most the allocator ever took from the WebAssembly memory, in bytes: the heap's real
+// peak, where the memory's own size only shows its floor and its growth steps.
+extern "C" EMSCRIPTEN_KEEPALIVE double lanesmith_heap_peak() {
+    return static_cast<double>(mallinfo().usmblks);
 }
 #endif
