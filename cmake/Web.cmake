@@ -26,6 +26,10 @@ add_link_options(-fexceptions)
 # next coroutine): WebAssembly needs the tail-call feature for that, which every browser
 # with WebAssembly tail calls has (Chrome 112, Firefox 121, Safari 18.2).
 add_compile_options(-mtail-call)
+# Only the routines' transfers may be tail calls: an ordinary call turned into one frees the
+# caller's frame while a by-value argument copied there is still being read (a Color passed
+# on by value arrived as black).
+add_compile_options(-fno-optimize-sibling-calls)
 add_link_options(-mtail-call)
 # Clang 14 takes the coroutine names from <experimental/coroutine> (see StdCompat.h) and
 # warns at every routine that they will go.

@@ -155,6 +155,10 @@ describe("the leaderboards", () => {
     await page.keyboard.type("1", { delay: 60 });
     await sleep(300);
     await page.screenshot({ path: support.shotPath("sign-in-typed") });
+    // The fields are a plain colour: light, as on the desktop, right of their text.
+    const fields = await support.layoutColours(page, [[560, 427], [560, 700]]);
+    for (const colour of fields)
+      assert.ok(colour.every((channel) => channel > 200), "a field drawn " + colour.join(","));
     await page.keyboard.press("Enter");
 
     // Signed in, the game posts its record at once, on its own account.

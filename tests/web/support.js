@@ -116,6 +116,29 @@ async function tapLayout(page, x, y) {
   await page.touchscreen.tap(left + x * scale, top + y * scale);
 }
 
+// The colour, as [r, g, b], a screenshot shows at each of some points of the layout.
+async function layoutColours(page, points) {
+  const scale = Math.min(kPhone.width / 720, kPhone.height / 1280);
+  const left = (kPhone.width - 720 * scale) / 2;
+  const top = (kPhone.height - 1280 * scale) / 2;
+  const png = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async (data, at) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + data;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const ratio = image.width / window.innerWidth;
+    return at.map(([x, y]) => {
+      const pixel = context.getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data;
+      return [pixel[0], pixel[1], pixel[2]];
+    });
+  }, png, points.map(([x, y]) => [left + x * scale, top + y * scale]));
+}
+
 // How many colours a screenshot shows: a blank page has one.
 async function distinctColours(page) {
   const png = await page.screenshot({ encoding: "base64" });
@@ -180,6 +203,7 @@ function shotPath(name) {
 
 module.exports = {
   startServer, launchBrowser, openPhonePage, waitForFirstFrame, waitForGameEnd,
-  waitForStoredSaves, runLines, desktopRunLines, tapLayout, distinctColours, SecondPlayer,
+  waitForStoredSaves, runLines, desktopRunLines, tapLayout, distinctColours, layoutColours,
+  SecondPlayer,
   shotPath, tempDir,
 };
