@@ -74,6 +74,9 @@ public:
         error_code ec;
         const auto remote = stream_.socket().remote_endpoint(ec);
         address_ = ec ? "unknown" : remote.address().to_string();
+        // A fresh connection waits for its first request from the moment it is accepted,
+        // not from when its loop first gets to it.
+        MarkIdle();
     }
     const std::string& address() const { return address_; }
     // Waiting for the first byte of a request, since when (for shedding the oldest first).
@@ -122,9 +125,16 @@ private:
             wake_.cancel();  // the stream loop ends its body, then closes
             return;
         }
+        // Forgotten before the peer can see the close, so that a peer that saw it is no
+        // longer counted against the caps.
+        server_.Forget(this);
         error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
         stream_.socket().close(ec);
+    }
+    void MarkIdle() {
+        idleSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        idle_ = true;
     }
     awaitable<bool> ReadRequest(http::request_parser<http::string_body>& parser);
     // `headOnly` (a HEAD request): the headers a GET would get, without the body.
@@ -153,6 +163,7 @@ private:
     bool streaming_ = false;
     bool chunked_ = true;
     bool closing_ = false;
+    bool fresh_ = true;  // no request read yet: idle since it was accepted
     std::atomic<bool> idle_{false};
     std::atomic<std::chrono::steady_clock::rep> idleSince_{0};
 };
@@ -181,10 +192,10 @@ awaitable<void> HttpServer::Connection::Run(std::shared_ptr<Connection> /*self*/
         co_await WriteReply(reply, version, keepAlive, ec, headOnly);
         if (ec || !keepAlive) break;
     }
+    server_.Forget(this);  // before the close, as in CloseNow
     error_code ec;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
     stream_.socket().close(ec);
-    server_.Forget(this);
 }
 
 // False when the connection is to end (closed, too slow, too big, malformed).
@@ -194,8 +205,9 @@ awaitable<bool> HttpServer::Connection::ReadRequest(
     stream_.expires_after(server_.limits_.readTimeout);
     if (buffer_.size() == 0) {
         // Idle until the request's first byte: a connection that may be shed for a new one.
-        idleSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
-        idle_ = true;
+        // (A fresh one is idle already; marking it again could undo its being chosen.)
+        if (!fresh_) MarkIdle();
+        fresh_ = false;
         const std::size_t got =
             co_await stream_.async_read_some(buffer_.prepare(4096), WithError(ec));
         buffer_.commit(got);

@@ -85,10 +85,15 @@ void Open(Peers& peers, const std::string& from, int port, int count,
     }
 }
 
-// The server has taken its connections in once a request on a new one is answered.
+// The server has taken its connections in once a request on a new one is answered: they
+// are accepted in order, and the probe came last. The probe asks the server to close it
+// and waits for that, so that it is no longer counted against the caps when this returns
+// (a probe the client closed would count until the server saw its end).
 void Settle(int port) {
     Peer probe("127.0.0.250", port);
-    probe.Ping();
+    probe.Send("GET /orvo/ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(probe.Read(5).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_TRUE(probe.ClosedByServer(10));
 }
 
 // Until the server has read every byte sent to `port` (its side of each connection has an
@@ -162,10 +167,14 @@ TEST_F(ConnectionFloodTest, SlowRequestsFillingTheCapGetNewConnectionsRefusedAnd
     Settle(port);
     WaitUntilReadByServer(port);
     // The address has its share, none of it idle: more from it are turned away at once…
+    const auto refusalsStarted = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i) {
         Peer extra("127.0.0.6", port);
         EXPECT_TRUE(extra.ClosedByServer()) << i;
     }
+    const auto refusalSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::steady_clock::now() - refusalsStarted)
+                                    .count();
     // …while another address is served.
     Peer other("127.0.0.7", port);
     EXPECT_TRUE(other.Ping());
@@ -176,7 +185,10 @@ TEST_F(ConnectionFloodTest, SlowRequestsFillingTheCapGetNewConnectionsRefusedAnd
          at = log.find("refusing connections", at + 1))
         ++lines;
     EXPECT_GE(lines, 1);
-    EXPECT_LE(lines, 3) << log;  // 30 refusals within about a second
+    // At most a line a second however many refusals come: on a busy machine the 30 may
+    // take longer than a second, hence the allowance for the time they took.
+    EXPECT_LT(lines, 30) << log;
+    EXPECT_LE(lines, refusalSeconds + 2) << log;
 }
 
 TEST_F(ConnectionFloodTest, TheDescriptorLimitIsRaisedAsFarAsAllowed) {

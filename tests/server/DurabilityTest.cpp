@@ -89,7 +89,10 @@ TEST(DurabilityTest, KillingTheServerUnderLoadLosesNoAcknowledgedWrite) {
 }
 
 TEST(DurabilityTest, KillingRedisUnderLoadLosesNoAcknowledgedWriteWithItsAppendOnlyFile) {
-    RedisProcess redis;
+    // With `everysec`, Redis may answer writes it has not yet handed to its file while an
+    // earlier fsync is slow (a busy disk), so a kill can lose them; `always` writes (and
+    // syncs) before it answers.
+    RedisProcess redis({"--appendfsync", "always"});
     ServerProcess server(redis.url());
     Writers writers(server.url(), 8);
     writers.Start();
