@@ -119,6 +119,29 @@ void WaitUntilReadByServer(int port) {
     }
 }
 
+// Until no connection to `port` waits in a listening socket's accept queue (its receive
+// queue in /proc/net/tcp): with an accept loop per thread, an answer on one connection says
+// nothing of connections another loop has yet to accept.
+void WaitUntilAccepted(int port) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);  // the heading
+        bool waiting = false;
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues;
+            fields >> slot >> local >> remote >> state >> queues;
+            const int localPort = std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
+            const auto rx = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+            if (localPort == port && state == "0A" && rx > 0) waiting = true;
+        }
+        if (!waiting) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 const std::string kSlowHeader = "GET /orvo/ping HTTP/1.1\r\nHost: x\r\n";  // never finished
 
 class ConnectionFloodTest : public ::testing::Test {
@@ -144,6 +167,7 @@ TEST_F(ConnectionFloodTest, IdleConnectionsMakeWayForNewOnesOldestFirst) {
     // All at the cap: the oldest idle one anywhere is shed, one of the first address's.
     Open(idle, "127.0.0.3", port, 10);
     Open(idle, "127.0.0.4", port, 10);
+    WaitUntilAccepted(port);
     EXPECT_TRUE(next.Ping());  // 30 open now, all taken in
     Peer newcomer("127.0.0.5", port);
     EXPECT_TRUE(newcomer.Ping());
