@@ -96,51 +96,36 @@ void Settle(int port) {
     EXPECT_TRUE(probe.ClosedByServer(10));
 }
 
-// Until the server has read every byte sent to `port` (its side of each connection has an
-// empty receive queue, in /proc/net/tcp), so that what it knows of each connection is what
-// was sent.
-void WaitUntilReadByServer(int port) {
+// Until no socket of `port` in `state` (/proc/net/tcp's hex code) has bytes or connections
+// waiting in its receive queue.
+void WaitUntilNoneQueued(int port, const std::string& state) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream table("/proc/net/tcp");
         std::string line;
         std::getline(table, line);  // the heading
-        bool unread = false;
+        bool queued = false;
         while (std::getline(table, line)) {
             std::istringstream fields(line);
-            std::string slot, local, remote, state, queues;
-            fields >> slot >> local >> remote >> state >> queues;
+            std::string slot, local, remote, socketState, queues;
+            fields >> slot >> local >> remote >> socketState >> queues;
             const int localPort = std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
             const auto rx = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
-            if (localPort == port && state == "01" && rx > 0) unread = true;
+            if (localPort == port && socketState == state && rx > 0) queued = true;
         }
-        if (!unread) return;
+        if (!queued) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-// Until no connection to `port` waits in a listening socket's accept queue (its receive
-// queue in /proc/net/tcp): with an accept loop per thread, an answer on one connection says
-// nothing of connections another loop has yet to accept.
-void WaitUntilAccepted(int port) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream table("/proc/net/tcp");
-        std::string line;
-        std::getline(table, line);  // the heading
-        bool waiting = false;
-        while (std::getline(table, line)) {
-            std::istringstream fields(line);
-            std::string slot, local, remote, state, queues;
-            fields >> slot >> local >> remote >> state >> queues;
-            const int localPort = std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
-            const auto rx = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
-            if (localPort == port && state == "0A" && rx > 0) waiting = true;
-        }
-        if (!waiting) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+// Until the server has read every byte sent to `port` (each established connection's receive
+// queue is empty), so that what it knows of each connection is what was sent.
+void WaitUntilReadByServer(int port) { WaitUntilNoneQueued(port, "01"); }
+
+// Until no connection to `port` waits in a listening socket's accept queue: with an accept
+// loop per thread, an answer on one connection says nothing of connections another loop has
+// yet to accept.
+void WaitUntilAccepted(int port) { WaitUntilNoneQueued(port, "0A"); }
 
 const std::string kSlowHeader = "GET /orvo/ping HTTP/1.1\r\nHost: x\r\n";  // never finished
 
