@@ -42,6 +42,7 @@ void SdlBackend::Impl::Render(World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     letterbox = Letterbox::Fit(w, h);
+    sprites->SetOutputSize(w, h);
     SDL_RenderSetClipRect(renderer, nullptr);
     clip = ToPixels({0, 0, Letterbox::kLayoutWidth, Letterbox::kLayoutHeight});
     if (clip.x > 0 || clip.y > 0 || clip.w < w || clip.h < h) {  // bars to paint
