@@ -47,10 +47,30 @@ SdlGlyphAtlas::SdlGlyphAtlas(SDL_Renderer* renderer, Uint32 textureFormat, bool 
       bold_(std::move(bold)) {}
 
 SdlGlyphAtlas::~SdlGlyphAtlas() {
-    for (auto& [key, face] : faces_) {
-        FreePages(*face);
-        if (face->font) TTF_CloseFont(face->font);
+    for (auto& [key, face] : faces_) FreePages(*face);
+    for (TTF_Font* font : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* SdlGlyphAtlas::FontOf(const Face& face) {
+    const int weight = face.bold ? 1 : 0;
+    TTF_Font*& font = fonts_[weight];
+    if (!font) {
+        font = TTF_OpenFont((face.bold ? bold_ : regular_).c_str(), face.pixelSize);
+        if (!font) {
+            Log::Error(std::string("cannot open the font: ") + TTF_GetError());
+            return nullptr;
+        }
+        fontSizes_[weight] = face.pixelSize;
     }
+    if (fontSizes_[weight] != face.pixelSize) {
+        if (TTF_SetFontSize(font, face.pixelSize) != 0) {
+            Log::Error(std::string("cannot size the font: ") + TTF_GetError());
+            return nullptr;
+        }
+        fontSizes_[weight] = face.pixelSize;
+    }
+    return font;
 }
 
 void SdlGlyphAtlas::FreePages(Face& face) {
@@ -73,15 +93,14 @@ SdlGlyphAtlas::Face* SdlGlyphAtlas::FaceFor(int pixelSize, bool bold) {
     auto& slot = faces_[{pixelSize, bold}];
     if (!slot) {
         slot = std::make_unique<Face>();
-        slot->font = TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixelSize);
-        if (!slot->font) {
-            Log::Error(std::string("cannot open the font: ") + TTF_GetError());
-        } else {
-            slot->height = TTF_FontHeight(slot->font);
-            slot->lineSkip = TTF_FontLineSkip(slot->font);
+        slot->pixelSize = pixelSize;
+        slot->bold = bold;
+        if (TTF_Font* font = FontOf(*slot)) {
+            slot->height = TTF_FontHeight(font);
+            slot->lineSkip = TTF_FontLineSkip(font);
         }
     }
-    return slot->font ? slot.get() : nullptr;
+    return slot->height > 0 ? slot.get() : nullptr;
 }
 
 SdlGlyphAtlas::Glyph& SdlGlyphAtlas::Metrics(Face& face, char32_t codePoint) {
@@ -96,8 +115,9 @@ SdlGlyphAtlas::Glyph& SdlGlyphAtlas::Metrics(Face& face, char32_t codePoint) {
         if (!added) return *glyph;
     }
     int minY = 0, maxY = 0;
-    if (TTF_GlyphMetrics32(face.font, codePoint, &glyph->minX, &glyph->maxX, &minY, &maxY,
-                           &glyph->advance) != 0)
+    TTF_Font* font = FontOf(face);
+    if (!font || TTF_GlyphMetrics32(font, codePoint, &glyph->minX, &glyph->maxX, &minY, &maxY,
+                                    &glyph->advance) != 0)
         glyph->minX = glyph->maxX = glyph->advance = 0;
     return *glyph;
 }
@@ -152,7 +172,9 @@ bool SdlGlyphAtlas::Ready(Face& face, char32_t codePoint, Glyph& glyph) {
     if (glyph.rasterised) return glyph.page >= 0;
     glyph.rasterised = true;
     glyph.page = -1;
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.font, codePoint, {255, 255, 255, 255});
+    TTF_Font* font = FontOf(face);
+    SDL_Surface* rendered =
+        font ? TTF_RenderGlyph32_Blended(font, codePoint, {255, 255, 255, 255}) : nullptr;
     if (!rendered) return false;
     ++rasterisations;
     SDL_Surface* pixels = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -15,6 +15,10 @@
 //
 // A face not drawn for kIdleFrames frames gives its pages back; its metrics stay, and its
 // glyphs are rasterised again when next drawn.
+//
+// Each weight's font is opened once and set to a face's size when a glyph of that face is
+// measured or rasterised (once per glyph): a font opened per size would keep its own copy
+// of the font's tables and caches, for each of the dozens of sizes labels take.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -51,7 +55,8 @@ public:
     };
 
     struct Face {
-        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+        bool bold = false;
         int height = 0, lineSkip = 0;
         int lastUsed = 0;
         std::array<Glyph, 128> ascii{};
@@ -67,8 +72,8 @@ public:
     SdlGlyphAtlas(const SdlGlyphAtlas&) = delete;
     SdlGlyphAtlas& operator=(const SdlGlyphAtlas&) = delete;
 
-    // The face at `pixelSize` (at least 1); null when the font cannot be opened. Faces live
-    // as long as the atlas, so pointers to them and to their glyphs stay valid.
+    // The face at `pixelSize` (at least 1); null when the font cannot be opened or sized.
+    // Faces live as long as the atlas, so pointers to them and to their glyphs stay valid.
     Face* FaceFor(int pixelSize, bool bold);
     // The glyph's metrics, read from the font the first time.
     Glyph& Metrics(Face& face, char32_t codePoint);
@@ -87,6 +92,8 @@ public:
 
 private:
     SDL_Texture* MakeTexture(int side);
+    // The face's weight, set to its size; null when it cannot be opened or sized.
+    TTF_Font* FontOf(const Face& face);
     static void FreePages(Face& face);
     // A place for a glyph of w x h on a page of `face`: its page index and rectangle.
     bool Allocate(Face& face, int w, int h, int& page, SDL_Rect& at);
@@ -95,6 +102,8 @@ private:
     Uint32 format_;
     bool software_;
     std::filesystem::path regular_, bold_;
+    TTF_Font* fonts_[2] = {};  // regular, bold
+    int fontSizes_[2] = {};
     std::map<std::pair<int, bool>, std::unique_ptr<Face>> faces_;
 };
 
