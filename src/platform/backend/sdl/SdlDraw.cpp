@@ -292,7 +292,7 @@ void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& ds
     int batchPage = -1;
     const auto flush = [&] {
         if (batchPage >= 0 && !glyphVertices.empty()) {
-            SDL_RenderGeometry(renderer, glyphs->Texture(face, batchPage, 0), glyphVertices.data(),
+            SDL_RenderGeometry(renderer, glyphs->Texture(batchPage, 0), glyphVertices.data(),
                                static_cast<int>(glyphVertices.size()), glyphIndices.data(),
                                static_cast<int>(glyphIndices.size()));
             ++stats.draws;
@@ -321,7 +321,7 @@ void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& ds
             const bool stretched = to.w != glyph.source.w || to.h != glyph.source.h;
             const int way = ((color.r & color.g & color.b) != 0xFF ? 1 : 0) |
                             (color.a != 0xFF ? 2 : 0) | (stretched ? 4 : 0);
-            SDL_Texture* texture = glyphs->Texture(face, glyph.page, way);
+            SDL_Texture* texture = glyphs->Texture(glyph.page, way);
             if (!texture) continue;
             SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(texture, color.a);
@@ -334,7 +334,7 @@ void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& ds
             flush();
             batchPage = glyph.page;
         }
-        const float side = static_cast<float>(face.pages[static_cast<std::size_t>(glyph.page)].side);
+        constexpr float side = SdlGlyphAtlas::kPageSide;
         const float u0 = static_cast<float>(glyph.source.x) / side;
         const float v0 = static_cast<float>(glyph.source.y) / side;
         const float u1 = static_cast<float>(glyph.source.x + glyph.source.w) / side;
