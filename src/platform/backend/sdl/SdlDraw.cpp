@@ -101,6 +101,7 @@ void SdlBackend::Impl::Render(World& world) {
         glyphs->Sweep(frame);
         sprites->Sweep(frame);
     }
+    stats.spriteBytes = sprites->bytes();
 }
 
 void SdlBackend::Impl::FillRect(SDL_Rect dst, Color color) {
