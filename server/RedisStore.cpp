@@ -433,6 +433,7 @@ void RedisStore::WriteField(Uid uid, const FieldValue& value,
                             const boost::asio::any_io_executor& loop, WriteDone done) {
     const std::string text = value.field == Field::Name ? value.name : NumberText(value.score);
     const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
+    if (writers_.empty()) throw StoreError("redis: the store is closed");  // after Flush()
     WriterOfThisThread().Run(
         {"3", RecordKey(uid), BoardKey(board), kChannel, FieldName(value.field), text, uid.text(),
          instanceId_},
