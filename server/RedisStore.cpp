@@ -486,11 +486,11 @@ std::vector<LeaderRecord> RedisStore::TopRecords(Field field, int limit) {
 std::optional<BoardPlace> RedisStore::PlaceOf(Field field, Uid uid) {
     return With([&](Connection& c) -> std::optional<BoardPlace> {
         const auto own = ParseDouble(c.Command({"HGET", RecordKey(uid), FieldName(field)}).get());
-        if (!own) return std::nullopt;
+        if (!own || *own <= 0) return std::nullopt;
         BoardPlace place;
         place.value = *own;
         c.Append({"ZCOUNT", BoardKey(field), "(" + NumberText(*own), "+inf"});
-        c.Append({"ZCARD", BoardKey(field)});
+        c.Append({"ZCOUNT", BoardKey(field), "(0", "+inf"});
         place.rank = ParseInteger(c.Next().get()).value_or(0) + 1;
         place.total = ParseInteger(c.Next().get()).value_or(0);
         return place;

@@ -230,7 +230,7 @@ std::optional<BoardPlace> SqliteStore::PlaceOf(Field field, Uid uid) {
     {
         StatementUse use(own);
         own.Bind(1, uid.text());
-        if (!own.Step() || own.IsNull(0)) return std::nullopt;
+        if (!own.Step() || own.IsNull(0) || own.Double(0) <= 0) return std::nullopt;
         place.value = own.Double(0);
     }
     auto& above = c.Prepared("SELECT COUNT(*) FROM records WHERE " + column + " > ?1");
@@ -240,7 +240,7 @@ std::optional<BoardPlace> SqliteStore::PlaceOf(Field field, Uid uid) {
         above.Step();
         place.rank = above.Int(0) + 1;
     }
-    auto& total = c.Prepared("SELECT COUNT(*) FROM records WHERE " + column + " IS NOT NULL");
+    auto& total = c.Prepared("SELECT COUNT(*) FROM records WHERE " + column + " > 0");
     StatementUse use(total);
     total.Step();
     place.total = total.Int(0);

@@ -47,7 +47,8 @@ struct LeaderRecord {
     std::array<std::optional<double>, 3> scores;
 };
 
-// A player's place on one board: 1 + the records with a strictly greater value.
+// A player's place on one board: 1 + the records with a strictly greater value, of
+// `total` records above zero. A record of 0 (a sign-in posts one) takes no place.
 struct BoardPlace {
     std::int64_t rank = 0;
     double value = 0;
@@ -95,6 +96,7 @@ public:
                             const boost::asio::any_io_executor& loop, WriteDone done) = 0;
     // The `limit` records with the largest `field`, smallest first; ties by uid text.
     virtual std::vector<LeaderRecord> TopRecords(Field field, int limit) = 0;
+    // None when `uid` has no record above zero on the board.
     virtual std::optional<BoardPlace> PlaceOf(Field field, Uid uid) = 0;
 
     // Called (from any thread) when a write through another server instance changed the
