@@ -25,8 +25,7 @@ namespace {
 constexpr int kCheckEveryFrames = 30;
 
 UserStats* Stats() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     return users ? &users->Stats() : nullptr;
 }
 

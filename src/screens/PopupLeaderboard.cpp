@@ -5,7 +5,6 @@
 
 #include "data/BigNumbConversion.h"
 #include "frame/ExtensionClass.h"
-#include "frame/GameSystem.h"
 #include "platform/gui/Text.h"
 #include "player/UserManager.h"
 #include "screens/PopupLeaderboard_LeaderboardUnit.h"
@@ -15,8 +14,7 @@ namespace lanesmith {
 namespace {
 
 double TrackedValue(LeaderboardShow board) {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     return users ? users->Stats().Tracking().GetValue(GameLeaderboard::FieldOf(board)) : 0;
 }
 
@@ -106,18 +104,20 @@ void PopupLeaderboard::RequestPlace() {
     engine::Text* label = text_myPlace;
     engine::Text* score = text_myScore;
     const double tracked = TrackedValue(cur_type);
-    leaderboard->FetchPlace(cur_type, [current, request, label, score, tracked](const auto& answer) {
-        const auto alive = current.lock();
-        if (!alive || *alive != request || !label) return;
-        const auto& place = answer.place;
-        // "Not yet" only when the server said the board holds no record of the player.
-        label->SetText(place ? FormatPlace(place->rank)
-                             : answer.known ? "not yet" : "can't fetch now");
-        // The place is the server's record's: the best shown beside it is that record
-        // too (this machine's may be behind, after a sign-in elsewhere or a fresh start).
-        if (place && score)
-            score->SetText(BigNumbConversion::ConvertToString(std::max(tracked, place->value)));
-    });
+    leaderboard->FetchPlace(
+        cur_type, [current, request, label, score, tracked](const auto& answer) {
+            const auto alive = current.lock();
+            if (!alive || *alive != request || !label) return;
+            const auto& place = answer.place;
+            // "Not yet" only when the server said the board holds no record of the player.
+            label->SetText(place          ? FormatPlace(place->rank)
+                           : answer.known ? "not yet"
+                                          : "can't fetch now");
+            // The place is the server's record's: the best shown beside it is that record
+            // too (this machine's may be behind, after a sign-in elsewhere or a fresh start).
+            if (place && score)
+                score->SetText(BigNumbConversion::ConvertToString(std::max(tracked, place->value)));
+        });
 }
 
 void PopupLeaderboard::Update(float /*dt*/) {
