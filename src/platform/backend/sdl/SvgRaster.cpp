@@ -1,12 +1,13 @@
 #include "platform/backend/sdl/SvgRaster.h"
 
+#include "platform/engine/StdCompat.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
-#include <locale>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,22 +20,25 @@ struct Box {
 };
 
 // The four numbers of a viewBox value, apart by spaces or commas.
-std::optional<Box> ParseBox(std::string value) {
-    std::replace(value.begin(), value.end(), ',', ' ');
-    std::istringstream in(value);
-    in.imbue(std::locale::classic());
-    Box box;
-    if (!(in >> box.x >> box.y >> box.width >> box.height) || box.width <= 0 || box.height <= 0)
-        return std::nullopt;
-    return box;
+std::optional<Box> ParseBox(const std::string& value) {
+    double numbers[4];
+    const char* at = value.data();
+    const char* end = at + value.size();
+    for (double& n : numbers) {
+        while (at < end && (*at == ' ' || *at == ',' || *at == '\t' || *at == '\n')) ++at;
+        const auto [next, error] = compat::FromChars(at, end, n);
+        if (error != std::errc()) return std::nullopt;
+        at = next;
+    }
+    if (numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
+    return Box{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 
 std::string Number(double value) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(10);
-    out << value;
-    return out.str();
+    char text[32];
+    const auto [end, error] =
+        compat::ToChars(text, text + sizeof text, value, std::chars_format::general, 10);
+    return error == std::errc() ? std::string(text, end) : "0";
 }
 
 // The root tag's attribute `name`: where its value starts, or npos.
