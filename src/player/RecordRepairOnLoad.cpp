@@ -8,11 +8,12 @@
 namespace lanesmith {
 
 void RecordRepairOnLoad::Start() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     const auto* weapons = Datas::Get<WeaponDataDictionary>();
     if (!users || !weapons) return;
-    managers->KeepSaveBeforeRepair(RecordRepair::SetRight(users->Stats(), *weapons));
+    RecordRepair::Waits now = waits;
+    if (restClock) now.restClockNow = restClock();
+    GameSystem::Manager()->KeepSaveBeforeRepair(RecordRepair::SetRight(users->Stats(), *weapons, now));
 }
 
 }  // namespace lanesmith

@@ -61,16 +61,19 @@ void LeaderboardDatabase::FetchPlace(std::string_view root, std::string_view fie
                             "&uid=" + HttpClient::PercentEncode(uid);
     http_.Get(url, [callback = std::move(callback)](const engine::HttpRequest& request) {
         PlaceAnswer answer;
-        // "No record" is an answer; a transport error or any other reply is not.
-        answer.known = !request.hasError() && request.responseCode() == 404;
+        // "No record" is an answer (the client counts its 404 as an error too); a transport
+        // error or any other reply is not.
+        answer.known = request.responseCode() == 404;
         const bool replied = !request.hasError() && request.responseCode() == 200;
         const auto json = replied ? engine::Json::Parse(request.text()) : std::nullopt;
         Place read;
         if (json && json->IsObject() && json->Has("rank") && json->ReadField("rank", read.rank) &&
             json->ReadField("value", read.value) && json->ReadField("total", read.total) &&
             read.rank >= 1) {
-            answer.place = read;
             answer.known = true;
+            // A record of nothing takes no place on the board, so none here either (a
+            // server from before ranked it, as a "#1" on an empty board).
+            if (read.value > 0) answer.place = read;
         }
         if (callback) callback(answer);
     });
