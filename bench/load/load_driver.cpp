@@ -238,7 +238,10 @@ asio::awaitable<void> ReadStream(Shared& shared, Reader& reader, std::size_t ind
         }
         pending.erase(0, start);
     }
-    if (open) --shared.streamsOpen;
+    if (open)
+        --shared.streamsOpen;
+    else
+        ++shared.streamsFailed;  // refused: closed before its first event
 }
 
 // One write connection: takes the next write when free, sends it when it is due.
@@ -475,5 +478,6 @@ int main(int argc, char** argv) {
                     peakThreads.c_str(), descriptors);
     std::fflush(stdout);
     // Streams end with the process; the kernel closes every socket at once.
-    std::_Exit(upToDate == shared.seen.size() && shared.writesFailed == 0 ? 0 : 1);
+    const bool allDone = shared.writesOk == static_cast<std::uint64_t>(shared.Writes());
+    std::_Exit(allDone && upToDate == shared.seen.size() ? 0 : 1);
 }
