@@ -1,5 +1,6 @@
 #include "player/RecordRepair.h"
 
+#include <limits>
 #include <utility>
 
 #include "data/InvariantNumber.h"
@@ -51,10 +52,35 @@ void SetRightTracking(UserTracking& tracking, std::vector<std::string>& changes)
     }
 }
 
+// After the counters: the play time the offer waits on is set right first.
+void SetRightWaits(UserStats& stats, const RecordRepair::Waits& waits,
+                   std::vector<std::string>& changes) {
+    UserExtra& extra = stats.Extra();
+    const double played = stats.Tracking().GetValue(waits.playTimeKey);
+    if (const double offer = extra.NextVideoAdsTime();
+        offer > played + waits.longestVideoCooldown) {
+        extra.SetNextVideoAdsTime(played + waits.longestVideoCooldown);
+        changes.push_back("video offer in " + Number(offer - played) + " s" + kBecomes +
+                          Number(waits.longestVideoCooldown) + " s");
+    }
+    // A clock past any reading a rest could be set from leaves the rest to it.
+    if (!waits.restClockNow ||
+        *waits.restClockNow > std::numeric_limits<std::int64_t>::max() - waits.longestRest)
+        return;
+    const std::int64_t now = *waits.restClockNow;
+    if (const std::int64_t rest = extra.PoisonUtils(); rest > now + waits.longestRest) {
+        extra.SetPoisonUtils(now + waits.longestRest);
+        changes.push_back("poison rest " +
+                          Number(static_cast<double>(rest) - static_cast<double>(now)) + " s" +
+                          kBecomes + std::to_string(waits.longestRest) + " s");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> RecordRepair::SetRight(UserStats& stats,
-                                                const WeaponDataDictionary& weapons) {
+                                                const WeaponDataDictionary& weapons,
+                                                const Waits& waits) {
     std::vector<std::string> changes;
     SetRightWeapon(stats.Progress(), weapons, changes);
 
@@ -75,6 +101,7 @@ std::vector<std::string> RecordRepair::SetRight(UserStats& stats,
     }
 
     SetRightTracking(stats.Tracking(), changes);
+    SetRightWaits(stats, waits, changes);
     return changes;
 }
 

@@ -12,7 +12,9 @@ void RecordRepairOnLoad::Start() {
     UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
     const auto* weapons = Datas::Get<WeaponDataDictionary>();
     if (!users || !weapons) return;
-    managers->KeepSaveBeforeRepair(RecordRepair::SetRight(users->Stats(), *weapons));
+    RecordRepair::Waits now = waits;
+    if (restClock) now.restClockNow = restClock();
+    managers->KeepSaveBeforeRepair(RecordRepair::SetRight(users->Stats(), *weapons, now));
 }
 
 }  // namespace lanesmith

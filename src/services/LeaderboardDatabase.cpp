@@ -69,8 +69,10 @@ void LeaderboardDatabase::FetchPlace(std::string_view root, std::string_view fie
         if (json && json->IsObject() && json->Has("rank") && json->ReadField("rank", read.rank) &&
             json->ReadField("value", read.value) && json->ReadField("total", read.total) &&
             read.rank >= 1) {
-            answer.place = read;
             answer.known = true;
+            // A record of nothing takes no place on the board, so none here either (a
+            // server from before ranked it, as a "#1" on an empty board).
+            if (read.value > 0) answer.place = read;
         }
         if (callback) callback(answer);
     });

@@ -34,7 +34,7 @@ public:
     using SignInCallback = std::function<void(const SignInResult& result)>;
     // The HTTP status of the write (0 when no reply came).
     using WriteCallback = std::function<void(long status)>;
-    // The player's place: `place` when the board holds their record; none with `known`
+    // The player's place: `place` when the board holds their record above 0; none with `known`
     // true when it holds none (the server said so); none with `known` false when the server
     // could not be asked or did not answer plainly, so nothing is known now.
     struct PlaceAnswer {

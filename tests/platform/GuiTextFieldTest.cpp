@@ -121,6 +121,30 @@ TEST_F(GuiTextFieldTest, TabMovesTheFocusOnAndBackAndSkipsHiddenFields) {
     EXPECT_EQ(hidden->text(), "");
 }
 
+// A real key is down for a frame or more: its press arrives alone, its release later.
+TEST_F(GuiTextFieldTest, ATabHeldOverFramesMovesTheFocusOneFieldEachWay) {
+    TextField* fields[] = {MakeField("Name", 100), MakeField("Password", 200),
+                           MakeField("Email", 300)};
+    h.Step();
+    fields[0]->Focus();
+    struct Case {
+        bool shift;
+        int focused;  // after the press
+    };
+    const Case cases[] = {{false, 1}, {false, 2}, {false, 0}, {true, 2}, {true, 1}};
+    for (const Case& c : cases) {
+        if (c.shift) Input::Inject({InputEventType::KeyDown, engine::Key::Shift});
+        h.Step();
+        Input::Inject({InputEventType::KeyDown, engine::Key::Tab});
+        h.Step();
+        EXPECT_TRUE(fields[c.focused]->isFocused()) << c.focused << (c.shift ? " back" : "");
+        Input::Inject({InputEventType::KeyUp, engine::Key::Tab});
+        if (c.shift) Input::Inject({InputEventType::KeyUp, engine::Key::Shift});
+        h.Step();
+        EXPECT_TRUE(fields[c.focused]->isFocused()) << "the release moves nothing";
+    }
+}
+
 // What an on-screen keyboard starts from: the focused field's text, caret, kind, limit and
 // place, sent again whenever one of them changes.
 TEST_F(GuiTextFieldTest, TheFocusedFieldIsReportedToTheBackendAsItChanges) {

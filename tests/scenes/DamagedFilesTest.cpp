@@ -223,6 +223,23 @@ const DamagedCase kCases[] = {
          return std::vector<Kept>{{"save-before-repair-", stored}};
      },
      "Save Repaired", "gold -1E+300 \u2192 0", 0, true},
+    // Waits longer than the tuning's longest, from the clock of this start.
+    {"a poison rest that would lock the player out",
+     [](const fs::path& d) {
+         const std::string stored =
+             Base64Encode("user_stats####key####0,1,0;0;;;100,0;0,4000000000000,1,1;");
+         WriteBytes(d / "prefs.json", StoreText("\"" + stored + "\""));
+         return std::vector<Kept>{{"save-before-repair-", stored}};
+     },
+     "Save Repaired", " s \u2192 30 s", 0, true},
+    {"a video offer that would never come back",
+     [](const fs::path& d) {
+         const std::string stored =
+             Base64Encode("user_stats####key####0,1,0;0;;;100,0;1E+12,0,1,1;");
+         WriteBytes(d / "prefs.json", StoreText("\"" + stored + "\""));
+         return std::vector<Kept>{{"save-before-repair-", stored}};
+     },
+     "Save Repaired", "video offer in 1000000000000 s \u2192 300 s", 0, true},
     {"folder that cannot be listed",
      [](const fs::path& d) {
          return std::vector<Kept>{{"prefs.json", ReadBytes(d / "prefs.json")},

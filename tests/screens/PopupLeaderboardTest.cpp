@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,38 @@ TEST(PopupLeaderboardLive, TheOwnBestAgreesWithThePlaceWhenTheServerKnowsMore) {
         return screen.popup->text_myPlace->text() == "#2" &&
                screen.popup->text_myScore->text() == BigNumbConversion::ConvertToString(300);
     }));
+}
+
+// The footer's place follows the board: a record of nothing (what a sign-in posts) has no
+// row there, so no place either, even where the server still ranks it (this fake does).
+TEST(PopupLeaderboardLive, TheFooterShowsAPlaceOnlyForARecordAboveNothing) {
+    struct Case {
+        const char* name;
+        std::map<std::string, double> annValues;
+        std::map<std::string, double> bobValues;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"alone with nothing", {{"max_dps", 0}}, {}, "not yet"},
+        {"nothing under another's score", {{"max_dps", 0}}, {{"max_dps", 9}}, "not yet"},
+        {"a score of nothing on another board", {{"max_combo", 0}}, {}, "not yet"},
+        {"a score above nothing", {{"max_dps", 0.5}}, {{"max_dps", 9}}, "#2"},
+    };
+    for (const Case& c : cases) {
+        testing::FakeLeaderboardServer server;
+        LeaderboardScreen screen(server.url(), [&] {
+            OrvoManager::Instance().SetToken(server.AddAccount("ann", "pw"));
+        });
+        server.SetRecord("u-ann", {"ann", c.annValues});
+        if (!c.bobValues.empty()) server.SetRecord("u-bob", {"bob", c.bobValues});
+        ASSERT_TRUE(
+            testing::PumpUntil(screen.h, [&] { return screen.leaderboard->IsUserLoggedIn(); }));
+        UISystem::ShowPopup<PopupLeaderboard>();
+        ASSERT_TRUE(testing::PumpUntil(screen.h, [&] {
+            return !screen.popup->text_myPlace->text().empty();
+        })) << c.name;
+        EXPECT_EQ(screen.popup->text_myPlace->text(), c.place) << c.name;
+    }
 }
 
 // A place that cannot be asked for says so instead of passing for "no record yet".

@@ -86,19 +86,27 @@ TEST_P(BoardTest, EveryReadShowsTheWritesAcknowledgedBeforeIt) {
     }
 }
 
-TEST_P(BoardTest, RankCountsOnlyBetterValues) {
+TEST_P(BoardTest, RankCountsOnlyBetterValuesAndARecordOfNothingHasNoPlace) {
     ServerProcess server(store.option());
     Api api(server.url());
     Account ann = api.SignUp("ann"), bob = api.SignUp("bob"), cara = api.SignUp("cara");
+    Account dan = api.SignUp("dan");
     ASSERT_EQ(api.Write(ann, "earn_gold", "100"), 200);
     ASSERT_EQ(api.Write(bob, "earn_gold", "300"), 200);
     ASSERT_EQ(api.Write(cara, "earn_gold", "100"), 200);
-    auto rank = [&](const Account& a) {
-        return api.Get("/rank/qf_lb?orderBy=earn_gold&uid=" + a.uid).body;
+    ASSERT_EQ(api.Write(dan, "earn_gold", "0"), 200);  // what a sign-in posts
+    ASSERT_EQ(api.Write(dan, "max_dps", "0"), 200);    // alone on its board: no "#1" either
+    auto rank = [&](const Account& a, const char* board = "earn_gold") {
+        return api.Get("/rank/qf_lb?orderBy=" + std::string(board) + "&uid=" + a.uid);
     };
-    EXPECT_EQ(rank(bob), R"({"uid":")" + bob.uid + R"(","rank":1,"value":300,"total":3})");
-    EXPECT_EQ(rank(ann), R"({"uid":")" + ann.uid + R"(","rank":2,"value":100,"total":3})");
-    EXPECT_EQ(rank(cara), R"({"uid":")" + cara.uid + R"(","rank":2,"value":100,"total":3})");
+    EXPECT_EQ(rank(bob).body, R"({"uid":")" + bob.uid + R"(","rank":1,"value":300,"total":3})");
+    EXPECT_EQ(rank(ann).body, R"({"uid":")" + ann.uid + R"(","rank":2,"value":100,"total":3})");
+    EXPECT_EQ(rank(cara).body, R"({"uid":")" + cara.uid + R"(","rank":2,"value":100,"total":3})");
+    for (const char* board : {"earn_gold", "max_dps"}) {
+        const auto none = rank(dan, board);
+        EXPECT_EQ(none.status, 404) << board;
+        EXPECT_EQ(none.body, R"({"error":"no record"})") << board;
+    }
 }
 
 TEST_P(BoardTest, ARestartKeepsAccountsTokensAndRecords) {

@@ -278,4 +278,53 @@ describe("the page on a phone", () => {
       await game.close();
     }
   });
+
+  // A computer's keyboard on the same page, into the input or, once a click elsewhere took
+  // the input's focus, into the game itself (the input's blur stands for that click).
+  test("a computer's keyboard: keypad characters, and Tab and Shift+Tab between the fields", async () => {
+    const game = await openGame();
+    const keys = game.page.keyboard;
+    const focusTaken = () => game.page.evaluate(() => document.getElementById("keyboard").blur());
+    const field = (text, what) => game.until((s) => s.field === text, what, 60);
+    try {
+      await menu(game);
+      await game.touch(BOARDS);
+      await game.until(open("PopupLeaderboard"), "the boards");
+      await game.touch(SIGN_IN);
+      await game.until(open("PopupSignIn"), "the sign-in");
+      await game.touch(USER_NAME);
+      await game.until((s) => s.field !== undefined, "the name field to take the focus");
+      await keys.type("an");
+      await keys.press("NumpadSubtract");
+      await field("an-", "the keypad's minus typed into the input");
+      await focusTaken();
+      await keys.press("NumpadSubtract");
+      await game.frames(2);
+      await focusTaken();
+      await keys.press("NumpadAdd");
+      await field("an--+", "the keypad's characters with the focus taken");
+
+      // Tab held for a few frames, with the focus taken: one field on, the password.
+      await focusTaken();
+      await keys.down("Tab");
+      await game.frames(3);
+      await keys.up("Tab");
+      await keys.type("pw");
+      await field("pw", "Tab to the password");
+      await keys.down("Shift");
+      await game.frames(2);
+      await keys.press("Tab");
+      await game.frames(2);
+      await keys.up("Shift");
+      await field("an--+", "Shift+Tab back to the name");
+      // Tab's release above reached the game though the input had the focus by then, so
+      // this press is a press of its own.
+      await focusTaken();
+      await keys.press("Tab");
+      await field("pw", "Tab again with the focus taken");
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
 });

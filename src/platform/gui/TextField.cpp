@@ -138,6 +138,9 @@ void TextField::DispatchFrame(int frame) {
         else if (event.type == InputEventType::KeyDown)
             field->HandleKey(static_cast<int>(event.key));
     }
+    // A Tab as the frame's last event (its key still down) must not be handed out again by
+    // the field it moved the focus to.
+    if (focused_) focused_->handledFrame_ = frame;
 }
 
 void TextField::HandleKey(int key) {

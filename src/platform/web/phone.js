@@ -298,9 +298,12 @@
     input.addEventListener("keyup", sendEdits);
     input.addEventListener("select", sendEdits);
     // The keys stay with the input: the game hears its edits, never the raw keys twice.
-    ["keydown", "keypress", "keyup"].forEach(function (type) {
+    // Shift still reaches the game, which reads it for Shift+Tab, and so does every key's
+    // release: a key pressed before the input took the focus is let go in the game too,
+    // or the game would take its next press for one held down.
+    ["keydown", "keypress"].forEach(function (type) {
       input.addEventListener(type, function (e) {
-        e.stopPropagation();
+        if (e.key !== "Shift") e.stopPropagation();
       });
     });
     input.addEventListener("keydown", function (e) {
@@ -314,6 +317,21 @@
         game("lanesmith_back");
       }
     });
+    // With the input's focus taken (a click elsewhere on a computer) the keys go to the
+    // game as they are, and there a keypad key gives no character: while a field is open,
+    // the keypad's characters go to it as typed text instead.
+    window.addEventListener(
+      "keydown",
+      function (e) {
+        if (!field || e.target === input || e.location !== KeyboardEvent.DOM_KEY_LOCATION_NUMPAD)
+          return;
+        if (e.key.length !== 1 || e.ctrlKey || e.altKey || e.metaKey) return;
+        e.preventDefault();
+        e.stopPropagation();
+        game("lanesmith_text", ["string"], [e.key]);
+      },
+      true
+    );
     // The keyboard closed by the phone (its own back key, a tap on "done"): the field
     // keeps the focus, and a tap on it opens the keyboard again.
     if (window.visualViewport) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
 
 #include "platform/gui/Text.h"
 
@@ -59,6 +60,17 @@ std::uint32_t CodePointLength(std::string_view text, std::uint32_t i) {
     return next - i;
 }
 
+// Marks that close what comes before them: a line never begins with one that follows a
+// word without a space.
+bool IsClosingMark(char32_t c) {
+    constexpr std::u32string_view kMarks = U",.;:!?)]}\"'\u2019\u201D\u00BB\u2026";
+    return kMarks.find(c) != std::u32string_view::npos;
+}
+
+bool StartsWithClosingMark(std::string_view text, std::uint32_t i) {
+    return i < text.size() && IsClosingMark(NextCodePoint(text, i));
+}
+
 bool IsLower(TextAnchor a) {
     return a == TextAnchor::LowerLeft || a == TextAnchor::LowerCenter ||
            a == TextAnchor::LowerRight;
@@ -113,6 +125,25 @@ void SdlTextCache::WrapLine(SdlGlyphAtlas::Face& face, std::string_view source,
         push();
         wrapped = true;
     };
+    // The line's pieces from `from` on begin the next line instead.
+    auto carry = [&](std::size_t from) {
+        carried_.assign(pieces_.begin() + static_cast<long>(from), pieces_.end());
+        if (from < pieces_.size()) line.width = pieces_[from].x;
+        pieces_.resize(from);
+        line.count = from - line.first;
+        finish();
+        for (const Piece& piece : carried_) {
+            pieces_.push_back({piece.begin, piece.length, piece.color, line.width, piece.width});
+            ++line.count;
+            line.width += piece.width;
+        }
+    };
+    // Where the word the line ends with begins: the pieces after its last space.
+    auto lastWord = [&] {
+        std::size_t from = pieces_.size();
+        while (from > line.first && !IsSpace(source[pieces_[from - 1].begin])) --from;
+        return from;
+    };
     auto add = [&](std::uint32_t begin, std::uint32_t length, Color color, int width) {
         // Pieces of one colour that follow on in the source become one.
         if (line.count > 0) {
@@ -144,10 +175,18 @@ void SdlTextCache::WrapLine(SdlGlyphAtlas::Face& face, std::string_view source,
                 i = j;
                 continue;
             }
-            // A colour change inside a word splits it into chunks; the line may wrap between
-            // them, which is rare enough not to matter.
+            // A colour change inside a word splits it into chunks: a chunk that does not fit
+            // takes the whole word to the next line. Only a word longer than a line breaks
+            // between its chunks, and never before a closing mark, which stays out past the
+            // line's end instead.
             const int width = Measure(face, chunk);
-            if (line.width + width > maxWidth && line.width > 0) finish();
+            if (line.width + width > maxWidth && line.width > 0) {
+                const std::size_t word = lastWord();
+                const bool glued = word < pieces_.size();
+                if (word > line.first) carry(word);
+                const bool hangs = glued && StartsWithClosingMark(source, i);
+                if (line.width + width > maxWidth && line.width > 0 && !hangs) finish();
+            }
             if (width <= maxWidth) {
                 add(i, j - i, span->color, width);
                 i = j;
@@ -166,6 +205,11 @@ void SdlTextCache::WrapLine(SdlGlyphAtlas::Face& face, std::string_view source,
                     fitWidth = w;
                 }
                 fit = std::min(fit, j);
+                // Closing marks stay with the character before them.
+                while (fit < j && StartsWithClosingMark(source, fit)) {
+                    fit += CodePointLength(source, fit);
+                    fitWidth = Measure(face, source.substr(k, fit - k));
+                }
                 add(k, fit - k, span->color, fitWidth);
                 k = fit;
                 if (k < j) finish();

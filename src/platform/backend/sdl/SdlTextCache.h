@@ -84,7 +84,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     // Working storage, reused from one layout to the next.
     std::vector<RichSpan> spans_;
-    std::vector<Piece> pieces_;
+    std::vector<Piece> pieces_, carried_;
     std::vector<Line> lines_, ordered_;
     std::vector<std::pair<std::size_t, std::size_t>> logical_, groups_;
 };
