@@ -4,7 +4,6 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
-#include <cerrno>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -18,6 +17,7 @@
 #include <cstdio>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 
 #include "EventLoops.h"
 #include "JsonText.h"
@@ -360,8 +360,9 @@ void HttpServer::Connection::StartWrite(const std::shared_ptr<const EventChunk>&
     writing_ = true;
     writeStarted_ = Clock::now();
     inFlight_ = event;
-    asio::async_write(stream_.socket(), asio::buffer(bytes.substr(done)),
-                      [self = shared_from_this()](error_code ec, std::size_t) { self->Written(ec); });
+    asio::async_write(
+        stream_.socket(), asio::buffer(bytes.substr(done)),
+        [self = shared_from_this()](error_code ec, std::size_t) { self->Written(ec); });
 }
 
 void HttpServer::Connection::Written(error_code ec) {

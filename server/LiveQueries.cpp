@@ -99,7 +99,8 @@ void LiveQueries::Evaluate(BoardQuery board) {
             const bool changed = !query.last.chunk || *json != *query.lastJson;
             if (changed) {
                 query.lastJson = json;
-                query.last = {nextEventNumber_++, std::make_shared<const EventChunk>(EventText(*json))};
+                query.last = {nextEventNumber_++,
+                              std::make_shared<const EventChunk>(EventText(*json))};
             }
             if (changed || query.someoneWaits) {
                 // A loop with a delivery still waiting takes this newer result with it.

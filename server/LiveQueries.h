@@ -55,7 +55,7 @@ private:
         LiveEvent last;
         std::shared_ptr<const std::string> lastJson;
         std::vector<bool> deliveryWaits;  // by loop: a Deliver() posted and not yet run
-        bool someoneWaits = false;  // a stream added while its first result was being made
+        bool someoneWaits = false;        // a stream added while its first result was being made
         bool evaluating = false;
         bool again = false;
     };
@@ -63,9 +63,9 @@ private:
     struct LoopStreams {
         std::map<BoardQuery, LoopFanout> fanouts;
     };
-    void Schedule(const BoardQuery& board, Query& query);  // with mutex_ held
-    void Evaluate(BoardQuery board);                       // on a worker
-    void Deliver(int loop, const BoardQuery& board);  // on `loop`: the newest result
+    void Schedule(const BoardQuery& board, Query& query);    // with mutex_ held
+    void Evaluate(BoardQuery board);                         // on a worker
+    void Deliver(int loop, const BoardQuery& board);         // on `loop`: the newest result
     void ContinueFanout(int loop, const BoardQuery& board);  // on `loop`: its next slice
     void PostSlice(int loop, const BoardQuery& board);
 

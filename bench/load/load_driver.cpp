@@ -51,11 +51,11 @@ struct Settings {
     int streams = 2000;
     int rate = 500;  // writes a second
     int seconds = 30;
-    int writers = 50;       // accounts the writes take turns on
-    int connections = 64;   // write connections: at most this many writes in flight
+    int writers = 50;      // accounts the writes take turns on
+    int connections = 64;  // write connections: at most this many writes in flight
     int readThreads = std::max(2u, std::thread::hardware_concurrency() / 2);
-    int pid = 0;            // the server, for its memory, threads and CPU
-    std::string prepare;    // sign up the writers, fill the board, list the accounts here, end
+    int pid = 0;          // the server, for its memory, threads and CPU
+    std::string prepare;  // sign up the writers, fill the board, list the accounts here, end
 };
 
 constexpr double kBase = 1000000;  // every write beats every earlier one
@@ -111,10 +111,11 @@ struct Shared {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin).count();
     }
     std::int64_t Due(std::int64_t write) const {
-        return writesStart.load(std::memory_order_relaxed) +
-               write * 1000000000LL / settings.rate;
+        return writesStart.load(std::memory_order_relaxed) + write * 1000000000LL / settings.rate;
     }
-    std::int64_t Writes() const { return static_cast<std::int64_t>(settings.rate) * settings.seconds; }
+    std::int64_t Writes() const {
+        return static_cast<std::int64_t>(settings.rate) * settings.seconds;
+    }
 
     const Settings settings;
     const Clock::time_point origin = Clock::now();
@@ -131,7 +132,7 @@ struct Shared {
 // One thread's streams: a loop of its own, no lock shared with the other readers.
 struct Reader {
     asio::io_context io{1};
-    Histogram latency;       // touched only by this reader's thread until it is joined
+    Histogram latency;  // touched only by this reader's thread until it is joined
     std::uint64_t events = 0;
     std::array<char, 64 * 1024> buffer;  // every stream of the thread reads into it in turn
 };
@@ -168,11 +169,11 @@ Account SignUp(unsigned short port, int i) {
         "load" + std::to_string(i) + "_" +
         std::to_string(std::chrono::system_clock::now().time_since_epoch().count() % 100000);
     const char* form = "application/x-www-form-urlencoded";
-    const std::string token =
-        Field(Call(port, http::verb::post, "/orvo/register",
-                   "username=" + name + "&password=load-secret&email=" + name + "%40example.org",
-                   form).second,
-              "msg");
+    const std::string token = Field(
+        Call(port, http::verb::post, "/orvo/register",
+             "username=" + name + "&password=load-secret&email=" + name + "%40example.org", form)
+            .second,
+        "msg");
     const std::string signin =
         Call(port, http::verb::post, "/auth/signin", "id_token=" + token, form).second;
     return {Field(signin, "uid"), Field(signin, "db_token")};
@@ -339,9 +340,11 @@ int Prepare(const Settings& s, const std::vector<Account>& accounts) {
         const std::string base = "/db/qf_lb/" + a.uid + "/";
         const char* json = "application/json";
         failed += Call(s.port, http::verb::put, base + "name",
-                       "\"player " + std::to_string(i) + "\"", json, a.dbToken).first != 200;
+                       "\"player " + std::to_string(i) + "\"", json, a.dbToken)
+                      .first != 200;
         failed += Call(s.port, http::verb::put, base + "max_dps", std::to_string(1000 + i), json,
-                       a.dbToken).first != 200;
+                       a.dbToken)
+                      .first != 200;
         out << a.uid << " " << a.dbToken << "\n";
     }
     if (failed || !out) {
@@ -458,17 +461,19 @@ int main(int argc, char** argv) {
     std::printf("streams open %llu of %d (failed %llu), read by %d threads\n",
                 static_cast<unsigned long long>(open), s.streams,
                 static_cast<unsigned long long>(shared.streamsFailed.load()), s.readThreads);
-    std::printf("writes asked %d/s, done %.0f/s (%llu ok, %llu failed of %lld) over %.1f s; "
-                "answer p50 %.1f ms, p99 %.1f ms\n",
-                s.rate, static_cast<double>(shared.writesOk) / elapsed,
-                static_cast<unsigned long long>(shared.writesOk.load()),
-                static_cast<unsigned long long>(shared.writesFailed.load()),
-                static_cast<long long>(shared.Writes()), elapsed, answers.Percentile(0.50),
-                answers.Percentile(0.99));
+    std::printf(
+        "writes asked %d/s, done %.0f/s (%llu ok, %llu failed of %lld) over %.1f s; "
+        "answer p50 %.1f ms, p99 %.1f ms\n",
+        s.rate, static_cast<double>(shared.writesOk) / elapsed,
+        static_cast<unsigned long long>(shared.writesOk.load()),
+        static_cast<unsigned long long>(shared.writesFailed.load()),
+        static_cast<long long>(shared.Writes()), elapsed, answers.Percentile(0.50),
+        answers.Percentile(0.99));
     std::printf("events received %.0f/s\n", static_cast<double>(events) / elapsed);
-    std::printf("write-to-event, every write on every stream: p50 %.1f ms, p99 %.1f ms, "
-                "max %.1f ms\n",
-                latency.Percentile(0.50), latency.Percentile(0.99), latency.Max());
+    std::printf(
+        "write-to-event, every write on every stream: p50 %.1f ms, p99 %.1f ms, "
+        "max %.1f ms\n",
+        latency.Percentile(0.50), latency.Percentile(0.99), latency.Max());
     std::printf("streams with the newest result %zu of %zu\n", upToDate, shared.seen.size());
     std::printf("cpu during the writes: server %.1f cores, driver %.1f cores\n",
                 serverCpu / elapsed, ownCpu / elapsed);
