@@ -79,21 +79,31 @@ bool IsOpaque(SDL_Surface* surface) {
 }  // namespace
 
 SDL_Texture* SdlSpriteCache::Upload(SDL_Surface* pixels, SDL_BlendMode blend) {
+    return Upload({SvgRaster::Band{pixels, 0}}, pixels->w, pixels->h, blend);
+}
+
+SDL_Texture* SdlSpriteCache::Upload(const std::vector<SvgRaster::Band>& bands, int width,
+                                    int height, SDL_BlendMode blend) {
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return nullptr;
     ++texturesCreated;
-    bytes_ += BytesOf(pixels->w, pixels->h);
-    const Uint32 from = pixels->format->format;
-    if (from == format_) {
-        SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
-    } else {
+    bytes_ += BytesOf(width, height);
+    for (const SvgRaster::Band& part : bands) {
+        SDL_Surface* pixels = part.pixels;
+        const Uint32 from = pixels->format->format;
+        if (from == format_) {
+            const SDL_Rect rows{0, part.firstRow, pixels->w, pixels->h};
+            SDL_UpdateTexture(texture, &rows, pixels->pixels, pixels->pitch);
+            continue;
+        }
         // Converted a band of rows at a time: a whole converted copy of a large raster
         // would double the memory its rasterisation takes.
         constexpr int kBandRows = 32;
         std::vector<Uint32> band(static_cast<std::size_t>(pixels->w) * kBandRows);
         for (int y = 0; y < pixels->h; y += kBandRows) {
-            const SDL_Rect rows{0, y, pixels->w, std::min(kBandRows, pixels->h - y)};
+            const SDL_Rect rows{0, part.firstRow + y, pixels->w,
+                                std::min(kBandRows, pixels->h - y)};
             SDL_ConvertPixels(rows.w, rows.h, from,
                               static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch,
                               pixels->pitch, format_, band.data(), rows.w * 4);
@@ -106,17 +116,25 @@ SDL_Texture* SdlSpriteCache::Upload(SDL_Surface* pixels, SDL_BlendMode blend) {
 }
 
 bool SdlSpriteCache::Rasterise(Entry& entry, int width, int height, Raster& out) {
-    SDL_Surface* pixels = Load(entry, width, height);
-    if (!pixels) return false;
-    SDL_Texture* texture = Upload(pixels, SDL_BLENDMODE_BLEND);
+    // Uploaded band by band: the raster is never joined into one copy nor converted whole.
+    const std::vector<SvgRaster::Band> bands =
+        SvgRaster::RasteriseBands(entry.svg, width, height, SvgRaster::BandsFor(width, height));
+    if (bands.empty()) {
+        Log::Warning("cannot draw the sprite " + entry.id + ": " + IMG_GetError());
+        entry.unreadable = true;
+        return false;
+    }
+    SDL_Texture* texture = Upload(bands, width, height, SDL_BLENDMODE_BLEND);
     if (texture) {
         out.width = width;
         out.height = height;
         out.texture = texture;
-        out.opaque = SDL_BYTESPERPIXEL(pixels->format->format) == 4 && IsOpaque(pixels);
+        out.opaque = std::all_of(bands.begin(), bands.end(), [](const SvgRaster::Band& part) {
+            return SDL_BYTESPERPIXEL(part.pixels->format->format) == 4 && IsOpaque(part.pixels);
+        });
         ++rasterisations;
     }
-    SDL_FreeSurface(pixels);
+    for (const SvgRaster::Band& part : bands) SDL_FreeSurface(part.pixels);
     return texture != nullptr;
 }
 

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/sdl/SvgRaster.h"
 #include "platform/engine/Math.h"
 
 namespace lanesmith::engine {
@@ -120,6 +121,8 @@ private:
     Raster* RasterOf(Entry& entry, int width, int height, int frame);
     bool Rasterise(Entry& entry, int width, int height, Raster& out);
     SDL_Texture* Upload(SDL_Surface* pixels, SDL_BlendMode blend);
+    SDL_Texture* Upload(const std::vector<SvgRaster::Band>& bands, int width, int height,
+                        SDL_BlendMode blend);
     static bool Settled(Entry& entry, int width, int height, int frame);
     static bool IsFar(const Raster& raster, int width, int height);
     SDL_Surface* Load(Entry& entry, int width, int height);

@@ -47,14 +47,12 @@ std::size_t ValueAt(const std::string& tag, const std::string& name) {
     return at == std::string::npos ? at : at + name.size() + 3;
 }
 
-SDL_Surface* RasteriseWhole(const std::string& sized, int width, int height, Uint32 format) {
+// In the rasteriser's own pixel format: a converted copy is made only where one is asked for.
+SDL_Surface* RasteriseWhole(const std::string& sized, int width, int height) {
     SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
     SDL_Surface* loaded = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
     if (rw) SDL_RWclose(rw);
-    if (!loaded) return nullptr;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
-    SDL_FreeSurface(loaded);
-    return converted;
+    return loaded;
 }
 
 }  // namespace
@@ -103,32 +101,26 @@ std::string SvgRaster::SizedSvg(const std::string& svg, int width, int height, i
     return svg.substr(0, root) + tag + svg.substr(close);
 }
 
-SDL_Surface* SvgRaster::Rasterise(const std::string& svg, int width, int height, Uint32 format,
-                                  int bands) {
+std::vector<SvgRaster::Band> SvgRaster::RasteriseBands(const std::string& svg, int width,
+                                                       int height, int bands) {
     bands = std::clamp(bands, 1, std::max(1, height / kMinBandRows));
-    if (bands == 1 || SizedSvg(svg, width, height, 0, 1) == svg)
-        return RasteriseWhole(SizedSvg(svg, width, height), width, height, format);
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
-    if (!out) return nullptr;
+    if (bands == 1 || SizedSvg(svg, width, height, 0, 1) == svg) {
+        SDL_Surface* whole = RasteriseWhole(SizedSvg(svg, width, height), width, height);
+        if (!whole) return {};
+        return {Band{whole, 0}};
+    }
     const int rowsPerBand = (height + bands - 1) / bands;
+    std::vector<Band> parts(static_cast<std::size_t>(bands));
     // SDL keeps its error per thread: a band's is carried back to the caller's.
-    std::vector<std::string> errors(static_cast<std::size_t>(bands));
+    std::vector<std::string> errors(parts.size());
     const auto draw = [&](int band) {
         const int first = band * rowsPerBand;
         const int rows = std::min(rowsPerBand, height - first);
         if (rows <= 0) return;
-        SDL_Surface* part =
-            RasteriseWhole(SizedSvg(svg, width, height, first, rows), width, rows, format);
-        if (!part) {
-            errors[static_cast<std::size_t>(band)] = SDL_GetError();
-            return;
-        }
-        const auto bytes = static_cast<std::size_t>(width) * SDL_BYTESPERPIXEL(format);
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(static_cast<Uint8*>(out->pixels) + (first + y) * out->pitch,
-                        static_cast<const Uint8*>(part->pixels) + y * part->pitch, bytes);
-        SDL_FreeSurface(part);
+        Band& part = parts[static_cast<std::size_t>(band)];
+        part.firstRow = first;
+        part.pixels = RasteriseWhole(SizedSvg(svg, width, height, first, rows), width, rows);
+        if (!part.pixels) errors[static_cast<std::size_t>(band)] = SDL_GetError();
     };
     std::vector<std::thread> threads;
     for (int band = 1; band < bands; ++band) {
@@ -142,9 +134,32 @@ SDL_Surface* SvgRaster::Rasterise(const std::string& svg, int width, int height,
     for (std::thread& thread : threads) thread.join();
     for (const std::string& error : errors) {
         if (error.empty()) continue;
-        SDL_FreeSurface(out);
+        for (Band& part : parts) SDL_FreeSurface(part.pixels);
         SDL_SetError("%s", error.c_str());
-        return nullptr;
+        return {};
+    }
+    // A band past the last row (more bands than rows) has no pixels and is left out.
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [](const Band& part) { return part.pixels == nullptr; }),
+                parts.end());
+    return parts;
+}
+
+SDL_Surface* SvgRaster::Rasterise(const std::string& svg, int width, int height, Uint32 format,
+                                  int bands) {
+    std::vector<Band> parts = RasteriseBands(svg, width, height, bands);
+    if (parts.empty()) return nullptr;
+    if (parts.size() == 1 && parts.front().pixels->format->format == format)
+        return parts.front().pixels;
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
+    for (Band& part : parts) {
+        SDL_Surface* pixels = part.pixels;
+        if (out)
+            SDL_ConvertPixels(
+                width, pixels->h, pixels->format->format, pixels->pixels, pixels->pitch, format,
+                static_cast<Uint8*>(out->pixels) + part.firstRow * out->pitch, out->pitch);
+        SDL_FreeSurface(pixels);
     }
     return out;
 }

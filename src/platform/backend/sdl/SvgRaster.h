@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace lanesmith::engine {
 
@@ -25,6 +26,15 @@ public:
     // viewBox to cut); null, with SDL's error set, when the drawing cannot be read.
     static SDL_Surface* Rasterise(const std::string& svg, int width, int height, Uint32 format,
                                   int bands);
+    // The same pixels left in their bands, top to bottom, in the rasteriser's own format,
+    // for an upload a band at a time that never holds a joined or converted copy; empty,
+    // with SDL's error set, when unreadable. The caller frees each band's surface.
+    struct Band {
+        SDL_Surface* pixels = nullptr;
+        int firstRow = 0;
+    };
+    static std::vector<Band> RasteriseBands(const std::string& svg, int width, int height,
+                                            int bands);
     // The SVG text with its root's size set to `width` x `height` and its drawing stretched
     // to fill that box, of which only `rows` rows from `firstRow` are kept when `rows` is
     // positive (with a viewBox to stretch; the text unchanged otherwise).
