@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/EngineHarness.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -26,6 +25,7 @@
 #include "play/BlockController.h"
 #include "play/GameplayController.h"
 #include "scenes/Scenes.h"
+#include "support/EngineHarness.h"
 
 using namespace lanesmith;
 using Clock = std::chrono::steady_clock;
@@ -36,8 +36,7 @@ namespace {
 bool RunTakesTaps() {
     const GameplayController* run = GameplayController::Instance();
     return run && run->gameObject().activeInHierarchy() && run->blockController &&
-           run->GameState() == GameplayState::Normal &&
-           !run->blockController->BlockLefts().empty();
+           run->GameState() == GameplayState::Normal && !run->blockController->BlockLefts().empty();
 }
 
 double ThreadCpuMs() {

@@ -36,7 +36,8 @@ void Add(void* p) {
     const auto size = static_cast<long long>(malloc_usable_size(p));
     const long long now = liveBytes.fetch_add(size, std::memory_order_relaxed) + size;
     long long peak = peakLiveBytes.load(std::memory_order_relaxed);
-    while (now > peak && !peakLiveBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    while (now > peak &&
+           !peakLiveBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
     }
 }
 
