@@ -103,6 +103,7 @@ struct WindowRun {
     double p99AllMs = 0;           // every frame after start-up: screens, loads, play
     long playFrames = 0;
     long slowFrames = 0, slowRasterising = 0;  // in play over 20 ms; of them rasterising
+    std::string slowParts, allParts;           // where a late frame's time went, and any frame's
     bool ok = false;
 };
 
@@ -302,6 +303,37 @@ int RunGameForRss() {
 // heaviest of those (bench/web/run compares it with the page's heaviest play frame).
 constexpr int kWindowRunFrames = 2400;
 
+// Where the time of frames went, summed: the pace's sleep and how late it woke, the frame's
+// own work before drawing (events, updates, the cache sweeps), drawing, presenting; and
+// the main thread's CPU, which falls short of the work when the thread waited its turn.
+struct FrameParts {
+    int frames = 0;
+    double ms = 0, slept = 0, wokeLate = 0, update = 0, render = 0, present = 0, cpu = 0;
+
+    void Add(double frameMs, double cpuMs, const engine::RenderStats& stats,
+             const engine::FramePacing& pacing) {
+        ++frames;
+        ms += frameMs;
+        slept += pacing.sleptSeconds * 1e3;
+        wokeLate += pacing.wokeLateSeconds * 1e3;
+        render += stats.renderSeconds * 1e3;
+        present += stats.presentSeconds * 1e3;
+        update += frameMs - pacing.sleptSeconds * 1e3 -
+                  (stats.renderSeconds + stats.presentSeconds) * 1e3;
+        cpu += cpuMs;
+    }
+    std::string Mean() const {
+        const double n = std::max(frames, 1);
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "%.1f ms: slept %.1f (woke %.1f late), own work %.1f, render %.1f, "
+                      "present %.1f; main-thread CPU %.1f",
+                      ms / n, slept / n, wokeLate / n, update / n, render / n, present / n,
+                      cpu / n);
+        return line;
+    }
+};
+
 int RunGameInWindow() {
     engine::Log::SetEcho(false);
     engine::Resources::SetAssetsDir(LANESMITH_TEST_ASSETS);
@@ -321,6 +353,7 @@ int RunGameInWindow() {
     std::vector<double> allMs, playMs;  // after start-up; in play (the run's clock going)
     float lastGameTime = 0;
     int slowFrames = 0, slowRasterising = 0;  // in play, over 20 ms
+    FrameParts slowParts, allParts;           // in play: late frames, and every frame
     auto last = Clock::now();
     double heaviestCpuMs = 0;  // in play: the main thread's CPU for the frame, pacing left out
     for (; frames < kWindowRunFrames && !engine.quitRequested(); ++frames) {
@@ -330,7 +363,9 @@ int RunGameInWindow() {
         const auto now = Clock::now();
         const double ms = std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
-        textures += backend->lastFrameStats().texturesCreated;
+        const engine::RenderStats& stats = backend->lastFrameStats();
+        const engine::FramePacing& pacing = backend->lastFramePacing();
+        textures += stats.texturesCreated;
         if (engine::SceneManager::activeSceneIndex() != kMainScene || ++inMainScene <= 60)
             continue;
         allMs.push_back(ms);
@@ -339,11 +374,11 @@ int RunGameInWindow() {
         if (run && run->GameState() != GameplayState::End && gameTime > lastGameTime) {
             playMs.push_back(ms);
             heaviestCpuMs = std::max(heaviestCpuMs, cpuMs);
+            allParts.Add(ms, cpuMs, stats, pacing);
             if (ms > 20) {
                 ++slowFrames;
-                slowRasterising += backend->lastFrameStats().spriteRasterisations +
-                                       backend->lastFrameStats().glyphRasterisations >
-                                   0;
+                slowParts.Add(ms, cpuMs, stats, pacing);
+                slowRasterising += stats.spriteRasterisations + stats.glyphRasterisations > 0;
             }
         }
         lastGameTime = gameTime;
@@ -355,6 +390,8 @@ int RunGameInWindow() {
     };
     double mean = 0;
     for (const double ms : playMs) mean += ms / static_cast<double>(playMs.size());
+    std::printf("late-frames %s\nany-frame %s\n", slowParts.Mean().c_str(),
+                allParts.Mean().c_str());
     std::printf("%ld %ld %d %.2f %.2f %.2f %zu %d %d %.2f\n", PeakRssKb(), textures, frames,
                 p99(playMs), mean, p99(allMs), playMs.size(), slowFrames, slowRasterising,
                 heaviestCpuMs);
@@ -405,9 +442,8 @@ int CountInstructions(int frames) {
     return 0;
 }
 
-// Runs this program again with `args` and returns the last line it prints (the game's own
-// lines may come before it); empty when it fails.
-std::string RunSelf(const std::vector<std::string>& args) {
+// Runs this program again with `args` and returns what it prints; empty when it fails.
+std::string RunSelfOutput(const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>("/proc/self/exe")};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -430,8 +466,26 @@ std::string RunSelf(const std::vector<std::string>& args) {
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return {};
+    return out;
+}
+
+// The last line of a run's output, its figures (the game's own lines may come before it).
+std::string LastLine(const std::string& out) {
     const std::size_t last = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);
     return out.substr(last == std::string::npos ? 0 : last + 1);
+}
+
+std::string RunSelf(const std::vector<std::string>& args) {
+    return LastLine(RunSelfOutput(args));
+}
+
+// The rest of the line of `out` that starts with `key` and a space.
+std::string LineAfter(const std::string& out, const std::string& key) {
+    const std::string lines = '\n' + out;
+    const std::size_t at = lines.find('\n' + key + ' ');
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + key.size() + 2;
+    return lines.substr(from, lines.find('\n', from) - from);
 }
 
 void MeasureRss() {
@@ -448,10 +502,13 @@ void MeasureRss() {
     figures.replayRssKb = std::atol(RunSelf({"--rss-of-replay", file}).c_str());
     if (HasDisplay()) {
         WindowRun& run = figures.gameWindowRun;
-        run.ok = std::sscanf(RunSelf({"--window-run"}).c_str(),
-                             "%ld %ld %ld %lf %lf %lf %ld %ld %ld", &run.rssKb, &run.textures,
-                             &run.frames, &run.p99Ms, &run.meanMs, &run.p99AllMs, &run.playFrames,
-                             &run.slowFrames, &run.slowRasterising) == 9;
+        const std::string out = RunSelfOutput({"--window-run"});
+        run.slowParts = LineAfter(out, "late-frames");
+        run.allParts = LineAfter(out, "any-frame");
+        run.ok =
+            std::sscanf(LastLine(out).c_str(), "%ld %ld %ld %lf %lf %lf %ld %ld %ld", &run.rssKb,
+                        &run.textures, &run.frames, &run.p99Ms, &run.meanMs, &run.p99AllMs,
+                        &run.playFrames, &run.slowFrames, &run.slowRasterising) == 9;
         std::sscanf(RunSelf({"--rss-of-replay-window", file}).c_str(), "%ld %zu",
                     &figures.replayWindowRssKb, &figures.replayTextures);
     }
@@ -508,9 +565,10 @@ void PrintSideBySide() {
                     run.p99Ms > 20 ? "  MISSED" : "");
         std::printf("  %-44s %10.1f ms   (for reference)\n",
                     "  every frame after start-up, p99", run.p99AllMs);
-        std::printf("  %-44s %10ld      (%ld of them rasterised a sprite or glyph; the rest\n"
-                    "  %-44s             waited on the machine: see the load average above)\n",
-                    "  frames in play over 20 ms", run.slowFrames, run.slowRasterising, "");
+        std::printf("  %-44s %10ld      (%ld of them rasterised a sprite or glyph)\n",
+                    "  frames in play over 20 ms", run.slowFrames, run.slowRasterising);
+        std::printf("    a late frame on average      %s\n    any frame in play on average %s\n",
+                    run.slowParts.c_str(), run.allParts.c_str());
     } else {
         std::printf("  %-44s skipped: no display\n", "windowed bot run");
     }

@@ -14,12 +14,6 @@ EventLoops::EventLoops(int count) {
     }
 }
 
-std::vector<boost::asio::any_io_executor> EventLoops::Executors() {
-    std::vector<boost::asio::any_io_executor> executors;
-    for (auto& loop : loops_) executors.push_back(loop->io->get_executor());
-    return executors;
-}
-
 int EventLoops::Next() {
     const unsigned turn = next_.fetch_add(1, std::memory_order_relaxed);
     return static_cast<int>(turn % loops_.size());

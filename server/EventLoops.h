@@ -23,7 +23,6 @@ public:
     // The first loop: signals, the listening socket, timers of the process.
     boost::asio::io_context& Main() { return *loops_.front()->io; }
     boost::asio::io_context& At(int index) { return *loops_[static_cast<std::size_t>(index)]->io; }
-    std::vector<boost::asio::any_io_executor> Executors();
     // The index of the loop for the next new connection.
     int Next();
     // Runs every loop on a thread of its own (this one among them) until Stop().

@@ -18,6 +18,4 @@ private:
     std::map<std::string, std::string> fields_;
 };
 
-std::string PercentDecode(std::string_view text);
-
 }  // namespace lanesmith::server

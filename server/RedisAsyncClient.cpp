@@ -19,6 +19,7 @@ struct RedisAsyncClient::Link : std::enable_shared_from_this<RedisAsyncClient::L
     bool wantRead = false, wantWrite = false;
     bool readArmed = false, writeArmed = false;
     bool broken = false;  // a reply was lost: no new command goes here
+    bool hung = false;    // dropped for giving no reply in time: its commands fail, unsent
     bool freed = false;   // hiredis has let go of the context
     std::shared_ptr<Link> self;  // held for hiredis, which refers to the link until Cleanup
 
@@ -72,16 +73,21 @@ struct RedisAsyncClient::Link : std::enable_shared_from_this<RedisAsyncClient::L
 
 struct RedisAsyncClient::Pending {
     RedisAsyncClient* client;
-    std::vector<std::string> args;
+    std::vector<std::string> args;  // after EVALSHA and the digest, for a script
     Callback done;
+    const LoadedScript* script = nullptr;
+    bool byText = false;  // the script goes as its text (EVAL)
     int attempt = 0;
 };
 
-RedisAsyncClient::RedisAsyncClient(asio::any_io_executor loop, RedisAddress address)
-    : loop_(std::move(loop)), address_(std::move(address)) {}
+RedisAsyncClient::RedisAsyncClient(asio::any_io_executor loop, RedisAddress address,
+                                   std::chrono::milliseconds timeout)
+    : loop_(loop), address_(std::move(address)), timeout_(timeout), watch_(std::move(loop)) {}
 
 RedisAsyncClient::~RedisAsyncClient() {
     closing_ = true;
+    *alive_ = false;
+    watch_.cancel();
     if (link_ && !link_->freed) redisAsyncFree(link_->context);  // waiting commands fail
 }
 
@@ -136,7 +142,12 @@ std::shared_ptr<RedisAsyncClient::Link> RedisAsyncClient::Connect(std::string& e
 }
 
 void RedisAsyncClient::Command(std::vector<std::string> args, Callback done) {
-    Send(std::make_unique<Pending>(Pending{this, std::move(args), std::move(done), 0}));
+    Send(std::make_unique<Pending>(Pending{this, std::move(args), std::move(done)}));
+}
+
+void RedisAsyncClient::Script(const LoadedScript& script, std::vector<std::string> args,
+                              Callback done) {
+    Send(std::make_unique<Pending>(Pending{this, std::move(args), std::move(done), &script}));
 }
 
 void RedisAsyncClient::Send(std::unique_ptr<Pending> pending) {
@@ -148,40 +159,86 @@ void RedisAsyncClient::Send(std::unique_ptr<Pending> pending) {
             return;
         }
     }
-    std::vector<const char*> argv;
-    std::vector<std::size_t> lengths;
-    for (const auto& arg : pending->args) {
-        argv.push_back(arg.data());
-        lengths.push_back(arg.size());
+    argv_.clear();
+    lengths_.clear();
+    auto add = [this](std::string_view arg) {
+        argv_.push_back(arg.data());
+        lengths_.push_back(arg.size());
+    };
+    if (const LoadedScript* script = pending->script) {
+        add(pending->byText ? "EVAL" : "EVALSHA");
+        add(pending->byText ? std::string_view(script->text) : std::string_view(script->sha));
     }
+    for (const auto& arg : pending->args) add(arg);
     if (redisAsyncCommandArgv(link_->context, &RedisAsyncClient::OnReply, pending.get(),
-                              static_cast<int>(argv.size()), argv.data(),
-                              lengths.data()) != REDIS_OK) {
+                              static_cast<int>(argv_.size()), argv_.data(),
+                              lengths_.data()) != REDIS_OK) {
         link_->broken = true;
         pending->done(nullptr, "redis: the connection is closing");
         return;
     }
     pending.release();  // OnReply owns it now
+    if (waiting_++ == 0) heard_ = Clock::now();
+    WatchReplies();
+}
+
+void RedisAsyncClient::WatchReplies() {
+    if (watching_) return;
+    watching_ = true;
+    watch_.expires_at(heard_ + timeout_);
+    watch_.async_wait([this, alive = std::weak_ptr<bool>(alive_)](boost::system::error_code) {
+        const auto live = alive.lock();
+        if (!live || !*live) return;  // the client is gone
+        watching_ = false;
+        if (waiting_ == 0) return;
+        if (Clock::now() < heard_ + timeout_) {  // replies came meanwhile
+            WatchReplies();
+            return;
+        }
+        // Redis hangs (stopped, or its machine gone): the waiting commands fail now.
+        if (link_ && !link_->freed) {
+            link_->hung = true;
+            redisAsyncFree(link_->context);
+        }
+    });
 }
 
 void RedisAsyncClient::OnReply(redisAsyncContext* context, void* reply, void* privdata) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(privdata));
+    RedisAsyncClient& client = *pending->client;
+    --client.waiting_;
+    client.heard_ = Clock::now();
     const auto* answer = static_cast<const redisReply*>(reply);
     if (!answer) {
         // The connection broke (or is being closed) before the reply came.
-        if (context->ev.data) Link::Of(context->ev.data).broken = true;
+        bool hung = false;
+        if (context->ev.data) {
+            Link::Of(context->ev.data).broken = true;
+            hung = Link::Of(context->ev.data).hung;
+        }
+        if (hung) {
+            pending->done(nullptr, "redis: no reply within " +
+                                       std::to_string(client.timeout_.count()) + " ms");
+            return;
+        }
         const std::string why = context->errstr[0] ? context->errstr : "the connection was lost";
-        if (pending->attempt == 0 && !pending->client->closing_) {
+        if (pending->attempt == 0 && !client.closing_) {
             pending->attempt = 1;
-            RedisAsyncClient* client = pending->client;
-            client->Send(std::move(pending));
+            client.Send(std::move(pending));
             return;
         }
         pending->done(nullptr, "redis: " + why);
         return;
     }
     if (answer->type == REDIS_REPLY_ERROR) {
-        pending->done(nullptr, "redis: " + std::string(answer->str, answer->len));
+        const std::string_view error(answer->str, answer->len);
+        // A Redis that has lost its script cache (it was restarted) gets the whole text once.
+        if (pending->script && !pending->byText && error.starts_with("NOSCRIPT")) {
+            pending->byText = true;
+            client.Send(std::move(pending));
+            return;
+        }
+        pending->done(nullptr, "redis: " + std::string(error));
         return;
     }
     pending->done(answer, std::string());

@@ -3,12 +3,14 @@
 #include <hiredis/hiredis.h>
 #include <sys/socket.h>
 
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
 #include <random>
 
-#include "RedisAsyncClient.h"
+#include "RedisWriter.h"
 #include "RedisScripts.h"
 #include "ServerLog.h"
 
@@ -17,6 +19,10 @@ namespace {
 
 constexpr const char* kPrefix = "lanesmith:";
 constexpr const char* kChannel = "lanesmith:changes";
+// Loops that share a score writer (RedisWriter). Fewer writers give Redis longer pipelines
+// on fewer connections; more share out the writers' work of waking the loops. On 15 loops
+// under the load bench, 3 to 5 writers did best, one and 15 (a connection a loop) worst.
+constexpr int kLoopsAWriter = 4;
 
 
 struct ReplyDeleter {
@@ -90,6 +96,11 @@ std::string NewInstanceId() {
     return id;
 }
 
+std::uint64_t NewStoreId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 [[noreturn]] void ThrowReplyError(const redisReply& reply) {
     const std::string error(reply.str, reply.len);
     if (error.rfind("OOM", 0) == 0 || error.rfind("MISCONF", 0) == 0)
@@ -112,7 +123,8 @@ redisContext* Connect(const RedisAddress& address) {
         throw StoreError("redis: cannot connect to " + address.host + ":" +
                          std::to_string(address.port) + ": " + message);
     }
-    const timeval commandTimeout{5, 0};
+    constexpr auto ms = kRedisCommandTimeout.count();
+    const timeval commandTimeout{ms / 1000, (ms % 1000) * 1000};
     redisSetTimeout(context, commandTimeout);
     return context;
 }
@@ -281,7 +293,9 @@ auto RedisStore::With(F use) {
 }
 
 RedisStore::RedisStore(const std::string& url, const StoreSettings& settings)
-    : address_(RedisAddress::Parse(url)), instanceId_(NewInstanceId()) {
+    : address_(RedisAddress::Parse(url)),
+      instanceId_(NewInstanceId()),
+      id_(NewStoreId()) {
     address_.password = settings.redisPassword;
     // Fails at start, with a clear message, when Redis is not there or would not keep writes.
     if (!ReadPersistence() && !settings.redisVolatileOk)
@@ -290,6 +304,9 @@ RedisStore::RedisStore(const std::string& url, const StoreSettings& settings)
                          "tokens included. Turn it on (appendonly yes), or pass "
                          "--redis-volatile-ok to run anyway");
     LoadScripts();
+    const int writers = (settings.eventLoops + kLoopsAWriter - 1) / kLoopsAWriter;
+    for (int i = 0; i < std::max(1, writers); ++i)
+        writers_.push_back(std::make_unique<RedisWriter>(address_, writeField_));
 }
 
 void RedisStore::LoadScripts() {
@@ -412,71 +429,35 @@ std::optional<Uid> RedisStore::TakeToken(const std::string& tokenHash, TokenKind
     });
 }
 
-bool RedisStore::WriteField(Uid uid, const FieldValue& value) {
+void RedisStore::WriteField(Uid uid, const FieldValue& value,
+                            const boost::asio::any_io_executor& loop, WriteDone done) {
     const std::string text = value.field == Field::Name ? value.name : NumberText(value.score);
     const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
-    return With([&](Connection& c) {
-        const auto reply =
-            c.RunScript(writeField_, {"3", RecordKey(uid), BoardKey(board), kChannel,
-                       FieldName(value.field), text, uid.text(), instanceId_});
-        return ParseInteger(reply.get()).value_or(0) == 1;
-    });
+    if (writers_.empty()) throw StoreError("redis: the store is closed");  // after Flush()
+    WriterOfThisThread().Run(
+        {"3", RecordKey(uid), BoardKey(board), kChannel, FieldName(value.field), text, uid.text(),
+         instanceId_},
+        loop,
+        [done = std::move(done)](std::exception_ptr error, long long result) {
+            done(error, !error && result == 1);
+        });
 }
 
-namespace {
-const void* LoopKey(const boost::asio::any_io_executor& loop) {
-    return &boost::asio::query(loop, boost::asio::execution::context);
-}
-}  // namespace
-
-void RedisStore::RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) {
-    for (const auto& loop : loops)
-        asyncClients_[LoopKey(loop)] = std::make_unique<RedisAsyncClient>(loop, address_);
-}
-
-void RedisStore::WriteFieldQueued(Uid uid, const FieldValue& value,
-                                  const boost::asio::any_io_executor& loop, WriteDone done) {
-    const std::string text = value.field == Field::Name ? value.name : NumberText(value.score);
-    const Field board = value.field == Field::Name ? Field::MaxDps : value.field;
-    const auto found = asyncClients_.find(LoopKey(loop));
-    if (found == asyncClients_.end()) {  // not one of the server's loops: a blocking call
-        try {
-            done(nullptr, WriteField(uid, value));
-        } catch (const StoreError&) {
-            done(std::current_exception(), false);
-        }
-        return;
-    }
-    RedisAsyncClient& client = *found->second;
-    std::vector<std::string> args{"EVALSHA",  writeField_.sha,        "3",
-                                  RecordKey(uid), BoardKey(board),      kChannel,
-                                  FieldName(value.field), text, uid.text(), instanceId_};
-    auto finish = [done](const redisReply* reply, const std::string& error) {
-        if (!reply) {
-            // As ThrowReplyError: out of memory or unable to write its files is a full store.
-            const bool full = error.rfind("redis: OOM", 0) == 0 || error.rfind("redis: MISCONF", 0) == 0;
-            done(full ? std::make_exception_ptr(StoreFullError(error))
-                      : std::make_exception_ptr(StoreError(error)),
-                 false);
-            return;
-        }
-        done(nullptr, ParseInteger(reply).value_or(0) == 1);
+RedisWriter& RedisStore::WriterOfThisThread() {
+    struct Choice {
+        std::uint64_t store = 0;
+        RedisWriter* writer = nullptr;
     };
-    // A Redis that has lost its script cache (it was restarted) gets the whole text once.
-    client.Command(args, [&client, args, finish, script = writeField_.text](
-                             const redisReply* reply, const std::string& error) mutable {
-        if (!reply && error.find("NOSCRIPT") != std::string::npos) {
-            args[0] = "EVAL";
-            args[1] = script;
-            client.Command(std::move(args), std::move(finish));
-            return;
-        }
-        finish(reply, error);
-    });
+    thread_local Choice mine;
+    if (mine.store != id_) {
+        const unsigned turn = nextWriter_.fetch_add(1, std::memory_order_relaxed);
+        mine = {id_, writers_[turn % writers_.size()].get()};
+    }
+    return *mine.writer;
 }
 
 void RedisStore::Flush() {
-    asyncClients_.clear();
+    writers_.clear();
 }
 
 std::vector<LeaderRecord> RedisStore::TopRecords(Field field, int limit) {

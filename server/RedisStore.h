@@ -6,9 +6,9 @@
 // account, a best-score update) are single Lua scripts. Commands go as argument vectors,
 // never as formatted text.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +26,9 @@ struct LoadedScript {
     std::string sha;
 };
 
+// How long a Redis command may wait for its reply before the store counts Redis as gone.
+inline constexpr std::chrono::milliseconds kRedisCommandTimeout{5000};
+
 // redis://[USER@]HOST[:PORT][/DB]; a password in it is refused, since any local user can
 // read a command line.
 struct RedisAddress {
@@ -38,7 +41,7 @@ struct RedisAddress {
     static RedisAddress Parse(const std::string& url);
 };
 
-class RedisAsyncClient;
+class RedisWriter;
 
 class RedisStore final : public Store {
 public:
@@ -59,14 +62,11 @@ public:
                   UnixMillis expires) override;
     std::optional<FoundToken> FindToken(const std::string& tokenHash, TokenKind kind) override;
     std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) override;
-    bool WriteField(Uid uid, const FieldValue& value) override;
-    // Score writes from the event loops go on a connection of the loop's own (see
-    // RedisAsyncClient), pipelined with the others of that loop.
-    void RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) override;
-    bool QueuesWrites() const override { return !asyncClients_.empty(); }
-    void WriteFieldQueued(Uid uid, const FieldValue& value,
-                          const boost::asio::any_io_executor& loop, WriteDone done) override;
-    // Closes the loops' connections: the loops have stopped.
+    // On a writer of the store's (RedisWriter): a thread with a connection of its own,
+    // shared by the loops that use it.
+    void WriteField(Uid uid, const FieldValue& value, const boost::asio::any_io_executor& loop,
+                    WriteDone done) override;
+    // Ends the writers; writes still waiting fail.
     void Flush() override;
     std::vector<LeaderRecord> TopRecords(Field field, int limit) override;
     std::optional<BoardPlace> PlaceOf(Field field, Uid uid) override;
@@ -88,14 +88,17 @@ private:
     bool ReadPersistence();
     // The digests of the scripts, for EVALSHA.
     void LoadScripts();
+    // The writer of the calling thread: the loops take the writers in turn.
+    RedisWriter& WriterOfThisThread();
 
     RedisAddress address_;
     std::string lossOnCrash_;
     std::string instanceId_;  // tells this instance's own announcements apart
     LoadedScript createUser_{redis_scripts::kCreateUser, {}};
     LoadedScript writeField_{redis_scripts::kWriteField, {}};
-    // By the loop's io_context; made before the server starts, read only after.
-    std::map<const void*, std::unique_ptr<RedisAsyncClient>> asyncClients_;
+    std::vector<std::unique_ptr<RedisWriter>> writers_;
+    std::atomic<unsigned> nextWriter_{0};
+    const std::uint64_t id_;  // tells the threads' choice of writer apart from another store's
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 

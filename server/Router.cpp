@@ -1,7 +1,6 @@
 #include "Router.h"
 
 #include <boost/asio/async_result.hpp>
-#include <boost/asio/post.hpp>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -68,20 +67,17 @@ bool IsOrvoPath(std::string_view path, std::string_view pingPath) {
     return path.rfind("/orvo/", 0) == 0 || path.substr(1) == pingPath;
 }
 
-// A write the store queues: the request waits without holding a thread, and resumes on its
-// own loop once the store has the write.
-awaitable<bool> QueuedWrite(Store& store, Uid uid, FieldValue value) {
+// The request waits for the store's writer without holding a thread, and resumes on its
+// own loop once the write is stored.
+awaitable<bool> StoredWrite(Store& store, Uid uid, FieldValue value) {
     return boost::asio::async_initiate<decltype(boost::asio::use_awaitable),
                                        void(std::exception_ptr, bool)>(
         [&store, uid](auto handler, FieldValue value) {
             auto waiting = std::make_shared<decltype(handler)>(std::move(handler));
             const auto loop = boost::asio::get_associated_executor(*waiting);
-            store.WriteFieldQueued(uid, value, loop,
-                                   [waiting, loop](std::exception_ptr error, bool changed) {
-                                       boost::asio::post(loop, [waiting, error, changed] {
-                                           std::move (*waiting)(error, changed);
-                                       });
-                                   });
+            store.WriteField(uid, value, loop, [waiting](std::exception_ptr error, bool changed) {
+                std::move (*waiting)(error, changed);
+            });
         },
         boost::asio::use_awaitable, std::move(value));
 }
@@ -195,14 +191,8 @@ awaitable<Reply> Router::WriteRecord(const Request& request, std::string_view ui
     const auto value = ParseFieldValue(*field, request.body, error);
     if (!value) co_return Error(400, error);
 
-    bool changed = false;
-    if (store_.QueuesWrites()) {
-        auto write = QueuedWrite(store_, *uid, *value);
-        changed = co_await std::move(write);
-    } else {
-        auto write = workers_.Run([this, &uid, &value] { return store_.WriteField(*uid, *value); });
-        changed = co_await std::move(write);
-    }
+    auto write = StoredWrite(store_, *uid, *value);
+    const bool changed = co_await std::move(write);
     if (changed) live_.Changed();
     co_return Json(JsonObject().Add("ok", true).Text());
 }

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <boost/asio/post.hpp>
+
 #include "SqliteSchema.h"
 
 namespace lanesmith::server {
@@ -178,16 +180,14 @@ bool Upsert(SqliteConnection& c, Uid uid, const FieldValue& value) {
 
 }  // namespace
 
-bool SqliteStore::WriteField(Uid uid, const FieldValue& value) {
-    return writer_->Call([&](SqliteConnection& c) { return Upsert(c, uid, value); });
-}
-
-void SqliteStore::WriteFieldQueued(Uid uid, const FieldValue& value,
-                                   const boost::asio::any_io_executor& /*loop*/, WriteDone done) {
+void SqliteStore::WriteField(Uid uid, const FieldValue& value,
+                             const boost::asio::any_io_executor& loop, WriteDone done) {
     auto changed = std::make_shared<bool>(false);
     writer_->Submit([uid, value, changed](SqliteConnection& c) { *changed = Upsert(c, uid, value); },
-                    [changed, done = std::move(done)](std::exception_ptr error) {
-                        done(error, !error && *changed);
+                    [changed, loop, done = std::move(done)](std::exception_ptr error) {
+                        boost::asio::post(loop, [done, error, changed = !error && *changed] {
+                            done(error, changed);
+                        });
                     });
 }
 

@@ -35,10 +35,8 @@ public:
                   UnixMillis expires) override;
     std::optional<FoundToken> FindToken(const std::string& tokenHash, TokenKind kind) override;
     std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) override;
-    bool WriteField(Uid uid, const FieldValue& value) override;
-    bool QueuesWrites() const override { return true; }
-    void WriteFieldQueued(Uid uid, const FieldValue& value,
-                          const boost::asio::any_io_executor& loop, WriteDone done) override;
+    void WriteField(Uid uid, const FieldValue& value, const boost::asio::any_io_executor& loop,
+                    WriteDone done) override;
     std::vector<LeaderRecord> TopRecords(Field field, int limit) override;
     std::optional<BoardPlace> PlaceOf(Field field, Uid uid) override;
     void Flush() override;

@@ -10,35 +10,12 @@
 #include <sstream>
 #include <vector>
 
+#include "PercentDecode.h"
 #include "ServerLog.h"
 
 namespace lanesmith::server {
 namespace fs = std::filesystem;
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// %XX decoded; none when a sequence is broken.
-std::optional<std::string> PercentDecoded(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
 
 // Formats that are compressed already gain nothing from gzip.
 bool IsCompressed(std::string_view type) {
@@ -151,7 +128,7 @@ std::string StaticFiles::MediaType(std::string_view name) {
 std::optional<fs::path> StaticFiles::Resolve(const fs::path& root, std::string_view path) {
     if (path.empty() || path.front() != '/') return std::nullopt;
     if (path == "/") path = "/index.html";
-    const std::optional<std::string> decoded = PercentDecoded(path.substr(1));
+    const std::optional<std::string> decoded = PercentDecodePath(path.substr(1));
     if (!decoded || decoded->find_first_of(std::string_view("\0\\", 2)) != std::string::npos)
         return std::nullopt;
     fs::path candidate = root;
@@ -171,8 +148,8 @@ std::optional<fs::path> StaticFiles::Resolve(const fs::path& root, std::string_v
     if (ec) return std::nullopt;
     const fs::path realRoot = fs::canonical(root, ec);
     if (ec) return std::nullopt;
-    const auto [rootEnd, fileEnd] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(),
-                                                  real.end());
+    const auto [rootEnd, fileEnd] =
+        std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
     if (rootEnd != realRoot.end() || fileEnd == real.end()) return std::nullopt;
     if (!fs::is_regular_file(real, ec)) return std::nullopt;
     return real;

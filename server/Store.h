@@ -1,7 +1,8 @@
 #pragma once
 // The server's storage: accounts, tokens and leaderboard records, behind one interface
-// with an SQLite and a Redis implementation. Every call may block (disk, network), so the
-// server makes them on its worker pool, never on the event loop. Calls are safe from
+// with an SQLite and a Redis implementation. Every call but WriteField may block (disk,
+// network), so the server makes them on its worker pool, never on the event loop; a score
+// write is queued to the store's own writer and answered on the loop. Calls are safe from
 // several threads at once. A store that fails throws StoreError.
 #include <utility>  // before asio: its awaitable.hpp uses std::exchange without including it
 
@@ -86,30 +87,18 @@ public:
     // Finds the token and revokes it in one step, so that it serves once.
     virtual std::optional<Uid> TakeToken(const std::string& tokenHash, TokenKind kind) = 0;
 
-    // Writes one member of `uid`'s record. Scores keep the best: a lower value leaves the
-    // stored one. True when the record changed.
-    virtual bool WriteField(Uid uid, const FieldValue& value) = 0;
-    // The same without blocking, where the store can queue writes (QueuesWrites()), called
-    // on the event loop `loop` runs: `done` runs once the write is stored (on that loop or
-    // on a thread of the store's), with null or the error, and whether the record changed.
-    // Completions come in the order of the calls from one loop.
+    // Writes one member of `uid`'s record without blocking, called from the event loop
+    // `loop`. Scores keep the best: a lower value leaves the stored one. `done` runs on
+    // `loop` once the write is stored, with null or the error, and whether the record
+    // changed; completions come in the order of the calls from one loop.
     using WriteDone = std::function<void(std::exception_ptr, bool)>;
-    virtual bool QueuesWrites() const { return false; }
-    virtual void WriteFieldQueued(Uid uid, const FieldValue& value,
-                                  const boost::asio::any_io_executor& loop, WriteDone done) {
-        (void)loop;
-        done(nullptr, WriteField(uid, value));
-    }
+    virtual void WriteField(Uid uid, const FieldValue& value,
+                            const boost::asio::any_io_executor& loop, WriteDone done) = 0;
     // The `limit` records with the largest `field`, smallest first; ties by uid text.
     virtual std::vector<LeaderRecord> TopRecords(Field field, int limit) = 0;
     // None when `uid` has no record above zero on the board.
     virtual std::optional<BoardPlace> PlaceOf(Field field, Uid uid) = 0;
 
-    // The event loops that will call WriteFieldQueued(), before the server starts: a store
-    // that speaks to its server asynchronously opens a connection for each.
-    virtual void RunOnLoops(const std::vector<boost::asio::any_io_executor>& loops) {
-        (void)loops;
-    }
     // Called (from any thread) when a write through another server instance changed the
     // records. Set once, before the server starts.
     virtual void SetRemoteChangeListener(std::function<void()> listener) { (void)listener; }
@@ -124,6 +113,7 @@ struct StoreSettings {
     std::string redisPassword;  // from a file or the environment, never the command line
     bool redisVolatileOk = false;  // run on a Redis without its append-only file
     bool sqliteSynchronousFull = true;  // false: synchronous=NORMAL
+    int eventLoops = 1;  // the server's event loops, which make the score writes
 };
 
 // "sqlite:PATH" or "redis://[USER@]HOST:PORT[/DB]". Throws StoreError with a message for

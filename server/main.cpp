@@ -104,6 +104,7 @@ int Run(ServerOptions options) {
     StoreSettings storeSettings;
     storeSettings.redisVolatileOk = options.redisVolatileOk;
     storeSettings.sqliteSynchronousFull = options.sqliteSynchronousFull;
+    storeSettings.eventLoops = threads;
     std::string error;
     if (!ReadRedisPassword(options, storeSettings.redisPassword, error)) {
         std::cerr << "lanesmith-server: " << error << "\n";
@@ -120,7 +121,6 @@ int Run(ServerOptions options) {
 
     EventLoops loops(threads);
     asio::io_context& io = loops.Main();
-    store->RunOnLoops(loops.Executors());
     // The store's own threads come out of the workers' share: cores + workers in all.
     const int poolThreads = std::max(1, options.workers - store->OwnThreads());
     WorkerPool workers(poolThreads);

@@ -1,8 +1,10 @@
-// The yardstick for the server's writes: the store calls of one score PUT (the credential's
-// lookup, then the best-score write), made in a tight loop straight on the store, with the
-// server's own statements and scripts. SQLite: one connection in WAL mode, each call its
-// own transaction. Redis: one connection, GET + EVALSHA pipelined. Prints calls a second.
-// bench/load/run starts it; not a test.
+// The yardstick for the server's writes: the store calls of one score PUT made in a tight
+// loop straight on the store, with the server's own statements and scripts. The server
+// keeps a credential it has found (TokenCache), so a PUT after an account's first is the
+// best-score write alone, and so is each call here. SQLite: one connection in WAL mode,
+// each write its own transaction. Redis: one connection, EVALSHA pipelined `--depth` deep
+// (64: every PUT that wrk's 64 connections can have in flight at once). Prints calls a
+// second. bench/load/run starts it; not a test.
 #include <hiredis/hiredis.h>
 #include <sqlite3.h>
 
@@ -37,31 +39,17 @@ double SqliteLoop(const std::string& path, const std::string& synchronous, doubl
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=" + synchronous);
     exec(sqlite_schema::kSchema);
-    for (int i = 0; i < kAccounts; ++i)
-        exec("INSERT OR REPLACE INTO tokens VALUES('hash" + std::to_string(i) + "', 2, " +
-             std::to_string(i) + ", 9000000000000)");
-    sqlite3_stmt* find = nullptr;
     sqlite3_stmt* upsert = nullptr;
     const std::string upsertSql = sqlite_schema::UpsertSql(Field::MaxDps);
-    if (sqlite3_prepare_v2(db, sqlite_schema::kFindToken, -1, &find, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, upsertSql.c_str(), -1, &upsert, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, upsertSql.c_str(), -1, &upsert, nullptr) != SQLITE_OK)
         Fail(sqlite3_errmsg(db));
-    std::vector<std::string> hashes, uids;
-    for (int i = 0; i < kAccounts; ++i) {
-        hashes.push_back("hash" + std::to_string(i));
-        uids.push_back("u" + std::to_string(i));
-    }
+    std::vector<std::string> uids;
+    for (int i = 0; i < kAccounts; ++i) uids.push_back("u" + std::to_string(i));
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration<double>(seconds);
     long calls = 0;
     while (Clock::now() < end) {
         for (int batch = 0; batch < 64; ++batch, ++calls) {
-            const auto& hash = hashes[static_cast<std::size_t>(calls % kAccounts)];
-            sqlite3_bind_text(find, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
-            sqlite3_bind_int(find, 2, 2);
-            sqlite3_bind_int64(find, 3, 1);
-            if (sqlite3_step(find) != SQLITE_ROW) Fail("token not found");
-            sqlite3_reset(find);
             const auto& uid = uids[static_cast<std::size_t>(calls % kAccounts)];
             sqlite3_bind_text(upsert, 1, uid.data(), static_cast<int>(uid.size()), SQLITE_STATIC);
             sqlite3_bind_double(upsert, 2, 1e6 + static_cast<double>(calls));
@@ -70,7 +58,6 @@ double SqliteLoop(const std::string& path, const std::string& synchronous, doubl
         }
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    sqlite3_finalize(find);
     sqlite3_finalize(upsert);
     sqlite3_close(db);
     return static_cast<double>(calls) / elapsed;
@@ -96,12 +83,10 @@ double RedisLoop(int port, int depth, double seconds) {
     redisReply* loaded = Command(c, {"SCRIPT", "LOAD", redis_scripts::kWriteField});
     const std::string sha(loaded->str, loaded->len);
     freeReplyObject(loaded);
-    std::vector<std::string> tokenKeys, recordKeys, uids;
+    std::vector<std::string> recordKeys, uids;
     for (int i = 0; i < kAccounts; ++i) {
-        tokenKeys.push_back("lanesmith:token:db:hash" + std::to_string(i));
         recordKeys.push_back("lanesmith:record:" + std::to_string(i));
         uids.push_back("u" + std::to_string(i));
-        freeReplyObject(Command(c, {"SET", tokenKeys.back(), std::to_string(i)}));
     }
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration<double>(seconds);
@@ -110,14 +95,13 @@ double RedisLoop(int port, int depth, double seconds) {
         for (int i = 0; i < depth; ++i) {
             const auto a = static_cast<std::size_t>((calls + i) % kAccounts);
             const std::string value = std::to_string(1000000 + calls + i);
-            redisAppendCommand(c, "GET %s", tokenKeys[a].c_str());
             const char* argv[] = {"EVALSHA",        sha.c_str(),   "3",
                                   recordKeys[a].c_str(), "lanesmith:board:max_dps",
                                   "lanesmith:changes",   "max_dps", value.c_str(),
-                                  uids[a].c_str(),       "bench"};
+                                  uids[a].c_str(),       "0123456789abcdef"};  // an instance id
             redisAppendCommandArgv(c, 10, argv, nullptr);
         }
-        for (int i = 0; i < 2 * depth; ++i) {
+        for (int i = 0; i < depth; ++i) {
             void* reply = nullptr;
             if (redisGetReply(c, &reply) != REDIS_OK) Fail(c->errstr);
             if (static_cast<redisReply*>(reply)->type == REDIS_REPLY_ERROR)

@@ -52,9 +52,9 @@ std::string Run() {
     std::string list;
     if (run->GameState() == GameplayState::Normal)
         for (std::size_t i = 0; i < 2 && i < blocks.BlockLefts().size(); ++i)
-            list += std::string(i ? "," : "") +
-                    (blocks.BlockLefts()[i]->State() == BlockState::Sword ? "\"left\""
-                                                                          : "\"right\"");
+            list +=
+                std::string(i ? "," : "") +
+                (blocks.BlockLefts()[i]->State() == BlockState::Sword ? "\"left\"" : "\"right\"");
     return "\"swords\":[" + list + "],\"runTaps\":" + Number(blocks.TotalHit()) +
            ",\"hazards\":" + Number(blocks.TrapHit() + blocks.PoisonHit());
 }
@@ -69,9 +69,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lanesmith_test_state() {
     state = "{\"input\":" + std::string(input ? "true" : "false") + ",\"popups\":" + OpenPopups() +
             "," + Run();
     if (GameSystem::Manager()) {
-        const UserStats& stats = GameSystem::Manager()->Get<UserManager>()->Stats();
-        state += ",\"gold\":" + Number(stats.Wallet().Gold()) + ",\"taps\":" +
-                 Number(stats.Tracking().GetValue(TrackingKeys::BlockTotalHit));
+        const UserStats& stats = UserManager::Find()->Stats();
+        state += ",\"gold\":" + Number(stats.Wallet().Gold()) +
+                 ",\"taps\":" + Number(stats.Tracking().GetValue(TrackingKeys::BlockTotalHit));
     }
     if (auto* board = UISystem::GetPopup<PopupLeaderboard>(); board && board->text_header)
         state += ",\"board\":" + Json::Quote(board->text_header->text());

@@ -6,7 +6,6 @@
 #include "data/WeaponDataDictionary.h"
 #include "frame/DynamicResourceSystem.h"
 #include "frame/ExtensionClass.h"
-#include "frame/GameSystem.h"
 #include "frame/RoutineUtils.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -61,8 +60,7 @@ void AlchemyAnimation::StartForging() {
     StartRoutine(Forging());
 
     // The record still holds the weapon from before the attempt.
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
     if (users && weapons && !weapons->Datas().empty()) {
         const UserProgress& progress = users->Stats().Progress();

@@ -29,8 +29,7 @@ namespace lanesmith {
 namespace {
 
 UserStats* Record() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     return users ? &users->Stats() : nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include "data/WeaponDataDictionary.h"
 #include "forge/PanelAlchemy.h"
 #include "forge/PopupAlchemyResult.h"
-#include "frame/GameSystem.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -71,7 +70,7 @@ bool Shown(const Object* object) {
 }
 
 UserStats& Stats() {
-    return GameSystem::Manager()->Get<UserManager>()->Stats();
+    return UserManager::Find()->Stats();
 }
 
 std::string Number(double value) {

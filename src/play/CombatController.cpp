@@ -6,7 +6,6 @@
 #include "data/MapDataDictionary.h"
 #include "data/WeaponDataDictionary.h"
 #include "frame/DynamicResourceSystem.h"
-#include "frame/GameSystem.h"
 #include "frame/RoutineUtils.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
@@ -34,7 +33,7 @@ namespace {
 const WeaponData& PlayerWeapon() {
     int enhance = 0;
     int grade = 0;
-    GameSystem::Manager()->Get<UserManager>()->Stats().Progress().GetWeaponValue(enhance, grade);
+    UserManager::Find()->Stats().Progress().GetWeaponValue(enhance, grade);
     return Datas::Get<WeaponDataDictionary>()->GetWeaponWithEnhanceGrade(enhance, grade);
 }
 

@@ -28,7 +28,7 @@ namespace lanesmith {
 namespace {
 
 UserStats& Stats() {
-    return GameSystem::Manager()->Get<UserManager>()->Stats();
+    return UserManager::Find()->Stats();
 }
 
 // Progress of a count-up, held at 1 so no frame shows more than the final value.

@@ -1,6 +1,5 @@
 #include "player/GameTimer.h"
 
-#include "frame/GameSystem.h"
 #include "platform/engine/Log.h"
 #include "player/UserManager.h"
 
@@ -8,8 +7,7 @@ namespace lanesmith {
 
 UserManager* GameTimer::Users() const {
     if (users_) return users_;
-    Managers* managers = GameSystem::Manager();
-    return managers ? managers->Get<UserManager>() : nullptr;
+    return UserManager::Find();
 }
 
 void GameTimer::Start() {

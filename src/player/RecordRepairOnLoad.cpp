@@ -8,13 +8,12 @@
 namespace lanesmith {
 
 void RecordRepairOnLoad::Start() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     const auto* weapons = Datas::Get<WeaponDataDictionary>();
     if (!users || !weapons) return;
     RecordRepair::Waits now = waits;
     if (restClock) now.restClockNow = restClock();
-    managers->KeepSaveBeforeRepair(RecordRepair::SetRight(users->Stats(), *weapons, now));
+    GameSystem::Manager()->KeepSaveBeforeRepair(RecordRepair::SetRight(users->Stats(), *weapons, now));
 }
 
 }  // namespace lanesmith

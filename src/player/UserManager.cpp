@@ -1,5 +1,6 @@
 #include "player/UserManager.h"
 
+#include "frame/GameSystem.h"
 #include "platform/engine/Log.h"
 #include "player/TamperCheck.h"
 
@@ -14,6 +15,11 @@ void UnwatchRecord(const UserStats& record) {
 }
 
 }  // namespace
+
+UserManager* UserManager::Find() {
+    Managers* managers = GameSystem::Manager();
+    return managers ? managers->Get<UserManager>() : nullptr;
+}
 
 UserManager::UserManager() : stats(std::make_unique<UserStats>(UserStats::Default())) {}
 

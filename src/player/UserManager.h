@@ -22,6 +22,9 @@ class UserManager : public BaseManager {
 public:
     static constexpr const char* kEntryKey = "user_stats";
 
+    // The game system's UserManager; null while there is no game system, or it has none.
+    static UserManager* Find();
+
     // Holds a default record until the save is loaded, so Stats() is always valid.
     UserManager();
     ~UserManager() override;

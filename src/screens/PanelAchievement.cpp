@@ -6,7 +6,6 @@
 #include "data/Datas.h"
 #include "data/RomanConvert.h"
 #include "frame/ExtensionClass.h"
-#include "frame/GameSystem.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/ScrollView.h"
@@ -21,8 +20,7 @@ void PanelAchievement::OnPostInit() {
 
 void PanelAchievement::OnPostOpen() {
     const AchievementDataDictionary* table = Datas::Get<AchievementDataDictionary>();
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     if (!factory || !table || !users) return;
     const UserTracking& tracking = users->Stats().Tracking();
 

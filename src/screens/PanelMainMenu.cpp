@@ -37,11 +37,6 @@ namespace lanesmith {
 
 namespace {
 
-UserManager* Users() {
-    Managers* managers = GameSystem::Manager();
-    return managers ? managers->Get<UserManager>() : nullptr;
-}
-
 // Keeps the curtain above a dialog or page shown while it may still be fading out.
 void KeepCurtainOnTop() {
     if (PopupLoading* loading = UISystem::GetPopup<PopupLoading>())
@@ -65,7 +60,7 @@ void PanelMainMenu::OnPostOpen() {
 }
 
 bool PanelMainMenu::IsResting(std::int64_t* secondsLeft) const {
-    UserManager* users = Users();
+    UserManager* users = UserManager::Find();
     UtilsTimer* clock = UtilsCenter::Get<UtilsTimer>(UtilsId::TIMER);
     if (!users || !clock) return false;
     const std::int64_t left = users->Stats().Extra().PoisonUtils() - clock->GetCurrentTime();
@@ -81,7 +76,7 @@ void PanelMainMenu::ShowPlayButton(bool locked) {
 void PanelMainMenu::RefreshPanel() {
     ShowPlayButton(false);
     SetActiveSelf(object_buttonLeaderboard, static_cast<bool>(showLeaderboard));
-    UserManager* users = Users();
+    UserManager* users = UserManager::Find();
     if (!users) return;
     UserStats& stats = users->Stats();
     if (text_highestLevel)
@@ -119,7 +114,7 @@ void PanelMainMenu::RefreshPanel() {
 }
 
 void PanelMainMenu::AskForRating() {
-    UserTracking& tracking = Users()->Stats().Tracking();
+    UserTracking& tracking = UserManager::Find()->Stats().Tracking();
     if (tracking.GetValue(TrackingKeys::TimeTotalPlayed) > minPlayedTimeToShowRate &&
         tracking.GetValue(TrackingKeys::ShowRatePopup) < 1) {
         tracking.SetValue(TrackingKeys::ShowRatePopup, 2);
@@ -183,7 +178,7 @@ void PanelMainMenu::PlayGame_Locked() {
 }
 
 void PanelMainMenu::OnPoisonCured() {
-    UserManager* users = Users();
+    UserManager* users = UserManager::Find();
     if (!users) return;
     users->Stats().Extra().SetPoisonUtils(0);
     if (PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>())
@@ -206,8 +201,10 @@ void PanelMainMenu::SaveGames() {
     if (Managers* managers = GameSystem::Manager(); managers && managers->SaveDataToLocal()) {
         engine::Log::Info("Save success");
         if (!text_save) return;
-        if (saved_) StopRoutine(saved_);
-        else saveCaption_ = text_save->text();
+        if (saved_)
+            StopRoutine(saved_);
+        else
+            saveCaption_ = text_save->text();
         saved_ = StartRoutine(ShowSaved());
     }
 }

@@ -28,11 +28,10 @@ void PanelMainMenu_DeleteData::DeleteAllData() {
 }
 
 void PanelMainMenu_DeleteData::OnAcceptDeleteData() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     if (!users) return;
     users->ClearAllData();
-    const bool saved = managers->SaveDataToLocal();
+    const bool saved = GameSystem::Manager()->SaveDataToLocal();
     if (menu) menu->RefreshPanel();
     PopupDialog* dialog = UISystem::ShowPopup<PopupDialog>();
     if (!dialog) return;

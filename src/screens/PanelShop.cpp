@@ -1,6 +1,7 @@
 #include "screens/PanelShop.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -25,8 +26,7 @@ namespace {
 constexpr int kCheckEveryFrames = 30;
 
 UserStats* Stats() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     return users ? &users->Stats() : nullptr;
 }
 
@@ -68,7 +68,9 @@ std::string Clock(double seconds) {
 }  // namespace
 
 void PanelShop::OnPostInit() {
-    if (!videoAds) return;
+    // The offer and its texts are used without asking: checked once, here.
+    assert(videoAds && text_offer && text_current && text_cooldown &&
+           "PanelShop: the scene must wire the offer unit and its three texts");
     videoAds->SetId(videoAdsId);
     videoAds->SetRoot(this);
 }
@@ -89,26 +91,25 @@ double PanelShop::PlayedTime() const {
 void PanelShop::CheckVideoAds() {
     const UserStats* stats = Stats();
     const bool active = stats && VideoReady() && stats->Extra().NextVideoAdsTime() <= PlayedTime();
-    if (videoAds) videoAds->SetEnable(active);
+    videoAds->SetEnable(active);
     RefreshTexts(active);
 }
 
 bool PanelShop::IsVideoOfferActive() const {
-    return videoAds && videoAds->IsEnabled();
+    return videoAds->IsEnabled();
 }
 
 void PanelShop::RefreshTexts(bool active) {
     const UserStats* stats = Stats();
-    if (text_offer)
-        text_offer->SetText(CardPercent(videoAdsMultiply) + " gold rate\nfor " +
-                            CardGames(videoAdsTimes));
-    if (text_current && stats) {
+    text_offer->SetText(CardPercent(videoAdsMultiply) + " gold rate\nfor " +
+                        CardGames(videoAdsTimes));
+    if (stats) {
         const UserBuff& buff = stats->Buff();
         text_current->SetText(buff.IsDefault() ? std::string("No bonus in force")
                                                : "In force: " + CardPercent(buff.Multiply()) +
                                                      " for " + CardGames(buff.Times()));
     }
-    if (text_cooldown && !active && stats) {
+    if (!active && stats) {
         const double left = stats->Extra().NextVideoAdsTime() - PlayedTime();
         text_cooldown->SetText(left > 0 ? "Back in " + Clock(left) + "\nof play time"
                                         : std::string("No video right now,\ntry again soon"));

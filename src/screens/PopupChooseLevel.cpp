@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "frame/GameSystem.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Text.h"
 #include "player/TrackingKeys.h"
@@ -15,8 +14,7 @@ int PopupChooseLevel::HighestChoice(int maximum, int step) {
 }
 
 void PopupChooseLevel::OnPostShow() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     maximumLevel =
         users ? static_cast<int>(users->Stats().Tracking().GetValue(TrackingKeys::MapUnlock)) : 0;
     if (maximumLevel <= 10) {

@@ -1,11 +1,11 @@
 #include "screens/PopupLeaderboard.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "data/BigNumbConversion.h"
 #include "frame/ExtensionClass.h"
-#include "frame/GameSystem.h"
 #include "platform/gui/Text.h"
 #include "player/UserManager.h"
 #include "screens/PopupLeaderboard_LeaderboardUnit.h"
@@ -15,8 +15,7 @@ namespace lanesmith {
 namespace {
 
 double TrackedValue(LeaderboardShow board) {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     return users ? users->Stats().Tracking().GetValue(GameLeaderboard::FieldOf(board)) : 0;
 }
 
@@ -27,6 +26,13 @@ std::string PopupLeaderboard::FormatPlace(std::int64_t place) {
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
         digits.insert(static_cast<std::size_t>(at), ",");
     return (place < 0 ? "#-" : "#") + digits;
+}
+
+void PopupLeaderboard::OnPostInit() {
+    // The board's texts are written without asking: checked once, here.
+    assert(text_header && text_myScore && text_myPlace && text_notLogin &&
+           "PopupLeaderboard: the scene must wire the header, the own score and place, and "
+           "the signed-out line");
 }
 
 void PopupLeaderboard::OnPostShow() {
@@ -55,7 +61,7 @@ void PopupLeaderboard::Logout() {
 }
 
 void PopupLeaderboard::RefreshLB() {
-    if (text_header) text_header->SetText(headers[static_cast<std::size_t>(cur_type)]);
+    text_header->SetText(headers[static_cast<std::size_t>(cur_type)]);
     GameLeaderboard* leaderboard = GameLeaderboard::Instance();
 
     // Valid records in slot order (ascending), so the best is the last.
@@ -87,18 +93,16 @@ void PopupLeaderboard::RefreshLB() {
     SetActiveSelf(obj_login, loggedIn);
     // While a sign-in runs neither area shows: the result decides.
     SetActiveSelf(obj_notLogin, !loggedIn && !signingIn);
-    if (text_notLogin)
-        text_notLogin->SetText(leaderboard && leaderboard->sessionExpired ? kSessionExpired
-                                                                          : kSignInPrompt);
+    text_notLogin->SetText(leaderboard && leaderboard->sessionExpired ? kSessionExpired
+                                                                      : kSignInPrompt);
     if (loggedIn) {
-        if (text_myScore)
-            text_myScore->SetText(BigNumbConversion::ConvertToString(TrackedValue(cur_type)));
+        text_myScore->SetText(BigNumbConversion::ConvertToString(TrackedValue(cur_type)));
         RequestPlace();
     }
 }
 
 void PopupLeaderboard::RequestPlace() {
-    if (text_myPlace) text_myPlace->SetText("");
+    text_myPlace->SetText("");
     GameLeaderboard* leaderboard = GameLeaderboard::Instance();
     if (!leaderboard) return;
     const int request = ++*placeRequest_;
@@ -106,18 +110,20 @@ void PopupLeaderboard::RequestPlace() {
     engine::Text* label = text_myPlace;
     engine::Text* score = text_myScore;
     const double tracked = TrackedValue(cur_type);
-    leaderboard->FetchPlace(cur_type, [current, request, label, score, tracked](const auto& answer) {
-        const auto alive = current.lock();
-        if (!alive || *alive != request || !label) return;
-        const auto& place = answer.place;
-        // "Not yet" only when the server said the board holds no record of the player.
-        label->SetText(place ? FormatPlace(place->rank)
-                             : answer.known ? "not yet" : "can't fetch now");
-        // The place is the server's record's: the best shown beside it is that record
-        // too (this machine's may be behind, after a sign-in elsewhere or a fresh start).
-        if (place && score)
-            score->SetText(BigNumbConversion::ConvertToString(std::max(tracked, place->value)));
-    });
+    leaderboard->FetchPlace(
+        cur_type, [current, request, label, score, tracked](const auto& answer) {
+            const auto alive = current.lock();
+            if (!alive || *alive != request) return;
+            const auto& place = answer.place;
+            // "Not yet" only when the server said the board holds no record of the player.
+            label->SetText(place          ? FormatPlace(place->rank)
+                           : answer.known ? "not yet"
+                                          : "can't fetch now");
+            // The place is the server's record's: the best shown beside it is that record
+            // too (this machine's may be behind, after a sign-in elsewhere or a fresh start).
+            if (place)
+                score->SetText(BigNumbConversion::ConvertToString(std::max(tracked, place->value)));
+        });
 }
 
 void PopupLeaderboard::Update(float /*dt*/) {

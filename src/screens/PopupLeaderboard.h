@@ -54,6 +54,7 @@ public:
     static std::string FormatPlace(std::int64_t place);
 
 protected:
+    void OnPostInit() override;
     void OnPostShow() override;
     void Update(float dt) override;
 

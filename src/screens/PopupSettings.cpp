@@ -14,8 +14,7 @@ namespace lanesmith {
 namespace {
 
 UserExtra* Extra() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     return users ? &users->Stats().Extra() : nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "screens/PopupSignIn.h"
 
+#include <cassert>
+
 #include "platform/gui/Button.h"
 #include "platform/gui/Text.h"
 #include "platform/gui/TextField.h"
@@ -31,42 +33,43 @@ bool PopupSignIn::Current(const std::weak_ptr<int>& guard, int opening) const {
     return alive && *alive == opening;
 }
 
+void PopupSignIn::OnPostInit() {
+    // The fields, the message and the buttons are used without asking: checked once, here.
+    assert(field_userName && field_password && field_email &&
+           "PopupSignIn: the scene must wire the name, password and e-mail fields");
+    assert(text_message && btn_login && btn_register &&
+           "PopupSignIn: the scene must wire the message and both buttons");
+}
+
 void PopupSignIn::OnPostShow() {
     ++*opening_;
     SetBusy(false, "");
-    if (field_password) field_password->SetText("");
-    if (field_userName) {
-        if (field_userName->text().empty())
-            field_userName->SetText(OrvoManager::Instance().UserName());
-        if (field_userName->text().empty() || !field_password)
-            field_userName->Focus();
-        else
-            field_password->Focus();
-    }
+    field_password->SetText("");
+    if (field_userName->text().empty()) field_userName->SetText(OrvoManager::Instance().UserName());
+    if (field_userName->text().empty())
+        field_userName->Focus();
+    else
+        field_password->Focus();
 }
 
 void PopupSignIn::OnPreClose() {
     ++*opening_;
     busy_ = false;
-    if (field_password) field_password->SetText("");  // a password is not kept on screen
+    field_password->SetText("");  // a password is not kept on screen
     Finish(false);
 }
 
-std::string PopupSignIn::Typed(const engine::TextField* field) const {
-    return field ? field->text() : "";
-}
-
 bool PopupSignIn::ReadFields(std::string& name, std::string& password) {
-    name = Typed(field_userName);
-    password = Typed(field_password);
+    name = field_userName->text();
+    password = field_password->text();
     if (name.empty()) {
         ShowError("Enter your user name.");
-        if (field_userName) field_userName->Focus();
+        field_userName->Focus();
         return false;
     }
     if (password.empty()) {
         ShowError("Enter your password.");
-        if (field_password) field_password->Focus();
+        field_password->Focus();
         return false;
     }
     return true;
@@ -82,10 +85,10 @@ void PopupSignIn::LogIn() {
 void PopupSignIn::Register() {
     std::string name, password;
     if (busy_ || !ReadFields(name, password)) return;
-    const std::string email = Typed(field_email);
+    const std::string email = field_email->text();
     if (email.empty()) {
         ShowError("Enter your e-mail address to register.");
-        if (field_email) field_email->Focus();
+        field_email->Focus();
         return;
     }
     SetBusy(true, "Creating your account...");
@@ -121,20 +124,16 @@ void PopupSignIn::SendLogin(std::string name, std::string password) {
 
 void PopupSignIn::SetBusy(bool busy, std::string message) {
     busy_ = busy;
-    if (btn_login) btn_login->SetInteractable(!busy);
-    if (btn_register) btn_register->SetInteractable(!busy);
-    if (text_message) {
-        text_message->SetColor({0.26f, 0.15f, 0.08f, 1});
-        text_message->SetText(std::move(message));
-    }
+    btn_login->SetInteractable(!busy);
+    btn_register->SetInteractable(!busy);
+    text_message->SetColor({0.26f, 0.15f, 0.08f, 1});
+    text_message->SetText(std::move(message));
 }
 
 void PopupSignIn::ShowError(std::string message) {
     SetBusy(false, "");
-    if (text_message) {
-        text_message->SetColor({0.75f, 0.16f, 0.12f, 1});
-        text_message->SetText(std::move(message));
-    }
+    text_message->SetColor({0.75f, 0.16f, 0.12f, 1});
+    text_message->SetText(std::move(message));
 }
 
 void PopupSignIn::Finish(bool signedIn) {

@@ -41,13 +41,13 @@ public:
     bool isBusy() const { return busy_; }
 
 protected:
+    void OnPostInit() override;
     void OnPostShow() override;
     void OnPreClose() override;
 
 private:
     // The typed name and password, or false (with a message) when one is missing.
     bool ReadFields(std::string& name, std::string& password);
-    std::string Typed(const engine::TextField* field) const;
     void SendLogin(std::string name, std::string password);
     void SetBusy(bool busy, std::string message);
     void ShowError(std::string message);

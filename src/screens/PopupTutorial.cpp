@@ -14,8 +14,7 @@ namespace lanesmith {
 namespace {
 
 UserTutorial* Record() {
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     return users ? &users->Stats().Tutorial() : nullptr;
 }
 

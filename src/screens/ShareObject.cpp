@@ -3,22 +3,12 @@
 #include "data/BigNumbConversion.h"
 #include "data/Datas.h"
 #include "data/WeaponDataDictionary.h"
-#include "frame/GameSystem.h"
 #include "platform/gui/Text.h"
 #include "player/UserManager.h"
 #include "screens/PopupSettings.h"
 #include "screens/ShareObject_ButtonNavigate.h"
 
 namespace lanesmith {
-namespace {
-
-UserManager* Users() {
-    Managers* managers = GameSystem::Manager();
-    return managers ? managers->Get<UserManager>() : nullptr;
-}
-
-}  // namespace
-
 void ShareObject::OnInit() {
     for (ShareObject_ButtonNavigate* button : shareObjects) {
         button->SetRoot(this);
@@ -28,14 +18,14 @@ void ShareObject::OnInit() {
         current = shareObjects.front();
         current->SetEnable(true);
     }
-    if (UserManager* users = Users()) {
+    if (UserManager* users = UserManager::Find()) {
         statsReplaced_ = ScopedSubscription(users->OnStatsReplaced, [this] { SubscribeRecord(); });
         SubscribeRecord();
     }
 }
 
 void ShareObject::SubscribeRecord() {
-    UserManager* users = Users();
+    UserManager* users = UserManager::Find();
     if (!users) return;
     UserStats& stats = users->Stats();
     goldChanged_ = ScopedSubscription(stats.Wallet().onGoldChanged,
@@ -51,7 +41,7 @@ void ShareObject::OnGoldChanged(double gold) {
 }
 
 void ShareObject::OnWeaponChanged() {
-    UserManager* users = Users();
+    UserManager* users = UserManager::Find();
     const WeaponDataDictionary* weapons = Datas::Get<WeaponDataDictionary>();
     if (!text_damage || !users) return;
     if (!weapons || weapons->Datas().empty()) {

@@ -1,6 +1,7 @@
 #include "screens/ShareObject_UserBuff.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <utility>
 
@@ -14,25 +15,27 @@ namespace lanesmith {
 
 void ShareObject_UserBuff::EnsureCreated() {
     if (created_) return;
+    // The text and the glow are used without asking: checked once, here.
+    assert(text_content && image_flash &&
+           "ShareObject_UserBuff: the scene must wire the badge's text and its glow");
     created_ = true;
     isShowed = false;
     isFlashing = false;
     cur_Move = 1;
     transform().SetLocalPosition(target_Out);
-    if (image_flash) SetActiveSelf(&image_flash->gameObject(), false);
+    SetActiveSelf(&image_flash->gameObject(), false);
 }
 
 void ShareObject_UserBuff::SetContent(int multiply, int times) {
     EnsureCreated();
-    if (text_content)
-        text_content->SetText("<#F7C315FF>" + std::to_string(multiply) +
-                              "%\n</color>[ <#3AA5FFFF>" + std::to_string(times) + "</color> ]");
+    text_content->SetText("<#F7C315FF>" + std::to_string(multiply) + "%\n</color>[ <#3AA5FFFF>" +
+                          std::to_string(times) + "</color> ]");
     SetFlash(true);
 }
 
 void ShareObject_UserBuff::SetDefault() {
     EnsureCreated();
-    if (text_content) text_content->SetText(std::to_string(100) + "%");
+    text_content->SetText(std::to_string(100) + "%");
     SetFlash(false);
 }
 
@@ -49,7 +52,6 @@ void ShareObject_UserBuff::SetFlash(bool flash) {
     EnsureCreated();
     isFlashing = flash;
     cur_flash = 0;
-    if (!image_flash) return;
     if (flash) {
         SetActiveSelf(&image_flash->gameObject(), true);
         fromAlpha = lowestAlpha;
@@ -64,9 +66,8 @@ void ShareObject_UserBuff::Update(float /*dt*/) {
     const float dt = engine::Time::unscaledDeltaTime();
     if (isFlashing) {
         cur_flash += animFlashSpeed * dt;
-        if (image_flash)
-            image_flash->SetColor(engine::Color::White().WithAlpha(
-                engine::Lerp(fromAlpha, targetAlpha, engine::Clamp01(cur_flash))));
+        image_flash->SetColor(engine::Color::White().WithAlpha(
+            engine::Lerp(fromAlpha, targetAlpha, engine::Clamp01(cur_flash))));
         if (cur_flash > 1) {
             cur_flash = 0;
             std::swap(fromAlpha, targetAlpha);

@@ -1,6 +1,5 @@
 #include "services/GameLeaderboard.h"
 
-#include "frame/GameSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -271,8 +270,7 @@ void GameLeaderboard::AutoPostScore() {
         return;
     }
     if (database_->pendingWrites() > kMaxPendingWrites) return;
-    Managers* managers = GameSystem::Manager();
-    UserManager* users = managers ? managers->Get<UserManager>() : nullptr;
+    UserManager* users = UserManager::Find();
     if (!users) return;
     const UserTracking& tracking = users->Stats().Tracking();
     PostValue("name", engine::Json::Quote(user->name));

@@ -61,8 +61,9 @@ void LeaderboardDatabase::FetchPlace(std::string_view root, std::string_view fie
                             "&uid=" + HttpClient::PercentEncode(uid);
     http_.Get(url, [callback = std::move(callback)](const engine::HttpRequest& request) {
         PlaceAnswer answer;
-        // "No record" is an answer; a transport error or any other reply is not.
-        answer.known = !request.hasError() && request.responseCode() == 404;
+        // "No record" is an answer (the client counts its 404 as an error too); a transport
+        // error or any other reply is not.
+        answer.known = request.responseCode() == 404;
         const bool replied = !request.hasError() && request.responseCode() == 200;
         const auto json = replied ? engine::Json::Parse(request.text()) : std::nullopt;
         Place read;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/engine/Input.h"
@@ -68,29 +69,42 @@ bool PlayAndWatch(const std::string& url, const std::string& name, double dps,
     return seen && signedIn && !closedMeanwhile;
 }
 
-TEST(LeaderboardEndToEnd, TwoGamesSeeEachOthersRecordArriveLive) {
-    TempDir dir;
-    testing::ServerProcess server{"sqlite:" + (dir.path() / "server.db").string()};
+// ann plays here and bob in a child process (each with its own save), both on `url`, each
+// watching for the other's record: whether ann saw bob's, and bob ann's.
+struct TwoGames {
+    bool annSawBob = false;
+    bool bobSawAnn = false;
+};
+TwoGames PlayAnnHereAndBobInAChild(const std::string& url) {
     int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
+    if (::pipe(channel) != 0) throw std::runtime_error("no pipe for the second game");
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) throw std::runtime_error("the second game could not be started");
     if (child == 0) {
         // The second game; it reports and leaves without running anything of the parent's.
         ::close(channel[0]);
-        const char verdict = PlayAndWatch(server.url(), "bob", 40, "ann", 30) ? '1' : '0';
+        const char verdict = PlayAndWatch(url, "bob", 40, "ann", 30) ? '1' : '0';
         (void)!::write(channel[1], &verdict, 1);
         ::_exit(0);
     }
     ::close(channel[1]);
-    const bool annSawBob = PlayAndWatch(server.url(), "ann", 90, "bob", 30);
+    TwoGames games;
+    games.annSawBob = PlayAndWatch(url, "ann", 90, "bob", 30);
     char verdict = '0';
     (void)!::read(channel[0], &verdict, 1);  // the child's own time limit ends its wait
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(annSawBob);
-    EXPECT_EQ(verdict, '1') << "the second game did not see the first one's record";
+    games.bobSawAnn = verdict == '1';
+    return games;
+}
+
+TEST(LeaderboardEndToEnd, TwoGamesSeeEachOthersRecordArriveLive) {
+    TempDir dir;
+    testing::ServerProcess server{"sqlite:" + (dir.path() / "server.db").string()};
+    const TwoGames games = PlayAnnHereAndBobInAChild(server.url());
+    EXPECT_TRUE(games.annSawBob);
+    EXPECT_TRUE(games.bobSawAnn) << "the second game did not see the first one's record";
 }
 
 // Signing out in the boards ends the session: the signed-out area comes back, and the stored
@@ -143,26 +157,10 @@ TEST(LeaderboardEndToEnd, TwoGamesThroughTheTlsProxyOnTwoInstancesSeeEachOther) 
     // The certificates are checked: without the test's authority the game gets nowhere.
     EXPECT_FALSE(PlayAndWatch(proxy.url(), "cy", 10, "cy", 3));
     ::setenv("SSL_CERT_FILE", proxy.authority().c_str(), 1);
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(channel[0]);
-        const char verdict = PlayAndWatch(proxy.url(), "bob", 40, "ann", 30) ? '1' : '0';
-        (void)!::write(channel[1], &verdict, 1);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    const bool annSawBob = PlayAndWatch(proxy.url(), "ann", 90, "bob", 30);
-    char verdict = '0';
-    (void)!::read(channel[0], &verdict, 1);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const TwoGames games = PlayAnnHereAndBobInAChild(proxy.url());
     ::unsetenv("SSL_CERT_FILE");
-    EXPECT_TRUE(annSawBob) << proxy.ErrorLog();
-    EXPECT_EQ(verdict, '1') << "the second game did not see the first one's record";
+    EXPECT_TRUE(games.annSawBob) << proxy.ErrorLog();
+    EXPECT_TRUE(games.bobSawAnn) << "the second game did not see the first one's record";
 }
 
 }  // namespace

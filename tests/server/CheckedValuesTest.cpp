@@ -4,6 +4,7 @@
 #include "Checked.h"
 #include "FormData.h"
 #include "LoginThrottle.h"
+#include "PercentDecode.h"
 
 namespace lanesmith::server {
 namespace {
@@ -76,21 +77,21 @@ TEST(CheckedValuesTest, DisplayNamesAreVisibleAndReadAsWritten) {
     const Case cases[] = {
         {"Zo\\u00eb", true},
         {"\\u5c0f\\u660e", true},
-        {"e\\u0301", true},                           // a letter with its accent
-        {"ann \\ud83d\\ude00", true},                  // a pair for one emoji
+        {"e\\u0301", true},            // a letter with its accent
+        {"ann \\ud83d\\ude00", true},  // a pair for one emoji
         {"ann the smith", true},
-        {"\\u200b", false},                           // a zero-width space alone
-        {"ann\\u200b", false},                        // or hidden in a name
-        {"a\\u202eb", false},                         // right-to-left override
-        {"\\u2066x\\u2069", false},                   // isolates
-        {"x\\ufeff", false},                          // byte-order mark
-        {"x\\u00ad", false},                          // soft hyphen
-        {"\\u0085x", false},                          // a C1 control
-        {"a\\u2028b", false},                         // a line separator
-        {"   ", false},                               // only spaces
+        {"\\u200b", false},          // a zero-width space alone
+        {"ann\\u200b", false},       // or hidden in a name
+        {"a\\u202eb", false},        // right-to-left override
+        {"\\u2066x\\u2069", false},  // isolates
+        {"x\\ufeff", false},         // byte-order mark
+        {"x\\u00ad", false},         // soft hyphen
+        {"\\u0085x", false},         // a C1 control
+        {"a\\u2028b", false},        // a line separator
+        {"   ", false},              // only spaces
         {"\\u3000\\u00a0", false},
-        {"\\u0301\\u0301", false},                     // only marks
-        {"\\u3164", false},                           // a filler that draws nothing
+        {"\\u0301\\u0301", false},                   // only marks
+        {"\\u3164", false},                          // a filler that draws nothing
         {"abcdefghijklmnopqrstuvwxyz012345", true},  // 32
         {"abcdefghijklmnopqrstuvwxyz0123456", false},
     };
@@ -110,6 +111,28 @@ TEST(CheckedValuesTest, FormFieldsAreDecodedAndTheFirstOfTwoWins) {
     EXPECT_EQ(form.Get("bad"), "%zz");
     EXPECT_TRUE(form.Has("flag"));
     EXPECT_EQ(form.Get("missing"), "");
+}
+
+TEST(CheckedValuesTest, PercentSequencesInAFormAndInAPath) {
+    struct Case {
+        const char* text;
+        const char* form;
+        const char* path;  // null: refused
+    };
+    const Case cases[] = {
+        {"a+b%20c", "a b c", "a+b c"}, {"%2B%2b", "++", "++"},      {"%4a%4A", "JJ", "JJ"},
+        {"end%41", "endA", "endA"},    {"end%4", "end%4", nullptr}, {"end%", "end%", nullptr},
+        {"%zz%41", "%zzA", nullptr},   {"%%41", "%A", nullptr},     {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(PercentDecode(c.text), c.form);
+        const auto path = PercentDecodePath(c.text);
+        if (c.path)
+            EXPECT_EQ(path, std::optional<std::string>(c.path));
+        else
+            EXPECT_FALSE(path.has_value()) << *path;
+    }
 }
 
 // Logins resolved one after another, with the time given.

@@ -3,8 +3,6 @@
 // raised at start.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -14,73 +12,12 @@
 namespace lanesmith::testing {
 namespace {
 
-// A connection from one of the loopback addresses (127.0.0.0/8 all reach the server).
-class Peer {
-public:
-    Peer(const std::string& from, int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        target.sin_port = htons(static_cast<uint16_t>(port));
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-            ::connect(fd_, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0)
-            throw std::runtime_error("cannot connect from " + from);
-    }
-    ~Peer() { ::close(fd_); }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    void Send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // Whatever arrives within `seconds`; `closed` tells whether the server hung up.
-    std::string Read(double seconds, bool* closed = nullptr) {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                if (closed) *closed = true;
-                break;
-            }
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (text.find("\r\n\r\n") != std::string::npos) break;
-        }
-        return text;
-    }
-    // A ping on this connection; true when it was answered.
-    bool Ping() {
-        Send("GET /orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n");
-        return Read(5).rfind("HTTP/1.1 200", 0) == 0;
-    }
-    bool ClosedByServer(double seconds = 3) {
-        bool closed = false;
-        Read(seconds, &closed);
-        return closed;
-    }
-    // Without waiting: has the server hung up already?
-    bool ClosedNow() {
-        pollfd p{fd_, POLLIN, 0};
-        char byte;
-        return ::poll(&p, 1, 0) > 0 && ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-using Peers = std::vector<std::unique_ptr<Peer>>;
+using Peers = std::vector<std::unique_ptr<RawClient>>;
 
 void Open(Peers& peers, const std::string& from, int port, int count,
           const std::string& send = "") {
     for (int i = 0; i < count; ++i) {
-        peers.push_back(std::make_unique<Peer>(from, port));
+        peers.push_back(std::make_unique<RawClient>(port, from));
         if (!send.empty()) peers.back()->Send(send);
     }
 }
@@ -90,9 +27,9 @@ void Open(Peers& peers, const std::string& from, int port, int count,
 // and waits for that, so that it is no longer counted against the caps when this returns
 // (a probe the client closed would count until the server saw its end).
 void Settle(int port) {
-    Peer probe("127.0.0.250", port);
+    RawClient probe(port, "127.0.0.250");
     probe.Send("GET /orvo/ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-    EXPECT_EQ(probe.Read(5).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(probe.ReadHead(5).rfind("HTTP/1.1 200", 0), 0u);
     EXPECT_TRUE(probe.ClosedByServer(10));
 }
 
@@ -120,12 +57,16 @@ void WaitUntilNoneQueued(int port, const std::string& state) {
 
 // Until the server has read every byte sent to `port` (each established connection's receive
 // queue is empty), so that what it knows of each connection is what was sent.
-void WaitUntilReadByServer(int port) { WaitUntilNoneQueued(port, "01"); }
+void WaitUntilReadByServer(int port) {
+    WaitUntilNoneQueued(port, "01");
+}
 
 // Until no connection to `port` waits in a listening socket's accept queue: with an accept
 // loop per thread, an answer on one connection says nothing of connections another loop has
 // yet to accept.
-void WaitUntilAccepted(int port) { WaitUntilNoneQueued(port, "0A"); }
+void WaitUntilAccepted(int port) {
+    WaitUntilNoneQueued(port, "0A");
+}
 
 const std::string kSlowHeader = "GET /orvo/ping HTTP/1.1\r\nHost: x\r\n";  // never finished
 
@@ -144,7 +85,7 @@ TEST_F(ConnectionFloodTest, IdleConnectionsMakeWayForNewOnesOldestFirst) {
     Settle(port);
     Open(idle, "127.0.0.2", port, 9);
     Settle(port);
-    Peer next("127.0.0.2", port);
+    RawClient next(port, "127.0.0.2");
     EXPECT_TRUE(next.Ping());
     EXPECT_TRUE(idle.front()->ClosedByServer());
     for (std::size_t i = 1; i < idle.size(); ++i) EXPECT_FALSE(idle[i]->ClosedNow()) << i;
@@ -154,7 +95,7 @@ TEST_F(ConnectionFloodTest, IdleConnectionsMakeWayForNewOnesOldestFirst) {
     Open(idle, "127.0.0.4", port, 10);
     WaitUntilAccepted(port);
     EXPECT_TRUE(next.Ping());  // 30 open now, all taken in
-    Peer newcomer("127.0.0.5", port);
+    RawClient newcomer(port, "127.0.0.5");
     EXPECT_TRUE(newcomer.Ping());
     int closed = 0;
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -178,14 +119,14 @@ TEST_F(ConnectionFloodTest, SlowRequestsFillingTheCapGetNewConnectionsRefusedAnd
     // The address has its share, none of it idle: more from it are turned away at once…
     const auto refusalsStarted = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i) {
-        Peer extra("127.0.0.6", port);
+        RawClient extra(port, "127.0.0.6");
         EXPECT_TRUE(extra.ClosedByServer()) << i;
     }
     const auto refusalSeconds = std::chrono::duration_cast<std::chrono::seconds>(
                                     std::chrono::steady_clock::now() - refusalsStarted)
                                     .count();
     // …while another address is served.
-    Peer other("127.0.0.7", port);
+    RawClient other(port, "127.0.0.7");
     EXPECT_TRUE(other.Ping());
     ASSERT_EQ(server.Stop(), 0);
     int lines = 0;
@@ -211,7 +152,7 @@ TEST_F(ConnectionFloodTest, TheDescriptorLimitIsRaisedAsFarAsAllowed) {
     const int port = std::stoi(line.substr(at));
     Peers idle;
     for (int a = 0; a < 5; ++a) Open(idle, "127.0.1." + std::to_string(a + 1), port, 50);
-    Peer late("127.0.2.1", port);
+    RawClient late(port, "127.0.2.1");
     EXPECT_TRUE(late.Ping());
 }
 

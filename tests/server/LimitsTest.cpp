@@ -7,38 +7,6 @@
 namespace lanesmith::testing {
 namespace {
 
-// A plain socket to the server, for what an HTTP library would not send.
-class RawClient {
-public:
-    explicit RawClient(int port) {
-        fd_ = ConnectLoopback(port);
-        if (fd_ < 0) throw std::runtime_error("cannot connect");
-    }
-    ~RawClient() { ::close(fd_); }
-    void Send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // Everything that arrives within `seconds`, or until the server closes.
-    std::string Read(double seconds, bool* closed = nullptr) {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                if (closed) *closed = true;
-                break;
-            }
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -130,14 +98,14 @@ TEST_F(LimitsTest, RequestFormsOtherThanTheGamesOwnAreUnderstood) {
     const std::string put = "PUT /db/qf_lb/" + ann.uid +
                             "/max_dps HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nAuthorization: ";
     const Case cases[] = {
-        {"HEAD", "HEAD /orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200", "Content-Length: 1\r\n",
-         "\r\n\r\n1"},
+        {"HEAD", "HEAD /orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200",
+         "Content-Length: 1\r\n", "\r\n\r\n1"},
         {"HEAD of a live query: headers only, no stream",
          "HEAD /db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.1\r\nHost: x\r\nAccept: "
          "text/event-stream\r\n\r\n",
          "HTTP/1.1 200", "application/json", "event-stream"},
-        {"an absolute-form target", "GET http://x/orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200",
-         "\r\n\r\n1", ""},
+        {"an absolute-form target", "GET http://x/orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n",
+         "HTTP/1.1 200", "\r\n\r\n1", ""},
         {"an absolute-form target with a query",
          "GET https://x:443/db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.1\r\nHost: x\r\n\r\n",
          "HTTP/1.1 200", "\r\n\r\n[", ""},
@@ -203,7 +171,8 @@ TEST_F(LimitsTest, AStreamAskedForOverHttp10IsPlainBytesUntilTheClose) {
     ServerProcess server(store);
     RawClient client(server.port());
     client.Send(
-        "GET /db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.0\r\nAccept: text/event-stream\r\n\r\n");
+        "GET /db/qf_lb?orderBy=max_dps&limitToLast=3 HTTP/1.0\r\nAccept: "
+        "text/event-stream\r\n\r\n");
     const std::string reply = client.Read(1);
     EXPECT_EQ(reply.rfind("HTTP/1.0 200", 0), 0u) << reply;
     EXPECT_EQ(reply.find("chunked"), std::string::npos) << reply;

@@ -1,5 +1,5 @@
 // Redis on an event loop: pipelined commands answered in order, error replies told apart
-// from lost connections, and a Redis that restarts under the client.
+// from lost connections, a Redis that restarts under the client, and one that hangs.
 #include <gtest/gtest.h>
 #include <hiredis/hiredis.h>
 
@@ -104,6 +104,21 @@ TEST_F(RedisAsyncClientTest, WhileRedisIsAwayCommandsFailClearlyThenWorkWhenItIs
     EXPECT_EQ(away[0].error.rfind("redis: ", 0), 0u) << away[0].error;
     RestartAfterStop();
     const auto back = Run(client, {{"PING"}});
+    EXPECT_TRUE(back[0].replied) << back[0].error;
+}
+
+TEST_F(RedisAsyncClientTest, CommandsWaitingOnAHungRedisFailAfterTheTimeLimitThenItIsReachedAgain) {
+    RedisAsyncClient quick(io.get_executor(), RedisAddress::Parse(redis.url()),
+                           std::chrono::milliseconds(300));
+    ASSERT_TRUE(Run(quick, {{"PING"}})[0].replied);
+    redis.Pause();  // the connection stays open; nothing answers on it
+    const auto hung = Run(quick, {{"INCR", "lanesmith:test:n"}, {"INCR", "lanesmith:test:n"}});
+    for (const Answer& answer : hung) {
+        EXPECT_FALSE(answer.replied);
+        EXPECT_NE(answer.error.find("no reply within 300 ms"), std::string::npos) << answer.error;
+    }
+    redis.Resume();
+    const auto back = Run(quick, {{"PING"}});
     EXPECT_TRUE(back[0].replied) << back[0].error;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Talking to a real lanesmith-server in the tests: the routes as a player's game uses them,
-// and a raw event-stream reader that can also hang up without a word.
+// a raw socket, and a raw event-stream reader that can also hang up without a word.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <poll.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +125,79 @@ private:
         return {result->status, result->body};
     }
     httplib::Client client_;
+};
+
+// A plain socket to the server, for what an HTTP library would not send. It may connect
+// from any loopback address (127.0.0.0/8 all reach the server), as a distinct player would.
+class RawClient {
+public:
+    explicit RawClient(int port, const std::string& from = "127.0.0.1") {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        target.sin_port = htons(static_cast<uint16_t>(port));
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+            ::connect(fd_, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+            ::close(fd_);
+            throw std::runtime_error("cannot connect from " + from);
+        }
+    }
+    ~RawClient() { ::close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    void Send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Everything that arrives within `seconds`, or until the server closes (`closed` tells
+    // whether it did).
+    std::string Read(double seconds, bool* closed = nullptr) {
+        return Receive(seconds, closed, false);
+    }
+    // The same, but only until a reply's head is complete.
+    std::string ReadHead(double seconds, bool* closed = nullptr) {
+        return Receive(seconds, closed, true);
+    }
+    // A ping on this connection; true when it was answered.
+    bool Ping() {
+        Send("GET /orvo/ping HTTP/1.1\r\nHost: x\r\n\r\n");
+        return ReadHead(5).rfind("HTTP/1.1 200", 0) == 0;
+    }
+    // Whether the server hangs up within `seconds`, before a reply's head is complete.
+    bool ClosedByServer(double seconds = 3) {
+        bool closed = false;
+        ReadHead(seconds, &closed);
+        return closed;
+    }
+    // Without waiting: has the server hung up already?
+    bool ClosedNow() {
+        pollfd p{fd_, POLLIN, 0};
+        char byte;
+        return ::poll(&p, 1, 0) > 0 && ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
+    }
+
+private:
+    std::string Receive(double seconds, bool* closed, bool headOnly) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (headOnly && text.find("\r\n\r\n") != std::string::npos) break;
+        }
+        return text;
+    }
+    int fd_ = -1;
 };
 
 // One live query read straight from the socket: headers, then chunked server-sent events.

@@ -3,8 +3,8 @@
 // write that fails fails alone.
 #include <gtest/gtest.h>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
-
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -43,20 +43,20 @@ TEST(SqliteWriterTest, QueuedWritesCompleteInOrderEachAfterItsCommit) {
     std::vector<std::size_t> order;
     std::vector<bool> changed(steps.size());
     std::vector<double> committed(steps.size(), -1);
-    std::promise<void> allDone;
-    boost::asio::io_context loop;  // the store's own thread completes the writes
+    boost::asio::io_context loop;  // the writes' answers come back on it
+    auto waiting = boost::asio::make_work_guard(loop);
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        store.WriteFieldQueued(ann, FieldValue{Field::MaxDps, "", steps[i].score},
-                               loop.get_executor(), [&, i](std::exception_ptr error, bool didChange) {
-                                   ASSERT_FALSE(error);
-                                   std::lock_guard lock(mutex);
-                                   order.push_back(i);
-                                   changed[i] = didChange;
-                                   committed[i] = CommittedScore(file, ann).value_or(-1);
-                                   if (order.size() == steps.size()) allDone.set_value();
-                               });
+        store.WriteField(ann, FieldValue{Field::MaxDps, "", steps[i].score}, loop.get_executor(),
+                         [&, i](std::exception_ptr error, bool didChange) {
+                             ASSERT_FALSE(error);
+                             std::lock_guard lock(mutex);
+                             order.push_back(i);
+                             changed[i] = didChange;
+                             committed[i] = CommittedScore(file, ann).value_or(-1);
+                             if (order.size() == steps.size()) waiting.reset();
+                         });
     }
-    allDone.get_future().wait();
+    loop.run();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(order[i], i);
         EXPECT_EQ(changed[i], steps[i].changes) << "write " << i;

@@ -241,6 +241,28 @@ TEST_F(GameLeaderboardTest, TheSilentSignInUsesTheStoredAccountAndPostsEveryInte
     EXPECT_EQ(place->rank, 1);
 }
 
+// "No record" (a 404) is an answer; a server that cannot rank now is not.
+TEST_F(GameLeaderboardTest, APlaceIsKnownToBeMissingOnlyWhenTheServerSaysSo) {
+    StoreAccount("ann");
+    GameLeaderboard* lb = Make();
+    ASSERT_TRUE(SignInEnds(lb));
+    ASSERT_TRUE(PumpUntil(harness, [&] { return server.puts() >= 4; }));
+    server.SetRecord("u-ann", {"ann", {}});  // the board holds nothing of ann's
+    struct Case {
+        const char* name;
+        bool ranksBroken;
+        bool known;
+    };
+    for (const Case& c : {Case{"no record", false, true}, Case{"cannot rank now", true, false}}) {
+        server.SetRanksBroken(c.ranksBroken);
+        std::optional<LeaderboardDatabase::PlaceAnswer> answer;
+        lb->FetchPlace(LeaderboardShow::EARN_GOLD, [&](const auto& got) { answer = got; });
+        ASSERT_TRUE(PumpUntil(harness, [&] { return answer.has_value(); })) << c.name;
+        EXPECT_EQ(answer->known, c.known) << c.name;
+        EXPECT_FALSE(answer->place) << c.name;
+    }
+}
+
 TEST_F(GameLeaderboardTest, CheckLoginDoesNothingWhileSigningInOrSignedIn) {
     StoreAccount("ann");
     GameLeaderboard* lb = Make();

@@ -156,14 +156,28 @@ public:
         }
         if (!process_) throw std::runtime_error("redis-server did not start");
     }
+    ~RedisProcess() { Stop(); }
+    RedisProcess(const RedisProcess&) = delete;
+    RedisProcess& operator=(const RedisProcess&) = delete;
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
     // Ends it, as an upgrade would; Start() brings it back on the same port with what its
     // append-only file kept.
-    void Stop() { process_.reset(); }
+    void Stop() {
+        Resume();  // a stopped process would not hear the SIGTERM
+        process_.reset();
+    }
     // Ends it at once, as a crash would.
     void Kill() {
         if (process_) process_->Stop(SIGKILL);
         process_.reset();
+    }
+    // Stops it answering while its connections stay open, as a hung Redis does (SIGSTOP);
+    // Resume() lets it go on (SIGCONT).
+    void Pause() {
+        if (process_) ::kill(process_->pid(), SIGSTOP);
+    }
+    void Resume() {
+        if (process_) ::kill(process_->pid(), SIGCONT);
     }
     void Start() {
         std::vector<std::string> args{"--port", std::to_string(port_), "--bind", "127.0.0.1",

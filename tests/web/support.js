@@ -107,20 +107,23 @@ function desktopRunLines(args, dataDir) {
   return runLines(run.stdout.split("\n"));
 }
 
-// A tap at a point of the game's 720 x 1280 layout, letterboxed into the viewport as the
+// Where a point of the game's 720 x 1280 layout lands in the viewport, letterboxed as the
 // game does it.
-async function tapLayout(page, x, y) {
+function layoutToViewport([x, y]) {
   const scale = Math.min(kPhone.width / 720, kPhone.height / 1280);
   const left = (kPhone.width - 720 * scale) / 2;
   const top = (kPhone.height - 1280 * scale) / 2;
-  await page.touchscreen.tap(left + x * scale, top + y * scale);
+  return [left + x * scale, top + y * scale];
 }
 
-// The colour, as [r, g, b], a screenshot shows at each of some points of the layout.
-async function layoutColours(page, points) {
-  const scale = Math.min(kPhone.width / 720, kPhone.height / 1280);
-  const left = (kPhone.width - 720 * scale) / 2;
-  const top = (kPhone.height - 1280 * scale) / 2;
+async function tapLayout(page, x, y) {
+  const [left, top] = layoutToViewport([x, y]);
+  await page.touchscreen.tap(left, top);
+}
+
+// A screenshot read in the page: the colour, as [r, g, b], at each of `points` (viewport
+// pixels), and how many colours it shows (a blank page has one).
+async function readScreenshot(page, points) {
   const png = await page.screenshot({ encoding: "base64" });
   return page.evaluate(async (data, at) => {
     const image = new Image();
@@ -132,31 +135,26 @@ async function layoutColours(page, points) {
     const context = canvas.getContext("2d");
     context.drawImage(image, 0, 0);
     const ratio = image.width / window.innerWidth;
-    return at.map(([x, y]) => {
+    const colours = at.map(([x, y]) => {
       const pixel = context.getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data;
       return [pixel[0], pixel[1], pixel[2]];
     });
-  }, png, points.map(([x, y]) => [left + x * scale, top + y * scale]));
-}
-
-// How many colours a screenshot shows: a blank page has one.
-async function distinctColours(page) {
-  const png = await page.screenshot({ encoding: "base64" });
-  return page.evaluate(async (data) => {
-    const image = new Image();
-    image.src = "data:image/png;base64," + data;
-    await image.decode();
-    const canvas = document.createElement("canvas");
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext("2d");
-    context.drawImage(image, 0, 0);
     const pixels = context.getImageData(0, 0, image.width, image.height).data;
     const seen = new Set();
     for (let i = 0; i < pixels.length && seen.size < 1000; i += 16)
       seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-    return seen.size;
-  }, png);
+    return { colours, distinct: seen.size };
+  }, png, points);
+}
+
+// The colour a screenshot shows at each of some points of the layout.
+async function layoutColours(page, points) {
+  return (await readScreenshot(page, points.map(layoutToViewport))).colours;
+}
+
+// How many colours a screenshot shows.
+async function distinctColours(page) {
+  return (await readScreenshot(page, [])).distinct;
 }
 
 // Another player, through the server's API as the game speaks it.

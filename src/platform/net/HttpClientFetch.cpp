@@ -1,16 +1,15 @@
-// The web build's HttpClient, over the browser's fetch. The page runs each transfer and
-// keeps what arrives; Poll() reads it from there on the main thread, as the desktop's
-// client reads libcurl, so both behave alike to their callers (see HttpClient.h). Bodies are
+// The web build's transfers, over the browser's fetch (HttpClientParts.h says what is
+// shared). The page runs each transfer and keeps what arrives; Poll() reads it from there on
+// the main thread, as the desktop's client reads libcurl, so both behave alike to their
+// callers (see HttpClient.h). Bodies are
 // read through the response's stream reader, which also carries server-sent events as they
 // come.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 
-#include "platform/net/HttpClient.h"
-#include "platform/net/HttpOutgoing.h"
+#include "platform/net/HttpClientParts.h"
 
 // The page's side: Module.lanesmithHttp holds the transfers by number.
 EM_JS(int, lanesmith_http_start,
@@ -39,10 +38,13 @@ EM_JS(int, lanesmith_http_start,
               finish(error);
               t.controller.abort();
           };
-          var seconds = function(ms) { return Math.round(ms / 100) / 10 + " s"; };
+          var seconds = function(ms) {
+              return Math.round(ms / 100) / 10 + " s";
+          };
           var arm = function(ms, error) {
               clearTimeout(t.timer);
-              t.timer = setTimeout(function() { abortWith(error); }, ms);
+              t.timer = setTimeout(
+                  function() { abortWith(error); }, ms);
           };
           var init = {
               method : UTF8ToString(method),
@@ -153,17 +155,13 @@ EM_JS(void, lanesmith_http_forget, (int id), {
 
 namespace lanesmith::engine {
 
-struct HttpClient::Transfer {
+struct HttpClient::Transfer::Transport {
     int id = 0;  // the page's number for it; 0: it could not start
-    std::shared_ptr<HttpRequest> request;
-    Callback onDone;
-    ChunkCallback onChunk;
-    bool cancelled = false;
 
-    Transfer() = default;
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-    ~Transfer() {
+    Transport() = default;
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
+    ~Transport() {
         if (id) lanesmith_http_forget(id);
     }
 
@@ -190,43 +188,32 @@ struct HttpClient::Transfer {
     }
 };
 
-struct HttpClient::Impl {
-    std::vector<std::unique_ptr<Transfer>> transfers;
-    // Finished transfers whose callbacks Poll() is running: Cancel reaches them too.
-    std::vector<Transfer*> completing;
+HttpClient::Transfer::Transfer() : transport(std::make_unique<Transport>()) {}
+HttpClient::Transfer::~Transfer() = default;
 
-    std::unique_ptr<Transfer> Take(Transfer* t) {
-        auto it = std::find_if(transfers.begin(), transfers.end(),
-                               [t](auto& owned) { return owned.get() == t; });
-        if (it == transfers.end()) return nullptr;
-        std::unique_ptr<Transfer> owned = std::move(*it);
-        transfers.erase(it);
-        return owned;
-    }
-};
-
-HttpClient::HttpClient() : HttpClient(Options{}) {}
-HttpClient::HttpClient(Options options) : options_(options), impl_(std::make_unique<Impl>()) {}
-HttpClient::~HttpClient() = default;
-
-void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
-    if (!request) return;
-    auto cancel = [&](Transfer& t) {
-        if (t.request != request || t.cancelled) return;
-        t.cancelled = true;
-        if (!request->isDone()) Complete(*request, 0, {}, "cancelled");
-    };
-    for (auto& t : impl_->transfers) cancel(*t);
-    for (Transfer* t : impl_->completing) cancel(*t);
+std::string HttpClient::Transfer::TakeChunk() {
+    const Transport::State state = transport->Read();
+    if (state.pending == 0) return {};
+    if (state.status >= 300) return {};
+    return transport->TakeBytes(state.pending);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(Outgoing outgoing) {
-    auto transfer = std::make_unique<Transfer>();
-    transfer->request = std::make_shared<HttpRequest>();
-    transfer->onDone = std::move(outgoing.onDone);
-    transfer->onChunk = std::move(outgoing.onChunk);
-    std::shared_ptr<HttpRequest> request = transfer->request;
+HttpReply HttpClient::Transfer::TakeReply() {
+    const Transport::State state = transport->Read();
+    HttpReply reply{state.status, {}, transport->Error()};
+    if (reply.error.empty() && state.status >= 400)
+        reply.error = "HTTP error " + std::to_string(state.status);
+    reply.body = transport->TakeBytes(state.pending);
+    return reply;
+}
 
+// The page keeps the transfers itself.
+struct HttpClient::Impl::Transports {};
+
+HttpClient::Impl::Impl() : transports(std::make_unique<Transports>()) {}
+HttpClient::Impl::~Impl() = default;
+
+void HttpClient::Impl::Begin(Transfer& transfer, Outgoing outgoing, const Options& options) {
     bool ok = true;
     std::string lines;
     const auto add = [&lines](const std::string& name, const std::string& value) {
@@ -240,76 +227,19 @@ std::shared_ptr<HttpRequest> HttpClient::Start(Outgoing outgoing) {
     const char* method = outgoing.method == Outgoing::Method::Post  ? "POST"
                          : outgoing.method == Outgoing::Method::Put ? "PUT"
                                                                     : "GET";
-    // A transfer that cannot start still completes inside Poll(), like every other.
     if (ok)
-        transfer->id = lanesmith_http_start(
+        transfer.transport->id = lanesmith_http_start(
             method, outgoing.url.c_str(), lines.c_str(), outgoing.body.data(),
-            static_cast<int>(outgoing.body.size()), options_.timeoutSeconds * 1000.0,
-            options_.streamIdleSeconds * 1000.0, static_cast<double>(options_.maxBodyBytes),
-            transfer->onChunk ? 1 : 0);
-    impl_->transfers.push_back(std::move(transfer));
-    return request;
+            static_cast<int>(outgoing.body.size()), options.timeoutSeconds * 1000.0,
+            options.streamIdleSeconds * 1000.0, static_cast<double>(options.maxBodyBytes),
+            transfer.onChunk ? 1 : 0);
 }
 
-void HttpClient::Complete(HttpRequest& request, long code, std::string text, std::string error) {
-    request.responseCode_ = code;
-    request.text_ = std::move(text);
-    request.error_ = std::move(error);
-    request.done_ = true;
-}
-
-void HttpClient::DeliverChunks(Transfer& transfer) {
-    if (!transfer.onChunk || transfer.cancelled) return;
-    const Transfer::State state = transfer.Read();
-    if (state.pending == 0) return;
-    if (state.status >= 300) return;  // an error reply: kept whole, for the completion
-    const std::string chunk = transfer.TakeBytes(state.pending);
-    // A copy: the callback may cancel this very transfer.
-    const ChunkCallback onChunk = transfer.onChunk;
-    onChunk(chunk);
-}
-
-void HttpClient::Poll() {
-    Impl& impl = *impl_;
-    std::erase_if(impl.transfers, [](const std::unique_ptr<Transfer>& t) { return t->cancelled; });
-    if (impl.transfers.empty()) return;
-
-    std::vector<std::unique_ptr<Transfer>> finished;
-    for (std::size_t i = 0; i < impl.transfers.size();) {
-        Transfer* t = impl.transfers[i].get();
-        if (t->Read().done) {
-            finished.push_back(impl.Take(t));
-        } else if (!t->onDone && t->request.use_count() == 1) {
-            impl.Take(t);  // released, and nobody waits for it
-        } else {
-            ++i;
-        }
-    }
-
-    // Streams first, the finished ones' last bytes included. Callbacks may start or cancel
-    // transfers: new ones are appended (and have nothing yet), cancelled ones only flagged.
-    impl.completing.clear();
-    for (auto& transfer : finished) impl.completing.push_back(transfer.get());
-    for (std::size_t i = 0; i < impl.transfers.size(); ++i) DeliverChunks(*impl.transfers[i]);
-    for (auto& transfer : finished) DeliverChunks(*transfer);
-
-    for (auto& transfer : finished) {
-        if (transfer->cancelled) continue;
-        const Transfer::State state = transfer->Read();
-        std::string error = transfer->Error();
-        if (error.empty() && state.status >= 400)
-            error = "HTTP error " + std::to_string(state.status);
-        Complete(*transfer->request, state.status, transfer->TakeBytes(state.pending),
-                 std::move(error));
-    }
-    // Callbacks last: they may start new transfers, which wait for the next Poll().
-    for (auto& transfer : finished)
-        if (transfer->onDone && !transfer->cancelled) transfer->onDone(*transfer->request);
-    impl.completing.clear();
-}
-
-std::size_t HttpClient::pendingCount() const {
-    return impl_->transfers.size();
+std::vector<HttpClient::Transfer*> HttpClient::Impl::StepAndListFinished() {
+    std::vector<Transfer*> finished;
+    for (auto& t : transfers)
+        if (t->transport->Read().done) finished.push_back(t.get());
+    return finished;
 }
 
 }  // namespace lanesmith::engine

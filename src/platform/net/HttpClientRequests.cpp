@@ -1,7 +1,7 @@
 // What both HttpClients share: the encodings and the requests as they are asked for.
 #include "platform/net/HttpClient.h"
 
-#include "platform/net/HttpOutgoing.h"
+#include "platform/net/HttpClientParts.h"
 
 namespace lanesmith::engine {
 namespace {

@@ -99,7 +99,8 @@ void SdlAudioDevice::MakeRoomFor(Mix_Chunk* chunk) {
         const Channel& c = channels_[i];
         if (c.chunk != chunk || c.wantsLoop || !Mix_Playing(static_cast<int>(i))) continue;
         ++playing;
-        if (oldest < 0 || c.startedAt < channels_[static_cast<std::size_t>(oldest)].startedAt)
+        // By the order of starts: voices started in the same millisecond share startedAt.
+        if (oldest < 0 || c.voice < channels_[static_cast<std::size_t>(oldest)].voice)
             oldest = static_cast<int>(i);
     }
     if (playing < kMaxSameEffect) return;

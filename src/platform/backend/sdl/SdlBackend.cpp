@@ -7,7 +7,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/backend/sdl/SdlBackendImpl.h"
 #include "platform/backend/sdl/SdlPageInput.h"
@@ -265,28 +267,42 @@ double SdlBackend::BeginFrame(int targetFrameRate) {
 #endif
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto seconds = [&](Uint64 counter) { return static_cast<double>(counter) / frequency; };
     Uint64 now = SDL_GetPerformanceCounter();
+    s.pacing = {};
     if (s.lastFrameStart == 0) {
         s.lastFrameStart = now;
+        s.pacer.StartOf(seconds(now), 1.0 / fps);
         return s.options.fixedSteps ? kFixedStep : 1.0 / fps;
     }
     // Vsync paces frames at the display's rate, so then only a slower target needs a sleep.
     // A driver that claims vsync without waiting for it (offscreen drivers do) shows as a
     // run of frames far shorter than a refresh; from then on frames sleep: never spin.
-    const double elapsed = static_cast<double>(now - s.lastFrameStart) / frequency;
+    const double elapsed = seconds(now - s.lastFrameStart);
     bool vsyncPaces = s.vsync && (targetFrameRate <= 0 || targetFrameRate >= s.refreshRate);
     if (vsyncPaces) {
         s.shortFrames = elapsed < 0.5 / s.refreshRate ? s.shortFrames + 1 : 0;
         if (s.shortFrames > 10) s.vsync = vsyncPaces = false;
     }
-    const double wait = 1.0 / fps - elapsed;
-    if (!vsyncPaces && wait > 0.001) {
-        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-        now = SDL_GetPerformanceCounter();
+    if (!vsyncPaces) {
+        // To the start the grid sets, to the microsecond: SDL_Delay's whole milliseconds
+        // would cut most waits short and the rest long.
+        const double start = s.pacer.StartOf(seconds(now), 1.0 / fps);
+        const double wait = start - seconds(now);
+        if (wait > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            const Uint64 woke = SDL_GetPerformanceCounter();
+            s.pacing = {seconds(woke - now), std::max(0.0, seconds(woke) - start)};
+            now = woke;
+        }
     }
-    const double real = static_cast<double>(now - s.lastFrameStart) / frequency;
+    const double real = seconds(now - s.lastFrameStart);
     s.lastFrameStart = now;
     return s.options.fixedSteps ? kFixedStep : real;
+}
+
+const FramePacing& SdlBackend::lastFramePacing() const {
+    return impl_->pacing;
 }
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& events) {

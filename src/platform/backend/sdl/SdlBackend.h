@@ -48,7 +48,15 @@ struct RenderStats {
     int spriteRasterisations = 0;
     int texturesCreated = 0;      // sprite rasters, their copies and atlas pages
     int draws = 0;
-    double renderSeconds = 0;  // time spent in Render before the frame is presented
+    double renderSeconds = 0;   // time spent in Render before the frame is presented
+    double presentSeconds = 0;  // and in presenting it
+};
+
+// How the last frame began: the time it slept for its start (none when vsync paces or the
+// frame was already due) and how far past that start it woke.
+struct FramePacing {
+    double sleptSeconds = 0;
+    double wokeLateSeconds = 0;
 };
 
 // One texture copy of a drawn frame, kept for a yardstick that replays the frame.
@@ -94,6 +102,7 @@ public:
     // Writes the last frame drawn as a PNG; throws BackendError naming the file on failure.
     void SaveScreenshot(const std::filesystem::path& file);
     const RenderStats& lastFrameStats() const;
+    const FramePacing& lastFramePacing() const;
     // Every later frame's copies are written into `copies` (cleared per frame); null stops.
     void RecordCopies(std::vector<DrawCopy>* copies);
     // The colour of an output pixel of the last frame drawn, as 0xRRGGBB (for tests).

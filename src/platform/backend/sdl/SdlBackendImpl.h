@@ -10,6 +10,7 @@
 
 #include "platform/backend/sdl/FingerSlots.h"
 #include "platform/backend/sdl/ForegroundState.h"
+#include "platform/backend/sdl/FramePacer.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlFullscreen.h"
@@ -66,6 +67,8 @@ struct SdlBackend::Impl {
     std::vector<int> glyphIndices;
 
     Uint64 lastFrameStart = 0;
+    FramePacer pacer;  // when vsync does not pace the frames
+    FramePacing pacing;
 #ifdef __EMSCRIPTEN__
     // The page's frame loop (SdlWebPage.cpp): the frame to run, events the page raised
     // outside SDL's queue, and whether this frame goes undrawn (later steps of a batch).

@@ -91,6 +91,9 @@ void SdlBackend::Impl::Render(World& world) {
     stats.renderSeconds = static_cast<double>(SDL_GetPerformanceCounter() - started) /
                           static_cast<double>(SDL_GetPerformanceFrequency());
     SDL_RenderPresent(renderer);
+    stats.presentSeconds = static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                               static_cast<double>(SDL_GetPerformanceFrequency()) -
+                           stats.renderSeconds;
     stats.spriteRasterisations = sprites->rasterisations;
     stats.textLayouts = texts->layouts;
     stats.glyphRasterisations = glyphs->rasterisations;

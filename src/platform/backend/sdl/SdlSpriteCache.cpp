@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/backend/sdl/SvgRaster.h"
 #include "platform/engine/AssetFile.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Sprite.h"
@@ -29,42 +30,14 @@ void SdlSpriteCache::Free(Raster& raster) {
     raster = {};
 }
 
-std::string SdlSpriteCache::SizedSvg(const std::string& svg, int width, int height) {
-    const std::size_t root = svg.find("<svg");
-    const std::size_t close = root == std::string::npos ? root : svg.find('>', root);
-    if (close == std::string::npos) return svg;
-    std::string tag = svg.substr(root, close - root);
-    if (tag.find(" viewBox=\"") == std::string::npos) return svg;
-    auto set = [&tag](const std::string& name, const std::string& value) {
-        const std::string key = " " + name + "=\"";
-        const std::size_t at = tag.find(key);
-        if (at == std::string::npos) {
-            tag += key + value + "\"";
-            return;
-        }
-        const std::size_t first = at + key.size();
-        const std::size_t last = tag.find('"', first);
-        if (last != std::string::npos) tag.replace(first, last - first, value);
-    };
-    set("width", std::to_string(width));
-    set("height", std::to_string(height));
-    set("preserveAspectRatio", "none");
-    return svg.substr(0, root) + tag + svg.substr(close);
-}
-
 SDL_Surface* SdlSpriteCache::Load(Entry& entry, int width, int height) {
-    const std::string sized = SizedSvg(entry.svg, width, height);
-    SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-    SDL_Surface* loaded = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!loaded) {
+    SDL_Surface* pixels =
+        SvgRaster::Rasterise(entry.svg, width, height, format_, SvgRaster::BandsFor(width, height));
+    if (!pixels) {
         Log::Warning("cannot draw the sprite " + entry.id + ": " + IMG_GetError());
         entry.unreadable = true;
-        return nullptr;
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format_, 0);
-    SDL_FreeSurface(loaded);
-    return converted;
+    return pixels;
 }
 
 namespace {

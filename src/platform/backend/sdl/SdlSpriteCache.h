@@ -80,10 +80,6 @@ public:
     // The raster's white silhouette (for the additive glow), rasterised on first use.
     SDL_Texture* Silhouette(const Sprite& sprite, Raster& raster);
 
-    // The SVG text with its root's size set to `width` x `height` and its drawing stretched
-    // to fill that box (when it has a viewBox to stretch); the text unchanged otherwise.
-    static std::string SizedSvg(const std::string& svg, int width, int height);
-
     int rasterisations = 0;   // since the counter was last reset
     int texturesCreated = 0;  // since the counter was last reset
 
