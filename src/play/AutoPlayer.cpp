@@ -347,7 +347,7 @@ bool AutoPlayer::HandleForgeResult() {
 }
 
 void AutoPlayer::Navigate(NavigateMode mode) {
-    auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI());
+    ShareObject* header = ShareObject::Current();
     if (!header) return;
     for (ShareObject_ButtonNavigate* button : header->shareObjects)
         if (button->Mode() == mode) {

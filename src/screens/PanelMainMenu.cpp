@@ -89,12 +89,11 @@ void PanelMainMenu::RefreshPanel() {
         if (sr_weapon) sr_weapon->SetSprite(DynamicResourceSystem::GetSprite(weapon.ImageName));
         if (text_weaponName) text_weaponName->SetText(weapon.WeaponName());
     }
-    auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI());
-    if (header && header->BuffUI()) {
+    if (ShareObject_UserBuff* badge = ShareObject::CurrentBadge()) {
         if (stats.Buff().IsDefault())
-            header->BuffUI()->SetDefault();
+            badge->SetDefault();
         else
-            header->BuffUI()->SetContent(stats.Buff().Multiply(), stats.Buff().Times());
+            badge->SetContent(stats.Buff().Multiply(), stats.Buff().Times());
     }
 
     isPoisoned = IsResting();

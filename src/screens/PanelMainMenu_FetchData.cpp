@@ -197,8 +197,7 @@ void PanelMainMenu_FetchData::Finish(Outcome outcome) {
         return;
     }
     // The header shows the damage of the weapon as the new table has it.
-    if (auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI()))
-        header->OnWeaponChanged();
+    if (ShareObject* header = ShareObject::Current()) header->OnWeaponChanged();
     if (menu) menu->RefreshPanel();
     // The refresh may have asked for a rating in the one dialog there is: the confirmation
     // waits for it to close instead of replacing it, so neither goes unseen.

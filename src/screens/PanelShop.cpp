@@ -159,10 +159,9 @@ void PanelShop::PanelShop_onAdComplete() {
                          Percent(buff.Multiply()) + " gold rate in " + Games(buff.Times()) +
                          " games !")
             ->SetCallback(nullptr);
-    if (auto* header = dynamic_cast<ShareObject*>(UISystem::GetSharedUI());
-        header && header->BuffUI()) {
-        header->BuffUI()->SetContent(buff.Multiply(), buff.Times());
-        header->BuffUI()->Show();
+    if (ShareObject_UserBuff* badge = ShareObject::CurrentBadge()) {
+        badge->SetContent(buff.Multiply(), buff.Times());
+        badge->Show();
     }
     stats->Extra().SetNextVideoAdsTime(PlayedTime() + videoAdsCooldownTime);
     CheckVideoAds();

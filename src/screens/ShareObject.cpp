@@ -9,6 +9,15 @@
 #include "screens/ShareObject_ButtonNavigate.h"
 
 namespace lanesmith {
+
+ShareObject* ShareObject::Current() {
+    return dynamic_cast<ShareObject*>(UISystem::GetSharedUI());
+}
+
+ShareObject_UserBuff* ShareObject::CurrentBadge() {
+    ShareObject* header = Current();
+    return header ? header->BuffUI() : nullptr;
+}
 void ShareObject::OnInit() {
     for (ShareObject_ButtonNavigate* button : shareObjects) {
         button->SetRoot(this);

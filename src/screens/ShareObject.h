@@ -34,6 +34,11 @@ public:
 
     ShareObject_UserBuff* BuffUI() const { return buffUI; }
 
+    // The scene's header: the shared UI when it is one, else null.
+    static ShareObject* Current();
+    // The header's bonus badge; null without a header or a badge.
+    static ShareObject_UserBuff* CurrentBadge();
+
     // Once, at scene start: selects the first button (opening nothing), listens to the
     // record and fills both texts.
     void OnInit() override;

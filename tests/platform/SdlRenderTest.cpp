@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Engine.h"
@@ -171,6 +172,43 @@ TEST_F(SdlRenderTest, ASpriteIsRasterisedOncePerSizeAndAnAnimationCannotFloodThe
         total += Step().spriteRasterisations;
     }
     EXPECT_LE(total, 5 + 2);
+}
+
+// Screens one after another, each of three full-screen pictures (a screen's worth of pixels
+// each, the budget three): the screen left behind a while ago gives its rasters back as the
+// next one is drawn, while the pictures on screen, and those of the screen just left (a
+// fade shows both), are never freed for room, even past the budget, so none is rasterised
+// twice.
+TEST_F(SdlRenderTest, SpriteRastersKeepToABudgetWithoutFreeingWhatIsOnScreen) {
+    SpriteLibrary::Load();
+    const char* screens[][3] = {{"map_bg_01", "map_bg_02", "map_bg_03"},
+                                {"map_bg_04", "map_bg_05", "ui_popup"},
+                                {"ui_panel", "tut_gameplay", "tut_forge"}};
+    std::vector<Object*> shown;
+    const auto show = [&](const char* const(&ids)[3]) {
+        for (Object* o : shown) o->SetActive(false);
+        shown.clear();
+        for (const char* id : ids) {
+            const Sprite* sprite = SpriteLibrary::Find(id);
+            ASSERT_NE(sprite, nullptr) << id;
+            Image* image = MakeRect({0, 0, 720, 1280}, {1, 1, 1, 0.5f});
+            image->SetSprite(sprite);
+            shown.push_back(&image->gameObject());
+        }
+    };
+    const std::size_t screen = 360 * 640 * 4;
+    show(screens[0]);
+    EXPECT_EQ(Step().spriteRasterisations, 3);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(Step().spriteRasterisations, 0);
+    show(screens[1]);
+    const RenderStats second = Step();
+    EXPECT_EQ(second.spriteRasterisations, 3);
+    EXPECT_EQ(second.spriteBytes, 6 * screen) << "the screen just left stays, past the budget";
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(Step().spriteRasterisations, 0);
+    show(screens[2]);
+    const RenderStats third = Step();
+    EXPECT_EQ(third.spriteRasterisations, 3);
+    EXPECT_EQ(third.spriteBytes, 6 * screen) << "the first screen made room";
 }
 
 // Art written to a folder of its own: a plain tile, or a shape with holes (left half only).

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Engine.h"
@@ -38,13 +39,20 @@ struct SdlTextAtlasTest : ::testing::Test {
         backdrop->AddComponent<RectTransform>()->Place(0, 0, 720, 1280);
         backdrop->AddComponent<Image>()->SetColor({0, 0, 0, 1});
     }
-    Text* MakeLabel(Object* parent, int size) {
+    Text* MakeLabel(Object* parent, int size, float y = 0) {
         Object* o = Object::Create("label", parent);
-        o->AddComponent<RectTransform>()->Place(0, 0, 700, 200);
+        o->AddComponent<RectTransform>()->Place(0, y, 700, 200);
         auto* label = o->AddComponent<Text>();
         label->SetFontSize(size);
         label->SetAlignment(TextAnchor::UpperLeft);
         return label;
+    }
+    // The output pixels of a label's box, as drawn in the last frame.
+    std::vector<std::uint32_t> Pixels(float y) const {
+        std::vector<std::uint32_t> pixels;
+        for (int py = static_cast<int>(y); py < static_cast<int>(y) + 80; ++py)
+            for (int px = 0; px < 400; ++px) pixels.push_back(backend->ReadPixel(px, py));
+        return pixels;
     }
 };
 
@@ -136,6 +144,45 @@ TEST_F(SdlTextAtlasTest, ACounterChangingEveryFrameCreatesNoTexture) {
     EXPECT_EQ(layouts, 240) << "laid out anew in every frame";
     EXPECT_EQ(glyphs, 0);
     EXPECT_EQ(textures, 0);
+}
+
+// Faces of every size share the atlas's pages, and a shared page is given back only once
+// none of its faces has been drawn for a while: a face that stays drawn keeps its glyphs
+// while another goes idle, and glyphs whose page was given back are drawn anew, as before.
+TEST_F(SdlTextAtlasTest, FacesShareAPageThatGoesOnlyWhenNoneOfItsFacesIsDrawn) {
+    Text* idle = MakeLabel(nullptr, 30);
+    idle->SetText("Gold 1234");
+    Text* drawn = MakeLabel(nullptr, 52, 300);
+    drawn->SetText("Wave 9/10");
+    drawn->SetBold(true);
+    std::vector<Object*> all{&idle->gameObject(), &drawn->gameObject()};
+    for (int size = 20; size <= 48; size += 4) {
+        Text* label = MakeLabel(nullptr, size, 600);
+        label->SetText("Ab9");
+        all.push_back(&label->gameObject());
+    }
+    engine->Step();
+    EXPECT_EQ(backend->lastFrameStats().texturesCreated, 1) << "ten faces, one page";
+    const std::vector<std::uint32_t> idleLook = Pixels(0), drawnLook = Pixels(300);
+
+    // Past the idle time of a face, with sweeps between (every 60 frames).
+    constexpr int kLongIdle = 600 + 120;
+    idle->gameObject().SetActive(false);
+    for (int i = 0; i < kLongIdle; ++i) engine->Step();
+    idle->gameObject().SetActive(true);
+    engine->Step();
+    EXPECT_EQ(backend->lastFrameStats().glyphRasterisations, 0) << "its page stayed";
+    EXPECT_EQ(Pixels(0), idleLook);
+    EXPECT_EQ(Pixels(300), drawnLook);
+
+    for (Object* o : all) o->SetActive(false);
+    for (int i = 0; i < kLongIdle; ++i) engine->Step();
+    for (Object* o : all) o->SetActive(true);
+    engine->Step();
+    EXPECT_GT(backend->lastFrameStats().glyphRasterisations, 0) << "the page was given back";
+    EXPECT_EQ(backend->lastFrameStats().texturesCreated, 1);
+    EXPECT_EQ(Pixels(0), idleLook);
+    EXPECT_EQ(Pixels(300), drawnLook);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ struct RenderStats {
     int glyphRasterisations = 0;  // glyphs new to the text atlas
     int spriteRasterisations = 0;
     int texturesCreated = 0;      // sprite rasters, their copies and atlas pages
+    std::size_t spriteBytes = 0;  // texture bytes the sprite rasters hold after the frame
     int draws = 0;
     double renderSeconds = 0;   // time spent in Render before the frame is presented
     double presentSeconds = 0;  // and in presenting it

@@ -42,6 +42,7 @@ void SdlBackend::Impl::Render(World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     letterbox = Letterbox::Fit(w, h);
+    sprites->SetOutputSize(w, h);
     SDL_RenderSetClipRect(renderer, nullptr);
     clip = ToPixels({0, 0, Letterbox::kLayoutWidth, Letterbox::kLayoutHeight});
     if (clip.x > 0 || clip.y > 0 || clip.w < w || clip.h < h) {  // bars to paint
@@ -103,6 +104,7 @@ void SdlBackend::Impl::Render(World& world) {
         glyphs->Sweep(frame);
         sprites->Sweep(frame);
     }
+    stats.spriteBytes = sprites->bytes();
 }
 
 void SdlBackend::Impl::FillRect(SDL_Rect dst, Color color) {
@@ -294,7 +296,7 @@ void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& ds
     int batchPage = -1;
     const auto flush = [&] {
         if (batchPage >= 0 && !glyphVertices.empty()) {
-            SDL_RenderGeometry(renderer, glyphs->Texture(face, batchPage, 0), glyphVertices.data(),
+            SDL_RenderGeometry(renderer, glyphs->Texture(batchPage, 0), glyphVertices.data(),
                                static_cast<int>(glyphVertices.size()), glyphIndices.data(),
                                static_cast<int>(glyphIndices.size()));
             ++stats.draws;
@@ -323,7 +325,7 @@ void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& ds
             const bool stretched = to.w != glyph.source.w || to.h != glyph.source.h;
             const int way = ((color.r & color.g & color.b) != 0xFF ? 1 : 0) |
                             (color.a != 0xFF ? 2 : 0) | (stretched ? 4 : 0);
-            SDL_Texture* texture = glyphs->Texture(face, glyph.page, way);
+            SDL_Texture* texture = glyphs->Texture(glyph.page, way);
             if (!texture) continue;
             SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(texture, color.a);
@@ -336,7 +338,7 @@ void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& ds
             flush();
             batchPage = glyph.page;
         }
-        const float side = static_cast<float>(face.pages[static_cast<std::size_t>(glyph.page)].side);
+        constexpr float side = SdlGlyphAtlas::kPageSide;
         const float u0 = static_cast<float>(glyph.source.x) / side;
         const float v0 = static_cast<float>(glyph.source.y) / side;
         const float u1 = static_cast<float>(glyph.source.x + glyph.source.w) / side;

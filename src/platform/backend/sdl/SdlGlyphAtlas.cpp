@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlGlyphAtlas.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -8,15 +9,13 @@
 namespace lanesmith::engine {
 namespace {
 
-constexpr int kPadding = 1;  // transparent pixels between glyphs, so filtering never bleeds
+// Transparent pixels between glyphs and along a page's top and left edges, so that a glyph
+// filtered as it is stretched fades into clear pixels wherever it lies on its page.
+constexpr int kPadding = 1;
 
-// Room for about four rows of six glyphs: most faces show a few dozen glyphs, the large
-// ones (titles, damage numbers) fewer, and a full page is followed by another.
-int PageSideFor(int fontHeight) {
-    int side = SdlGlyphAtlas::kMinPageSide;
-    while (side < fontHeight * 4 && side < SdlGlyphAtlas::kMaxPageSide) side *= 2;
-    return side;
-}
+// Shelves come in heights of this step: a glyph wastes at most this much of its shelf's
+// height, and glyphs of nearby heights (and faces) share shelves.
+constexpr int kShelfStep = 8;
 
 // The smallest rectangle holding every pixel of `s` (ARGB8888) that is not fully clear.
 SDL_Rect InkBounds(const SDL_Surface* s) {
@@ -47,25 +46,45 @@ SdlGlyphAtlas::SdlGlyphAtlas(SDL_Renderer* renderer, Uint32 textureFormat, bool 
       bold_(std::move(bold)) {}
 
 SdlGlyphAtlas::~SdlGlyphAtlas() {
-    for (auto& [key, face] : faces_) {
-        FreePages(*face);
-        if (face->font) TTF_CloseFont(face->font);
-    }
+    for (Page& page : pages_) FreePage(page);
+    for (TTF_Font* font : fonts_)
+        if (font) TTF_CloseFont(font);
 }
 
-void SdlGlyphAtlas::FreePages(Face& face) {
-    for (Page& page : face.pages) {
-        for (SDL_Texture* texture : page.ways)
-            if (texture) SDL_DestroyTexture(texture);
-        if (page.pixels) SDL_FreeSurface(page.pixels);
+TTF_Font* SdlGlyphAtlas::FontOf(const Face& face) {
+    const int weight = face.bold ? 1 : 0;
+    TTF_Font*& font = fonts_[weight];
+    if (!font) {
+        font = TTF_OpenFont((face.bold ? bold_ : regular_).c_str(), face.pixelSize);
+        if (!font) {
+            Log::Error(std::string("cannot open the font: ") + TTF_GetError());
+            return nullptr;
+        }
+        fontSizes_[weight] = face.pixelSize;
     }
-    face.pages.clear();
-    const auto forget = [](Glyph& glyph) {
-        glyph.rasterised = false;
-        glyph.page = -1;
-    };
-    for (Glyph& glyph : face.ascii) forget(glyph);
-    for (auto& [codePoint, glyph] : face.others) forget(glyph);
+    if (fontSizes_[weight] != face.pixelSize) {
+        if (TTF_SetFontSize(font, face.pixelSize) != 0) {
+            Log::Error(std::string("cannot size the font: ") + TTF_GetError());
+            return nullptr;
+        }
+        fontSizes_[weight] = face.pixelSize;
+    }
+    return font;
+}
+
+void SdlGlyphAtlas::FreePage(Page& page) {
+    for (SDL_Texture* texture : page.ways)
+        if (texture) SDL_DestroyTexture(texture);
+    if (page.pixels) SDL_FreeSurface(page.pixels);
+    page = {};
+}
+
+template <typename Visit>
+void SdlGlyphAtlas::ForEachGlyph(Visit visit) {
+    for (auto& [key, face] : faces_) {
+        for (Glyph& glyph : face->ascii) visit(*face, glyph);
+        for (auto& [codePoint, glyph] : face->others) visit(*face, glyph);
+    }
 }
 
 SdlGlyphAtlas::Face* SdlGlyphAtlas::FaceFor(int pixelSize, bool bold) {
@@ -73,15 +92,14 @@ SdlGlyphAtlas::Face* SdlGlyphAtlas::FaceFor(int pixelSize, bool bold) {
     auto& slot = faces_[{pixelSize, bold}];
     if (!slot) {
         slot = std::make_unique<Face>();
-        slot->font = TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixelSize);
-        if (!slot->font) {
-            Log::Error(std::string("cannot open the font: ") + TTF_GetError());
-        } else {
-            slot->height = TTF_FontHeight(slot->font);
-            slot->lineSkip = TTF_FontLineSkip(slot->font);
+        slot->pixelSize = pixelSize;
+        slot->bold = bold;
+        if (TTF_Font* font = FontOf(*slot)) {
+            slot->height = TTF_FontHeight(font);
+            slot->lineSkip = TTF_FontLineSkip(font);
         }
     }
-    return slot->font ? slot.get() : nullptr;
+    return slot->height > 0 ? slot.get() : nullptr;
 }
 
 SdlGlyphAtlas::Glyph& SdlGlyphAtlas::Metrics(Face& face, char32_t codePoint) {
@@ -96,15 +114,16 @@ SdlGlyphAtlas::Glyph& SdlGlyphAtlas::Metrics(Face& face, char32_t codePoint) {
         if (!added) return *glyph;
     }
     int minY = 0, maxY = 0;
-    if (TTF_GlyphMetrics32(face.font, codePoint, &glyph->minX, &glyph->maxX, &minY, &maxY,
-                           &glyph->advance) != 0)
+    TTF_Font* font = FontOf(face);
+    if (!font || TTF_GlyphMetrics32(font, codePoint, &glyph->minX, &glyph->maxX, &minY, &maxY,
+                                    &glyph->advance) != 0)
         glyph->minX = glyph->maxX = glyph->advance = 0;
     return *glyph;
 }
 
-SDL_Texture* SdlGlyphAtlas::MakeTexture(int side) {
+SDL_Texture* SdlGlyphAtlas::MakeTexture() {
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, side, side);
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
     if (!texture) return nullptr;
     ++texturesCreated;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -112,47 +131,71 @@ SDL_Texture* SdlGlyphAtlas::MakeTexture(int side) {
     return texture;
 }
 
-bool SdlGlyphAtlas::Allocate(Face& face, int w, int h, int& pageIndex, SDL_Rect& at) {
-    const int side = PageSideFor(face.height);
-    if (w + kPadding > side || h + kPadding > side) return false;
-    if (!face.pages.empty()) {
-        Page& page = face.pages.back();
-        if (page.shelfX + w + kPadding > page.side) {  // the shelf is full: start another
-            page.shelfY += page.shelfHeight;
-            page.shelfX = 0;
-            page.shelfHeight = 0;
+bool SdlGlyphAtlas::PlaceOn(Page& page, int w, int shelfHeight, SDL_Rect& at) {
+    Shelf* shelf = nullptr;
+    for (Shelf& s : page.shelves)
+        if (s.height == shelfHeight && s.x + w <= kPageSide) {
+            shelf = &s;
+            break;
         }
-        if (page.shelfY + h + kPadding <= page.side) {
-            at = {page.shelfX, page.shelfY, w, h};
-            page.shelfX += w + kPadding;
-            page.shelfHeight = std::max(page.shelfHeight, h + kPadding);
-            pageIndex = static_cast<int>(face.pages.size()) - 1;
-            return true;
-        }
+    if (!shelf) {
+        if (page.nextShelfY + shelfHeight > kPageSide) return false;
+        page.shelves.push_back({page.nextShelfY, shelfHeight, kPadding});
+        page.nextShelfY += shelfHeight;
+        shelf = &page.shelves.back();
     }
-    // A new page, cleared.
-    Page page;
-    page.side = side;
+    at = {shelf->x, shelf->y, 0, 0};
+    shelf->x += w;
+    return true;
+}
+
+int SdlGlyphAtlas::NewPage() {
+    auto free = std::find_if(pages_.begin(), pages_.end(), [](const Page& p) { return !p.inUse; });
+    if (free == pages_.end()) free = pages_.insert(pages_.end(), Page{});
+    Page& page = *free;
     if (software_) {
-        page.pixels = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, format_);
-        if (!page.pixels) return false;
+        page.pixels = SDL_CreateRGBSurfaceWithFormat(0, kPageSide, kPageSide, 32, format_);
+        if (!page.pixels) return -1;
         SDL_FillRect(page.pixels, nullptr, 0);
         SDL_SetSurfaceBlendMode(page.pixels, SDL_BLENDMODE_NONE);
     } else {
-        page.ways[0] = MakeTexture(side);
-        if (!page.ways[0]) return false;
-        const std::vector<Uint32> clear(static_cast<std::size_t>(side) * side, 0);
-        SDL_UpdateTexture(page.ways[0], nullptr, clear.data(), side * 4);
+        page.ways[0] = MakeTexture();
+        if (!page.ways[0]) return -1;
+        const std::vector<Uint32> clear(static_cast<std::size_t>(kPageSide) * kPageSide, 0);
+        SDL_UpdateTexture(page.ways[0], nullptr, clear.data(), kPageSide * 4);
     }
-    face.pages.push_back(page);
-    return Allocate(face, w, h, pageIndex, at);
+    page.inUse = true;
+    page.nextShelfY = kPadding;
+    return static_cast<int>(free - pages_.begin());
+}
+
+bool SdlGlyphAtlas::Allocate(int w, int h, int& pageIndex, SDL_Rect& at) {
+    // Room for the glyph and the clear pixels after it and below it.
+    const int width = w + kPadding;
+    const int shelfHeight = (h + kPadding + kShelfStep - 1) / kShelfStep * kShelfStep;
+    if (kPadding + width > kPageSide || kPadding + shelfHeight > kPageSide) return false;
+    pageIndex = -1;
+    for (std::size_t i = 0; i < pages_.size() && pageIndex < 0; ++i)
+        if (pages_[i].inUse && PlaceOn(pages_[i], width, shelfHeight, at))
+            pageIndex = static_cast<int>(i);
+    if (pageIndex < 0) {
+        pageIndex = NewPage();
+        if (pageIndex < 0 ||
+            !PlaceOn(pages_[static_cast<std::size_t>(pageIndex)], width, shelfHeight, at))
+            return false;
+    }
+    at.w = w;
+    at.h = h;
+    return true;
 }
 
 bool SdlGlyphAtlas::Ready(Face& face, char32_t codePoint, Glyph& glyph) {
     if (glyph.rasterised) return glyph.page >= 0;
     glyph.rasterised = true;
     glyph.page = -1;
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.font, codePoint, {255, 255, 255, 255});
+    TTF_Font* font = FontOf(face);
+    SDL_Surface* rendered =
+        font ? TTF_RenderGlyph32_Blended(font, codePoint, {255, 255, 255, 255}) : nullptr;
     if (!rendered) return false;
     ++rasterisations;
     SDL_Surface* pixels = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -161,13 +204,13 @@ bool SdlGlyphAtlas::Ready(Face& face, char32_t codePoint, Glyph& glyph) {
     const SDL_Rect ink = InkBounds(pixels);
     int pageIndex = -1;
     SDL_Rect at{};
-    if (ink.w > 0 && Allocate(face, ink.w, ink.h, pageIndex, at)) {
+    if (ink.w > 0 && Allocate(ink.w, ink.h, pageIndex, at)) {
         // SDL2_ttf draws a lone glyph from its left bearing, or from 0 when that is positive.
         glyph.offsetX = std::min(0, glyph.minX) + ink.x;
         glyph.offsetY = ink.y;
         glyph.source = at;
         glyph.page = pageIndex;
-        Page& page = face.pages[static_cast<std::size_t>(pageIndex)];
+        Page& page = pages_[static_cast<std::size_t>(pageIndex)];
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, format_, 0);
         if (converted) {
             const Uint8* first = static_cast<const Uint8*>(converted->pixels) +
@@ -190,12 +233,12 @@ bool SdlGlyphAtlas::Ready(Face& face, char32_t codePoint, Glyph& glyph) {
     return glyph.page >= 0;
 }
 
-SDL_Texture* SdlGlyphAtlas::Texture(Face& face, int pageIndex, int way) {
-    Page& page = face.pages[static_cast<std::size_t>(pageIndex)];
+SDL_Texture* SdlGlyphAtlas::Texture(int pageIndex, int way) {
+    Page& page = pages_[static_cast<std::size_t>(pageIndex)];
     if (!software_) way = 0;
     SDL_Texture*& texture = page.ways[way];
     if (texture || !page.pixels) return texture;
-    texture = MakeTexture(page.side);
+    texture = MakeTexture();
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, page.pixels->pixels, page.pixels->pitch);
     // Stretching a filtered, blended copy goes through a scratch surface per copy.
@@ -204,8 +247,29 @@ SDL_Texture* SdlGlyphAtlas::Texture(Face& face, int pageIndex, int way) {
 }
 
 void SdlGlyphAtlas::Sweep(int frame) {
-    for (auto& [key, face] : faces_)
-        if (!face->pages.empty() && frame - face->lastUsed > kIdleFrames) FreePages(*face);
+    // A page's last use: the latest of its faces'.
+    std::vector<int> lastUsed(pages_.size(), INT_MIN);
+    ForEachGlyph([&](const Face& face, const Glyph& glyph) {
+        if (glyph.page >= 0) {
+            int& used = lastUsed[static_cast<std::size_t>(glyph.page)];
+            used = std::max(used, face.lastUsed);
+        }
+    });
+    std::vector<bool> idle(pages_.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        idle[i] = pages_[i].inUse && frame - lastUsed[i] > kIdleFrames;
+        any = any || idle[i];
+    }
+    if (!any) return;
+    ForEachGlyph([&](const Face&, Glyph& glyph) {
+        if (glyph.page >= 0 && idle[static_cast<std::size_t>(glyph.page)]) {
+            glyph.rasterised = false;
+            glyph.page = -1;
+        }
+    });
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (idle[i]) FreePage(pages_[i]);
 }
 
 }  // namespace lanesmith::engine

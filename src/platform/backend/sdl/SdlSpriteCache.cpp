@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "platform/backend/sdl/SvgRaster.h"
 #include "platform/engine/AssetFile.h"
@@ -23,11 +24,34 @@ SdlSpriteCache::~SdlSpriteCache() {
 }
 
 void SdlSpriteCache::Free(Raster& raster) {
-    if (raster.texture) SDL_DestroyTexture(raster.texture);
-    for (Variant& variant : raster.variants)
-        if (variant.texture) SDL_DestroyTexture(variant.texture);
-    if (raster.silhouette) SDL_DestroyTexture(raster.silhouette);
+    const std::size_t each = BytesOf(raster.width, raster.height);
+    const auto destroy = [&](SDL_Texture* texture) {
+        if (!texture) return;
+        SDL_DestroyTexture(texture);
+        bytes_ -= std::min(bytes_, each);
+    };
+    destroy(raster.texture);
+    for (Variant& variant : raster.variants) destroy(variant.texture);
+    destroy(raster.silhouette);
     raster = {};
+}
+
+void SdlSpriteCache::MakeRoom(std::size_t bytes, int frame) {
+    while (bytes_ + bytes > budget_) {
+        Raster* idlest = nullptr;
+        const auto consider = [&](Entry& entry) {
+            for (int i = 0; i < entry.used; ++i) {
+                Raster& raster = entry.rasters[i];
+                if (raster.texture && frame - raster.lastUsed > kSettleFrames &&
+                    (!idlest || raster.lastUsed < idlest->lastUsed))
+                    idlest = &raster;
+            }
+        };
+        for (Entry& entry : library_) consider(entry);
+        for (auto& [sprite, entry] : others_) consider(entry);
+        if (!idlest) return;
+        Free(*idlest);
+    }
 }
 
 SDL_Surface* SdlSpriteCache::Load(Entry& entry, int width, int height) {
@@ -59,7 +83,23 @@ SDL_Texture* SdlSpriteCache::Upload(SDL_Surface* pixels, SDL_BlendMode blend) {
         SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
     if (!texture) return nullptr;
     ++texturesCreated;
-    SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
+    bytes_ += BytesOf(pixels->w, pixels->h);
+    const Uint32 from = pixels->format->format;
+    if (from == format_) {
+        SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
+    } else {
+        // Converted a band of rows at a time: a whole converted copy of a large raster
+        // would double the memory its rasterisation takes.
+        constexpr int kBandRows = 32;
+        std::vector<Uint32> band(static_cast<std::size_t>(pixels->w) * kBandRows);
+        for (int y = 0; y < pixels->h; y += kBandRows) {
+            const SDL_Rect rows{0, y, pixels->w, std::min(kBandRows, pixels->h - y)};
+            SDL_ConvertPixels(rows.w, rows.h, from,
+                              static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch,
+                              pixels->pitch, format_, band.data(), rows.w * 4);
+            SDL_UpdateTexture(texture, &rows, band.data(), rows.w * 4);
+        }
+    }
     SDL_SetTextureBlendMode(texture, blend);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
@@ -207,6 +247,7 @@ SdlSpriteCache::Raster* SdlSpriteCache::RasterOf(Entry& entry, int width, int he
         Free(*idlest);
         slot = idlest;
     }
+    MakeRoom(BytesOf(width, height), frame);
     if (!Rasterise(entry, width, height, *slot)) return nullptr;
     slot->lastUsed = frame;
     entry.lastRasterised = frame;
@@ -214,7 +255,7 @@ SdlSpriteCache::Raster* SdlSpriteCache::RasterOf(Entry& entry, int width, int he
 }
 
 void SdlSpriteCache::Sweep(int frame) {
-    auto sweep = [frame](Entry& entry) {
+    auto sweep = [this, frame](Entry& entry) {
         for (Raster& raster : entry.rasters)
             if (raster.texture && frame - raster.lastUsed > kUnusedFrames) Free(raster);
     };
@@ -254,11 +295,14 @@ bool SdlSpriteCache::IsPlain(Entry& entry) {
 
 SDL_Texture* SdlSpriteCache::Silhouette(const Sprite& sprite, Raster& raster) {
     if (raster.silhouette || !raster.texture) return raster.silhouette;
-    SDL_Surface* loaded = Load(EntryOf(sprite), raster.width, raster.height);
-    if (!loaded) return nullptr;
-    SDL_Surface* white = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* white = Load(EntryOf(sprite), raster.width, raster.height);
     if (!white) return nullptr;
+    if (white->format->Amask != 0xFF000000u) {  // colour in the low three bytes
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(white, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(white);
+        if (!argb) return nullptr;
+        white = argb;
+    }
     SDL_LockSurface(white);
     for (int y = 0; y < white->h; ++y) {
         auto* row =
@@ -266,18 +310,8 @@ SDL_Texture* SdlSpriteCache::Silhouette(const Sprite& sprite, Raster& raster) {
         for (int x = 0; x < white->w; ++x) row[x] |= 0x00FFFFFFu;
     }
     SDL_UnlockSurface(white);
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(white, format_, 0);
+    raster.silhouette = Upload(white, SDL_BLENDMODE_ADD);
     SDL_FreeSurface(white);
-    if (!converted) return nullptr;
-    raster.silhouette =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
-    if (raster.silhouette) {
-        ++texturesCreated;
-        SDL_UpdateTexture(raster.silhouette, nullptr, converted->pixels, converted->pitch);
-        SDL_SetTextureBlendMode(raster.silhouette, SDL_BLENDMODE_ADD);
-        SDL_SetTextureScaleMode(raster.silhouette, SDL_ScaleModeLinear);
-    }
-    SDL_FreeSurface(converted);
     return raster.silhouette;
 }
 

@@ -11,8 +11,16 @@
 // frames in a row (the animation settled: it gets its own raster). A sprite keeps at most
 // kMaxSizes rasters, the least recently used making room; Sweep frees those not drawn for
 // kUnusedFrames frames.
+//
+// All rasters together keep to a budget of kBudgetScreens outputs' pixels: a new
+// raster that would pass it first frees the least recently drawn ones, so the screen left
+// behind gives its rasters back as the next one is drawn, not seconds later. Rasters drawn
+// in the last kSettleFrames frames are never freed for room (the budget is passed instead):
+// whatever is on screen now, or blinking, stays.
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +39,7 @@ public:
     static constexpr float kFarRatio = 0.25f;
     static constexpr int kUnusedFrames = 120;
     static constexpr int kChangingFrames = 10;
+    static constexpr std::size_t kBudgetScreens = 3;
 
     // Copies of a raster's texture for the software renderer, one per way it is drawn. That
     // renderer rebuilds a texture's blitter, allocating, whenever a copy is drawn another way
@@ -77,6 +86,9 @@ public:
     SDL_Texture* TextureFor(const Sprite& sprite, Raster& raster, int way, int frame);
     // Frees the rasters not drawn for kUnusedFrames frames.
     void Sweep(int frame);
+    // The output's size in pixels, which sets the budget.
+    void SetOutputSize(int width, int height) { budget_ = kBudgetScreens * BytesOf(width, height); }
+    std::size_t bytes() const { return bytes_; }
     // The raster's white silhouette (for the additive glow), rasterised on first use.
     SDL_Texture* Silhouette(const Sprite& sprite, Raster& raster);
 
@@ -102,7 +114,7 @@ private:
         Miss misses[4];
     };
     Entry& EntryOf(const Sprite& sprite);  // read on first use
-    static void Read(const Sprite& sprite, Entry& entry);
+    void Read(const Sprite& sprite, Entry& entry);
     // Whether the sprite is one opaque colour all over (a plain tile for fades and tints).
     bool IsPlain(Entry& entry);
     Raster* RasterOf(Entry& entry, int width, int height, int frame);
@@ -111,7 +123,13 @@ private:
     static bool Settled(Entry& entry, int width, int height, int frame);
     static bool IsFar(const Raster& raster, int width, int height);
     SDL_Surface* Load(Entry& entry, int width, int height);
-    static void Free(Raster& raster);
+    void Free(Raster& raster);
+    // Frees the least recently drawn rasters, none drawn in the last kSettleFrames frames,
+    // until `bytes` more fit in the budget (or nothing more may go).
+    void MakeRoom(std::size_t bytes, int frame);
+    static std::size_t BytesOf(int width, int height) {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
 
     SDL_Renderer* renderer_;
     Uint32 format_;
@@ -122,6 +140,8 @@ private:
     const Sprite* libraryStart_ = nullptr;
     // Sprites from elsewhere, by address; the id tells a sprite made at a freed one's address.
     std::unordered_map<const Sprite*, Entry> others_;
+    std::size_t budget_ = SIZE_MAX;
+    std::size_t bytes_ = 0;  // textures of every raster, its copies and silhouette included
 };
 
 }  // namespace lanesmith::engine
