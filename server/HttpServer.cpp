@@ -2,6 +2,7 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 
 #include "EventLoops.h"
 #include "JsonText.h"
@@ -74,6 +76,9 @@ public:
         error_code ec;
         const auto remote = stream_.socket().remote_endpoint(ec);
         address_ = ec ? "unknown" : remote.address().to_string();
+        // Every reply and event goes out whole in one write: waiting to fill a segment
+        // would only delay it.
+        stream_.socket().set_option(tcp::no_delay(true), ec);
         // A fresh connection waits for its first request from the moment it is accepted,
         // not from when its loop first gets to it.
         MarkIdle();
@@ -97,25 +102,34 @@ public:
         asio::post(stream_.get_executor(), [self = shared_from_this()] { self->CloseNow(); });
     }
     // On the connection's loop. A reader slower than the events gets only the newest.
-    void Send(std::shared_ptr<const std::string> event) override {
+    void Send(const std::shared_ptr<const EventChunk>& event) override {
         if (closing_ || !streaming_) return;
-        if (writing_)
-            pending_ = std::move(event);
-        else
-            StartWrite(std::move(event));
+        if (!writing_)
+            StartWrite(event);
+        else if (!EndIfFarBehind())
+            pending_ = event;
     }
     // On the connection's loop, now and then while it streams: ends a stream whose reader
     // stopped reading, and comments on one that has been quiet.
     void Sweep(Clock::time_point now) {
+        if (closing_) return;
         if (writing_) {
             if (now - writeStarted_ > server_.limits_.writeTimeout) {
                 error_code ignored;
                 stream_.socket().close(ignored);
             }
-        } else if (!closing_ && now - lastWrite_ >= server_.limits_.keepAliveInterval) {
-            static const auto kKeepAlive = std::make_shared<const std::string>(": keep-alive\n\n");
+            return;
+        }
+        // The time of the last write is kept to a sweep's precision, so an event costs no
+        // clock reading.
+        if (wroteSinceSweep_) {
+            wroteSinceSweep_ = false;
+            lastWrite_ = now;
+        } else if (now - lastWrite_ >= server_.limits_.keepAliveInterval) {
+            static const auto kKeepAlive = std::make_shared<const EventChunk>(": keep-alive\n\n");
             StartWrite(kKeepAlive);
         }
+        if (!closing_) EndIfFarBehind();
     }
 
 private:
@@ -144,7 +158,8 @@ private:
     awaitable<void> Stream(const BoardQuery& board, const std::string& client, unsigned version);
     awaitable<bool> WriteStreamHead(unsigned version);
     awaitable<void> WatchHangUp(std::shared_ptr<Connection> self);
-    void StartWrite(std::shared_ptr<const std::string> event);
+    void StartWrite(const std::shared_ptr<const EventChunk>& event);
+    bool EndIfFarBehind();
     void Written(error_code ec);
     Request ToRequest(http::request<http::string_body>& message) const;
 
@@ -154,11 +169,12 @@ private:
     beast::flat_buffer buffer_;
     std::string address_;
     asio::steady_timer wake_;  // the stream waits on it; cancelled when it is to end
-    // While streaming: the event being written and the newest one waiting behind it.
-    std::shared_ptr<const std::string> inFlight_, pending_;
-    char chunkHead_[24];
+    // While streaming: the event whose write waits for the reader, and the newest one
+    // waiting behind it.
+    std::shared_ptr<const EventChunk> inFlight_, pending_;
     Clock::time_point writeStarted_, lastWrite_;
     bool writing_ = false;
+    bool wroteSinceSweep_ = false;
     bool writeFailed_ = false;
     bool streaming_ = false;
     bool chunked_ = true;
@@ -305,43 +321,53 @@ awaitable<void> HttpServer::Connection::Refuse(http::status status, std::string_
     stream_.expires_never();
 }
 
-// One event as one chunk of the body (its size in hex, the text, CRLF), written in one go;
-// to an HTTP/1.0 client, the bare text.
-void HttpServer::Connection::StartWrite(std::shared_ptr<const std::string> event) {
-    // A reader that stopped reading: what it left in the send queue only grows, so the
-    // stream ends rather than hold the memory until the kernel's buffer is full.
+// A reader that stopped reading: what it left in the send queue only grows, so the stream
+// ends rather than hold the memory until the kernel's buffer is full. Asked only when a
+// write waits for the reader and at each sweep, not for every event. True when it ended.
+bool HttpServer::Connection::EndIfFarBehind() {
     int unsent = 0;
-    if (::ioctl(stream_.socket().native_handle(), SIOCOUTQ, &unsent) == 0 &&
-        static_cast<std::size_t>(unsent) > server_.limits_.streamUnsentBytes) {
-        // Reset, not closed: a closed socket would keep the unsent bytes in the kernel until
-        // its retries give up, and the reader is not reading them anyway.
-        error_code ignored;
-        stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
+    if (::ioctl(stream_.socket().native_handle(), SIOCOUTQ, &unsent) != 0 ||
+        static_cast<std::size_t>(unsent) <= server_.limits_.streamUnsentBytes)
+        return false;
+    // Reset, not closed: a closed socket would keep the unsent bytes in the kernel until
+    // its retries give up, and the reader is not reading them anyway.
+    error_code ignored;
+    stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
+    writeFailed_ = true;
+    closing_ = true;
+    pending_.reset();
+    wake_.cancel();
+    return true;
+}
+
+// One event as one chunk of the body, or to an HTTP/1.0 client the bare text. Most events
+// fit the socket's buffer at once and are sent right here, with no handler to run later;
+// only the rest of one that does not waits for the reader.
+void HttpServer::Connection::StartWrite(const std::shared_ptr<const EventChunk>& event) {
+    const std::string_view bytes = chunked_ ? event->Chunk() : event->Text();
+    wroteSinceSweep_ = true;
+    const ssize_t sent = ::send(stream_.socket().native_handle(), bytes.data(), bytes.size(),
+                                MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent == static_cast<ssize_t>(bytes.size())) return;
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        // Gone: the stream loop ends it (never here, in the middle of a fan-out).
         writeFailed_ = true;
         closing_ = true;
         wake_.cancel();
         return;
     }
+    const std::size_t done = sent > 0 ? static_cast<std::size_t>(sent) : 0;
     writing_ = true;
     writeStarted_ = Clock::now();
-    inFlight_ = std::move(event);
-    const int head = std::snprintf(chunkHead_, sizeof chunkHead_, "%zx\r\n", inFlight_->size());
-    static constexpr char kEnd[] = "\r\n";
-    auto written = [self = shared_from_this()](error_code ec, std::size_t) { self->Written(ec); };
-    if (!chunked_) {
-        asio::async_write(stream_.socket(), asio::buffer(*inFlight_), std::move(written));
-        return;
-    }
-    const std::array<asio::const_buffer, 3> chunk{
-        asio::buffer(chunkHead_, static_cast<std::size_t>(head)), asio::buffer(*inFlight_),
-        asio::buffer(kEnd, 2)};
-    asio::async_write(stream_.socket(), chunk, std::move(written));
+    inFlight_ = event;
+    asio::async_write(
+        stream_.socket(), asio::buffer(bytes.substr(done)),
+        [self = shared_from_this()](error_code ec, std::size_t) { self->Written(ec); });
 }
 
 void HttpServer::Connection::Written(error_code ec) {
     writing_ = false;
     inFlight_.reset();
-    lastWrite_ = Clock::now();
     if (ec) {
         writeFailed_ = true;
         closing_ = true;

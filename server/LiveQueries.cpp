@@ -23,38 +23,34 @@ std::string LiveQueries::EventText(const std::string& resultJson) {
     return "event: put\ndata: " + resultJson + "\n\n";
 }
 
-void LiveQueries::Hand(EventSink& sink, const LiveEvent& event) {
-    // An older result arriving late (posted before one this stream already has) is skipped.
-    if (!event.text || event.number <= sink.delivered_) return;
-    sink.delivered_ = event.number;
-    sink.Send(event.text);
-}
-
 void LiveQueries::Add(const BoardQuery& board, EventSink* sink, int loop) {
-    loopStreams_[static_cast<std::size_t>(loop)].sinks[board].push_back(sink);
+    loopStreams_[static_cast<std::size_t>(loop)].fanouts[board].Add(sink);
     LiveEvent current;
     {
         std::lock_guard lock(mutex_);
         Query& query = queries_[board];
-        if (query.streamsOnLoop.empty())
+        if (query.streamsOnLoop.empty()) {
             query.streamsOnLoop.assign(static_cast<std::size_t>(loops_.size()), 0);
+            query.deliveryWaits.assign(static_cast<std::size_t>(loops_.size()), false);
+        }
         ++query.streamsOnLoop[static_cast<std::size_t>(loop)];
         ++query.streams;
-        if (query.last.text && !query.evaluating) {
+        if (query.last.chunk && !query.evaluating) {
             current = query.last;
         } else {
             query.someoneWaits = true;
             if (!query.evaluating) Schedule(board, query);
         }
     }
-    Hand(*sink, current);
+    LoopFanout::Hand(*sink, current);
 }
 
 void LiveQueries::Remove(const BoardQuery& board, EventSink* sink, int loop) {
-    auto& local = loopStreams_[static_cast<std::size_t>(loop)].sinks;
+    auto& local = loopStreams_[static_cast<std::size_t>(loop)].fanouts;
     if (const auto it = local.find(board); it != local.end()) {
-        std::erase(it->second, sink);
-        if (it->second.empty()) local.erase(it);
+        it->second.Remove(sink);
+        // A slice still due finds it and lets it go then.
+        if (it->second.IsEmpty() && !it->second.IsBusy()) local.erase(it);
     }
     std::lock_guard lock(mutex_);
     const auto it = queries_.find(board);
@@ -92,7 +88,6 @@ void LiveQueries::Evaluate(BoardQuery board) {
     } catch (const StoreError& e) {
         LogLine(std::string("live query: ") + e.what());
     }
-    LiveEvent event;
     std::vector<int> targets;
     {
         std::lock_guard lock(mutex_);
@@ -101,16 +96,19 @@ void LiveQueries::Evaluate(BoardQuery board) {
         Query& query = it->second;
         query.evaluating = false;
         if (json) {
-            const bool changed = !query.last.text || *json != *query.lastJson;
+            const bool changed = !query.last.chunk || *json != *query.lastJson;
             if (changed) {
                 query.lastJson = json;
                 query.last = {nextEventNumber_++,
-                              std::make_shared<const std::string>(EventText(*json))};
+                              std::make_shared<const EventChunk>(EventText(*json))};
             }
             if (changed || query.someoneWaits) {
-                event = query.last;
+                // A loop with a delivery still waiting takes this newer result with it.
                 for (std::size_t loop = 0; loop < query.streamsOnLoop.size(); ++loop)
-                    if (query.streamsOnLoop[loop] > 0) targets.push_back(static_cast<int>(loop));
+                    if (query.streamsOnLoop[loop] > 0 && !query.deliveryWaits[loop]) {
+                        query.deliveryWaits[loop] = true;
+                        targets.push_back(static_cast<int>(loop));
+                    }
             }
             query.someoneWaits = false;
         }
@@ -122,15 +120,35 @@ void LiveQueries::Evaluate(BoardQuery board) {
         }
     }
     for (const int loop : targets)
-        boost::asio::post(loops_.At(loop), [this, loop, board, event] { Deliver(loop, board, event); });
+        boost::asio::post(loops_.At(loop), [this, loop, board] { Deliver(loop, board); });
 }
 
-void LiveQueries::Deliver(int loop, const BoardQuery& board, const LiveEvent& event) {
-    auto& local = loopStreams_[static_cast<std::size_t>(loop)].sinks;
+void LiveQueries::Deliver(int loop, const BoardQuery& board) {
+    LiveEvent event;
+    {
+        std::lock_guard lock(mutex_);
+        const auto query = queries_.find(board);
+        if (query == queries_.end()) return;
+        query->second.deliveryWaits[static_cast<std::size_t>(loop)] = false;
+        event = query->second.last;
+    }
+    auto& local = loopStreams_[static_cast<std::size_t>(loop)].fanouts;
+    const auto it = local.find(board);
+    if (it != local.end() && it->second.Start(event)) PostSlice(loop, board);
+}
+
+void LiveQueries::ContinueFanout(int loop, const BoardQuery& board) {
+    auto& local = loopStreams_[static_cast<std::size_t>(loop)].fanouts;
     const auto it = local.find(board);
     if (it == local.end()) return;
-    // A send only starts a write, it never ends its stream at once: the list stays put.
-    for (EventSink* sink : it->second) Hand(*sink, event);
+    if (it->second.Continue())
+        PostSlice(loop, board);
+    else if (it->second.IsEmpty())
+        local.erase(it);
+}
+
+void LiveQueries::PostSlice(int loop, const BoardQuery& board) {
+    boost::asio::post(loops_.At(loop), [this, loop, board] { ContinueFanout(loop, board); });
 }
 
 bool LiveQueries::ReserveStream(const std::string& address) {

@@ -8,8 +8,9 @@
 // plain reads of the same boards (see BoardResults).
 //
 // Fan-out takes no lock per stream: each event loop keeps the list of its own streams, and
-// a new result is posted once to each loop that has listeners, as one shared text that
-// every stream of the query writes.
+// a new result is posted once to each loop that has listeners, as one shared chunk that
+// every stream of the query writes (see LoopFanout). A loop that is behind takes only the
+// newest result when it gets to it: at most one delivery a query waits on each loop.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,31 +20,13 @@
 
 #include "BoardResults.h"
 #include "HttpTypes.h"
+#include "LoopFanout.h"
 
 namespace lanesmith::server {
 
 class EventLoops;
 class Store;
 class WorkerPool;
-
-// One server-sent event carrying a query result, numbered in the order results were made.
-struct LiveEvent {
-    std::uint64_t number = 0;
-    std::shared_ptr<const std::string> text;
-};
-
-// The receiving end of a stream, implemented by the HTTP connection. Everything here runs
-// on the stream's own event loop.
-class EventSink {
-public:
-    virtual ~EventSink() = default;
-    // The full text of one server-sent event, newer than any sent before.
-    virtual void Send(std::shared_ptr<const std::string> event) = 0;
-
-private:
-    friend class LiveQueries;
-    std::uint64_t delivered_ = 0;  // the number of the newest event handed over
-};
 
 class LiveQueries {
 public:
@@ -71,18 +54,20 @@ private:
         int streams = 0;
         LiveEvent last;
         std::shared_ptr<const std::string> lastJson;
-        bool someoneWaits = false;  // a stream added while its first result was being made
+        std::vector<bool> deliveryWaits;  // by loop: a Deliver() posted and not yet run
+        bool someoneWaits = false;        // a stream added while its first result was being made
         bool evaluating = false;
         bool again = false;
     };
     // The streams of one loop; touched only on that loop's thread.
     struct LoopStreams {
-        std::map<BoardQuery, std::vector<EventSink*>> sinks;
+        std::map<BoardQuery, LoopFanout> fanouts;
     };
-    void Schedule(const BoardQuery& board, Query& query);  // with mutex_ held
-    void Evaluate(BoardQuery board);                       // on a worker
-    void Deliver(int loop, const BoardQuery& board, const LiveEvent& event);  // on `loop`
-    static void Hand(EventSink& sink, const LiveEvent& event);
+    void Schedule(const BoardQuery& board, Query& query);    // with mutex_ held
+    void Evaluate(BoardQuery board);                         // on a worker
+    void Deliver(int loop, const BoardQuery& board);         // on `loop`: the newest result
+    void ContinueFanout(int loop, const BoardQuery& board);  // on `loop`: its next slice
+    void PostSlice(int loop, const BoardQuery& board);
 
     Store& store_;
     WorkerPool& workers_;
