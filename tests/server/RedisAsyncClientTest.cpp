@@ -55,6 +55,7 @@ protected:
     // The probe has a loop of its own, so that the client under test hears nothing of it.
     void RestartAfterStop() {
         redis.Start();
+        ASSERT_TRUE(redis.running()) << "redis-server did not start again on its port";
         boost::asio::io_context probeLoop;
         RedisAsyncClient probe(probeLoop.get_executor(), RedisAddress::Parse(redis.url()));
         for (int i = 0; i < 200 && !Run(probe, probeLoop, {{"PING"}})[0].replied; ++i)

@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +148,33 @@ inline bool Accepts(int port) {
     return fd >= 0;
 }
 
+// Whether process `pid` holds the socket listening on 127.0.0.1:`port`. Something
+// answering there may be another test's server: it can take a port between
+// FreeLoopbackPort and the bind, or while a server is down for a restart.
+inline bool ListensOn(pid_t pid, int port) {
+    char local[16];
+    std::snprintf(local, sizeof local, "0100007F:%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    std::string line, inode;
+    std::getline(table, line);  // the column names
+    while (inode.empty() && std::getline(table, line)) {
+        std::istringstream row(line);
+        std::string slot, address, remote, state, queues, timer, retransmits, uid, timeout;
+        row >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout;
+        if (address == local && state == "0A") row >> inode;  // 0A: listening
+    }
+    if (inode.empty()) return false;
+    std::error_code ec;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(fd.path(), unreadable) == "socket:[" + inode + "]")
+            return true;
+    }
+    return false;
+}
+
 // redis-server on a free port, keeping its append-only file in a temporary folder (as the
 // server asks of a Redis); `extra` settings override.
 class RedisProcess {
@@ -191,7 +221,8 @@ public:
             up = Ready();
             if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (!up) process_.reset();
+        // Another test's Redis that took the port must not pass for this one.
+        if (!up || !ListensOn(process_->pid(), port_)) process_.reset();
     }
     bool running() const { return process_ != nullptr; }
 

@@ -16,18 +16,22 @@ public:
     // `instances`: the loopback ports of the servers to spread the connections over.
     explicit TlsProxy(const std::vector<int>& instances) {
         MakeCertificates();
-        port_ = FreeLoopbackPort();
-        WriteConfiguration(instances);
-        process_ = std::make_unique<ChildProcess>(
-            "/usr/sbin/nginx",
-            std::vector<std::string>{"-p", dir_.path().string(), "-c", Path("nginx.conf"), "-e",
-                                     Path("error.log")});
-        bool up = false;
-        for (int i = 0; i < 500 && !up; ++i) {
-            up = Accepts(port_);
-            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A port can be taken by another test before nginx binds it: then on other ports.
+        for (int attempt = 0; attempt < 5 && !process_; ++attempt) {
+            port_ = FreeLoopbackPort();
+            WriteConfiguration(instances);
+            process_ = std::make_unique<ChildProcess>(
+                "/usr/sbin/nginx",
+                std::vector<std::string>{"-p", dir_.path().string(), "-c", Path("nginx.conf"), "-e",
+                                         Path("error.log")});
+            bool up = false;
+            for (int i = 0; i < 500 && !up; ++i) {
+                up = Accepts(port_);
+                if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!up || !ListensOn(process_->pid(), port_)) process_.reset();
         }
-        if (!up) throw std::runtime_error("nginx did not start: " + ErrorLog());
+        if (!process_) throw std::runtime_error("nginx did not start: " + ErrorLog());
     }
     // The address a game is given: https, with the name the certificate holds.
     std::string url() const { return "https://localhost:" + std::to_string(port_); }
