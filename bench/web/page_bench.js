@@ -65,6 +65,11 @@ const support = require("../../tests/web/support.js");
       figures.playFrames = playSorted.length;
       figures.heaviestFrameMs = playSorted[playSorted.length - 1];
       figures.frameP99Ms = playSorted[Math.floor(playSorted.length * 0.99)];
+      // The drawing buffer's size in pixels: the desktop's side plays in a window as large.
+      [figures.canvasWidth, figures.canvasHeight] = await page.evaluate(() => {
+        const canvas = document.getElementById("canvas");
+        return [canvas.width, canvas.height];
+      });
       await context.close();
     }
     {
