@@ -300,7 +300,7 @@ int RunGameForRss() {
 // result, forge, shop), at most kWindowRunFrames frames. Prints the peak RSS, the textures
 // created, the frames, and the frame times in ms: in play (p99, mean), every frame after
 // start-up (p99), how many frames were in play, and the main thread's CPU time of the
-// heaviest of those (bench/web/run compares it with the page's heaviest play frame).
+// heaviest of those (first rasterisations of each screen included).
 constexpr int kWindowRunFrames = 2400;
 
 // Where the time of frames went, summed: the pace's sleep and how late it woke, the frame's
