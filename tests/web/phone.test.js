@@ -105,6 +105,17 @@ async function menu(game) {
   await game.until(closed("PopupTutorial"), "the tutorial page to close by a tap");
 }
 
+// From a new player's menu to the sign-in popup over the boards, its name field focused.
+async function signInNameField(game) {
+  await menu(game);
+  await game.touch(BOARDS);
+  await game.until(open("PopupLeaderboard"), "the boards");
+  await game.touch(SIGN_IN);
+  await game.until(open("PopupSignIn"), "the sign-in");
+  await game.touch(USER_NAME);
+  await game.until((s) => s.field !== undefined, "the name field to take the focus");
+}
+
 // PLAY by a tap, then the run's own first tutorial page, if any.
 async function startRun(game) {
   await game.touch(PLAY);
@@ -242,13 +253,7 @@ describe("the page on a phone", () => {
   test("sign-in text comes from the phone's keyboard, and back closes the popup on top", async () => {
     const game = await openGame();
     try {
-      await menu(game);
-      await game.touch(BOARDS);
-      await game.until(open("PopupLeaderboard"), "the boards");
-      await game.touch(SIGN_IN);
-      await game.until(open("PopupSignIn"), "the sign-in");
-      await game.touch(USER_NAME);
-      await game.until((s) => s.field !== undefined, "the name field to take the focus");
+      await signInNameField(game);
       const focused = await game.page.evaluate(() => document.activeElement && document.activeElement.id);
       assert.equal(focused, "keyboard", "the phone's keyboard types into the page's input");
       await game.page.keyboard.type("an");
@@ -287,13 +292,7 @@ describe("the page on a phone", () => {
     const focusTaken = () => game.page.evaluate(() => document.getElementById("keyboard").blur());
     const field = (text, what) => game.until((s) => s.field === text, what, 60);
     try {
-      await menu(game);
-      await game.touch(BOARDS);
-      await game.until(open("PopupLeaderboard"), "the boards");
-      await game.touch(SIGN_IN);
-      await game.until(open("PopupSignIn"), "the sign-in");
-      await game.touch(USER_NAME);
-      await game.until((s) => s.field !== undefined, "the name field to take the focus");
+      await signInNameField(game);
       await keys.type("an");
       await keys.press("NumpadSubtract");
       await field("an-", "the keypad's minus typed into the input");
