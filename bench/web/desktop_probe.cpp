@@ -17,13 +17,7 @@
 #include <cstring>
 #include <ctime>
 
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* p);
-}
+#include "../LibcAllocator.h"
 
 namespace {
 
