@@ -129,37 +129,47 @@ void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, const Colo
     }
     SdlSpriteCache::Raster* raster = look.raster;
     if (!raster) return;
-    SDL_Rect src{0, 0, raster->width, raster->height};
-    const bool scaled = raster->width != dst.w || raster->height != dst.h;
-    if (fill < 1) {
-        src.w = RoundToPixel(static_cast<float>(raster->width) * fill);
-        dst.w = RoundToPixel(static_cast<float>(dst.w) * fill);
-        if (src.w <= 0 || dst.w <= 0) return;
-    }
+    SdlSpriteCache::Piece pieces[3];
+    const int count = SdlSpriteCache::PiecesOf(*raster, dst, fill, pieces);
+    if (count == 0) return;
+    // What is recorded is the copy of the whole sprite, however many pieces it is drawn in.
+    const SDL_Rect drawn{dst.x, dst.y, pieces[count - 1].dst.x + pieces[count - 1].dst.w - dst.x,
+                         dst.h};
+    const SDL_Rect shown{
+        0, 0, fill < 1 ? RoundToPixel(static_cast<float>(raster->width) * fill) : raster->width,
+        raster->height};
     if (color.a > 0) {
         const bool blend = !raster->opaque || color.a < 1;
-        SDL_Texture* texture = raster->texture;
-        if (software) {
-            const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
-            texture = sprites->TextureFor(
-                sprite, *raster, blend | tinted << 1 | (color.a < 1) << 2 | scaled << 3, frame);
-            // A pulse between rasters: stretching with filtering and blending would go
-            // through a scratch surface per copy.
-            SDL_SetTextureScaleMode(texture, scaled ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        for (int i = 0; i < count; ++i) {
+            const SdlSpriteCache::Piece& piece = pieces[i];
+            SDL_Texture* texture = raster->texture;
+            if (software) {
+                const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
+                const bool scaled = piece.src.w != piece.dst.w || piece.src.h != piece.dst.h;
+                texture = sprites->TextureFor(
+                    sprite, *raster, blend | tinted << 1 | (color.a < 1) << 2 | scaled << 3, frame);
+                // A pulse between rasters: stretching with filtering and blending would go
+                // through a scratch surface per copy.
+                SDL_SetTextureScaleMode(texture,
+                                        scaled ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            }
+            SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(texture, ToChannel(color.r), ToChannel(color.g),
+                                   ToChannel(color.b));
+            SDL_SetTextureAlphaMod(texture, ToChannel(color.a));
+            SDL_RenderCopy(renderer, texture, &piece.src, &piece.dst);
+            ++stats.draws;
         }
-        SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture, ToChannel(color.r), ToChannel(color.g), ToChannel(color.b));
-        SDL_SetTextureAlphaMod(texture, ToChannel(color.a));
-        SDL_RenderCopy(renderer, texture, &src, &dst);
-        ++stats.draws;
-        if (copies) Record(&sprite, dst, src, color, false);
+        if (copies) Record(&sprite, drawn, shown, color, false);
     }
     if (glow > 0) {
         if (SDL_Texture* white = sprites->Silhouette(sprite, *raster)) {
             SDL_SetTextureAlphaMod(white, ToChannel(glow * color.a));
-            SDL_RenderCopy(renderer, white, &src, &dst);
-            ++stats.draws;
-            if (copies) Record(&sprite, dst, src, color.WithAlpha(glow * color.a), true);
+            for (int i = 0; i < count; ++i) {
+                SDL_RenderCopy(renderer, white, &pieces[i].src, &pieces[i].dst);
+                ++stats.draws;
+            }
+            if (copies) Record(&sprite, drawn, shown, color.WithAlpha(glow * color.a), true);
         }
     }
 }
@@ -316,9 +326,9 @@ void SdlBackend::Impl::DrawGlyphs(SdlTextCache::Label& label, const SDL_Rect& ds
                   dst.y + RoundToPixel(static_cast<float>(gy + glyph.source.h) * ky) - y0};
         }
         if (to.w <= 0 || to.h <= 0 || !SDL_HasIntersection(&to, &clip)) continue;
-        const SDL_Color color{ToChannel(placed.color.r * tint.r), ToChannel(placed.color.g * tint.g),
-                              ToChannel(placed.color.b * tint.b),
-                              ToChannel(placed.color.a * alpha)};
+        const SDL_Color color{
+            ToChannel(placed.color.r * tint.r), ToChannel(placed.color.g * tint.g),
+            ToChannel(placed.color.b * tint.b), ToChannel(placed.color.a * alpha)};
         if (software) {
             // Stretched or not is the copy's own: a glyph of a scaled label may land at its
             // own size.

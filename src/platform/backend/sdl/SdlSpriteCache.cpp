@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/backend/sdl/PixelRounding.h"
 #include "platform/backend/sdl/SvgRaster.h"
 #include "platform/engine/AssetFile.h"
 #include "platform/engine/Log.h"
@@ -24,7 +25,7 @@ SdlSpriteCache::~SdlSpriteCache() {
 }
 
 void SdlSpriteCache::Free(Raster& raster) {
-    const std::size_t each = BytesOf(raster.width, raster.height);
+    const std::size_t each = BytesOf(raster.run.TextureWidth(raster.width), raster.height);
     const auto destroy = [&](SDL_Texture* texture) {
         if (!texture) return;
         SDL_DestroyTexture(texture);
@@ -78,23 +79,100 @@ bool IsOpaque(SDL_Surface* surface) {
 }
 }  // namespace
 
-SDL_Texture* SdlSpriteCache::Upload(SDL_Surface* pixels, SDL_BlendMode blend) {
-    return Upload({SvgRaster::Band{pixels, 0}}, pixels->w, pixels->h, blend);
+SdlSpriteCache::ColumnRun SdlSpriteCache::FindColumnRun(const std::vector<SvgRaster::Band>& bands,
+                                                        int width, int height) {
+    for (const SvgRaster::Band& part : bands)
+        if (SDL_BYTESPERPIXEL(part.pixels->format->format) != 4) return {};
+    const auto alike = [&](int a, int b) {
+        for (const SvgRaster::Band& part : bands) {
+            const SDL_Surface* pixels = part.pixels;
+            for (int y = 0; y < pixels->h; ++y) {
+                const auto* row = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+                if (row[a] != row[b]) return false;
+            }
+        }
+        return true;
+    };
+    const int middle = width / 2;
+    ColumnRun run{middle, middle + 1};
+    // Art that changes across its middle differs from the next column within a row or two:
+    // the search gives up at once.
+    while (run.start > 0 && alike(run.start - 1, middle)) --run.start;
+    while (run.end < width && alike(run.end, middle)) ++run.end;
+    const int spared = run.end - run.start - kRunKept;
+    if (spared <= 0 || BytesOf(spared, height) < kMinRunSaving) return {};
+    return run;
+}
+
+int SdlSpriteCache::PiecesOf(const Raster& raster, SDL_Rect dst, float fill, Piece (&out)[3]) {
+    const int cut =
+        fill < 1 ? dst.x + RoundToPixel(static_cast<float>(dst.w) * fill) : dst.x + dst.w;
+    if (raster.run.empty()) {
+        const int srcWidth =
+            fill < 1 ? RoundToPixel(static_cast<float>(raster.width) * fill) : raster.width;
+        out[0] = {{0, 0, srcWidth, raster.height}, {dst.x, dst.y, cut - dst.x, dst.h}};
+        return srcWidth > 0 && cut > dst.x ? 1 : 0;
+    }
+    // In raster columns: the left edge with one column of the run, the middle, the right
+    // edge from the run's last column; in the texture the middle is two columns wide.
+    const int left = raster.run.start + 1, right = raster.run.end - 1;
+    const int textureWidth = raster.run.TextureWidth(raster.width);
+    const float scale = static_cast<float>(dst.w) / static_cast<float>(raster.width);
+    const int at[4] = {dst.x, dst.x + RoundToPixel(static_cast<float>(left) * scale),
+                       dst.x + RoundToPixel(static_cast<float>(right) * scale), dst.x + dst.w};
+    const SDL_Rect src[3] = {{0, 0, left, raster.height},
+                             {left, 0, 2, raster.height},
+                             {left + 2, 0, textureWidth - left - 2, raster.height}};
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int end = std::min(at[i + 1], cut);
+        if (end <= at[i]) continue;
+        SDL_Rect from = src[i];
+        // A piece cut short shows the part of it left of the cut; the middle is the same
+        // all across, so any part of it will do.
+        if (end < at[i + 1] && i != 1)
+            from.w = RoundToPixel(static_cast<float>(from.w) * static_cast<float>(end - at[i]) /
+                                  static_cast<float>(at[i + 1] - at[i]));
+        if (from.w <= 0) continue;
+        out[count++] = {from, {at[i], dst.y, end - at[i], dst.h}};
+    }
+    return count;
+}
+
+SDL_Texture* SdlSpriteCache::Upload(SDL_Surface* pixels, SDL_BlendMode blend,
+                                    const ColumnRun& run) {
+    return Upload({SvgRaster::Band{pixels, 0}}, pixels->w, pixels->h, blend, run);
 }
 
 SDL_Texture* SdlSpriteCache::Upload(const std::vector<SvgRaster::Band>& bands, int width,
-                                    int height, SDL_BlendMode blend) {
+                                    int height, SDL_BlendMode blend, const ColumnRun& run) {
+    const int textureWidth = run.TextureWidth(width);
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, textureWidth, height);
     if (!texture) return nullptr;
     ++texturesCreated;
-    bytes_ += BytesOf(width, height);
+    bytes_ += BytesOf(textureWidth, height);
+    // Rows of pixels in the texture's format, `width` wide, put at `firstRow`: whole, or
+    // the columns left of the run's kept middle and those from it on.
+    const auto put = [&](const Uint8* rows, int pitch, int firstRow, int count) {
+        if (run.empty()) {
+            const SDL_Rect to{0, firstRow, width, count};
+            SDL_UpdateTexture(texture, &to, rows, pitch);
+            return;
+        }
+        const int left = run.start + kRunKept / 2;
+        const SDL_Rect leftPart{0, firstRow, left, count};
+        SDL_UpdateTexture(texture, &leftPart, rows, pitch);
+        const int from = run.end - kRunKept / 2;
+        const SDL_Rect rightPart{left, firstRow, width - from, count};
+        SDL_UpdateTexture(texture, &rightPart, rows + static_cast<std::ptrdiff_t>(from) * 4, pitch);
+    };
     for (const SvgRaster::Band& part : bands) {
         SDL_Surface* pixels = part.pixels;
         const Uint32 from = pixels->format->format;
         if (from == format_) {
-            const SDL_Rect rows{0, part.firstRow, pixels->w, pixels->h};
-            SDL_UpdateTexture(texture, &rows, pixels->pixels, pixels->pitch);
+            put(static_cast<const Uint8*>(pixels->pixels), pixels->pitch, part.firstRow, pixels->h);
             continue;
         }
         // Converted a band of rows at a time: a whole converted copy of a large raster
@@ -102,12 +180,12 @@ SDL_Texture* SdlSpriteCache::Upload(const std::vector<SvgRaster::Band>& bands, i
         constexpr int kBandRows = 32;
         std::vector<Uint32> band(static_cast<std::size_t>(pixels->w) * kBandRows);
         for (int y = 0; y < pixels->h; y += kBandRows) {
-            const SDL_Rect rows{0, part.firstRow + y, pixels->w,
-                                std::min(kBandRows, pixels->h - y)};
-            SDL_ConvertPixels(rows.w, rows.h, from,
+            const int rows = std::min(kBandRows, pixels->h - y);
+            SDL_ConvertPixels(pixels->w, rows, from,
                               static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch,
-                              pixels->pitch, format_, band.data(), rows.w * 4);
-            SDL_UpdateTexture(texture, &rows, band.data(), rows.w * 4);
+                              pixels->pitch, format_, band.data(), pixels->w * 4);
+            put(reinterpret_cast<const Uint8*>(band.data()), pixels->w * 4, part.firstRow + y,
+                rows);
         }
     }
     SDL_SetTextureBlendMode(texture, blend);
@@ -124,11 +202,13 @@ bool SdlSpriteCache::Rasterise(Entry& entry, int width, int height, Raster& out)
         entry.unreadable = true;
         return false;
     }
-    SDL_Texture* texture = Upload(bands, width, height, SDL_BLENDMODE_BLEND);
+    const ColumnRun run = FindColumnRun(bands, width, height);
+    SDL_Texture* texture = Upload(bands, width, height, SDL_BLENDMODE_BLEND, run);
     if (texture) {
         out.width = width;
         out.height = height;
         out.texture = texture;
+        out.run = run;
         out.opaque = std::all_of(bands.begin(), bands.end(), [](const SvgRaster::Band& part) {
             return SDL_BYTESPERPIXEL(part.pixels->format->format) == 4 && IsOpaque(part.pixels);
         });
@@ -155,7 +235,7 @@ SDL_Texture* SdlSpriteCache::TextureFor(const Sprite& sprite, Raster& raster, in
         if (variant.texture) continue;
         SDL_Surface* pixels = Load(EntryOf(sprite), raster.width, raster.height);
         if (!pixels) return raster.texture;
-        variant.texture = Upload(pixels, SDL_BLENDMODE_BLEND);
+        variant.texture = Upload(pixels, SDL_BLENDMODE_BLEND, raster.run);
         SDL_FreeSurface(pixels);
         if (!variant.texture) return raster.texture;
         variant.way = way;
@@ -328,7 +408,7 @@ SDL_Texture* SdlSpriteCache::Silhouette(const Sprite& sprite, Raster& raster) {
         for (int x = 0; x < white->w; ++x) row[x] |= 0x00FFFFFFu;
     }
     SDL_UnlockSurface(white);
-    raster.silhouette = Upload(white, SDL_BLENDMODE_ADD);
+    raster.silhouette = Upload(white, SDL_BLENDMODE_ADD, raster.run);
     SDL_FreeSurface(white);
     return raster.silhouette;
 }

@@ -12,6 +12,11 @@
 // kMaxSizes rasters, the least recently used making room; Sweep frees those not drawn for
 // kUnusedFrames frames.
 //
+// A raster whose middle columns are all the same (a panel, a bar, a button: its art only
+// changes from top to bottom there) keeps just a few of them in its texture, and the draw
+// stretches those across the middle: the pixels are the same, the texture a fraction of the
+// size. See ColumnRun and PiecesOf.
+//
 // All rasters together keep to a budget of kBudgetScreens outputs' pixels: a new
 // raster that would pass it first frees the least recently drawn ones, so the screen left
 // behind gives its rasters back as the next one is drawn, not seconds later. Rasters drawn
@@ -52,10 +57,26 @@ public:
         SDL_Texture* texture = nullptr;
     };
 
+    // Columns [start, end) of a raster that are all alike, of which its texture keeps
+    // kRunKept: those of [start, start + 2) and [end - 2, end), side by side. The middle of a
+    // draw samples only the inner two, so filtering never reaches a column outside the run.
+    static constexpr int kRunKept = 4;
+    // A run is collapsed only where that spares at least this many bytes.
+    static constexpr std::size_t kMinRunSaving = 64 * 1024;
+    struct ColumnRun {
+        int start = 0, end = 0;
+        bool empty() const { return end <= start; }
+        // The texture's width for a raster `width` wide.
+        int TextureWidth(int width) const {
+            return empty() ? width : width - (end - start) + kRunKept;
+        }
+    };
+
     struct Raster {
         // What every copy reads first, together.
         int width = 0, height = 0;
         SDL_Texture* texture = nullptr;
+        ColumnRun run;        // empty: the texture holds every column
         bool opaque = false;  // every pixel fully opaque: no blending needed
         int lastUsed = 0;
         int textureWay = -1;  // how `texture` was first drawn (software renderer only)
@@ -65,6 +86,18 @@ public:
         int changeFrames = 0, lastChangeFrame = -1000;
         SDL_Texture* silhouette = nullptr;  // white, same alpha; made on first use
     };
+
+    // Where the parts of a raster's texture go for a copy of it to `dst` (output pixels),
+    // `fill` of it from the left: the whole texture in one piece, or, for a collapsed run,
+    // the left edge, the stretched middle and the right edge. Returns how many pieces.
+    struct Piece {
+        SDL_Rect src, dst;
+    };
+    static int PiecesOf(const Raster& raster, SDL_Rect dst, float fill, Piece (&out)[3]);
+    // The run of like columns around the middle of `bands` (4 bytes a pixel), if collapsing
+    // it spares kMinRunSaving bytes; empty otherwise.
+    static ColumnRun FindColumnRun(const std::vector<SvgRaster::Band>& bands, int width,
+                                   int height);
 
     SdlSpriteCache(SDL_Renderer* renderer, Uint32 textureFormat)
         : renderer_(renderer), format_(textureFormat) {}
@@ -120,9 +153,10 @@ private:
     bool IsPlain(Entry& entry);
     Raster* RasterOf(Entry& entry, int width, int height, int frame);
     bool Rasterise(Entry& entry, int width, int height, Raster& out);
-    SDL_Texture* Upload(SDL_Surface* pixels, SDL_BlendMode blend);
+    // A texture of the pixels, with `run` collapsed.
+    SDL_Texture* Upload(SDL_Surface* pixels, SDL_BlendMode blend, const ColumnRun& run);
     SDL_Texture* Upload(const std::vector<SvgRaster::Band>& bands, int width, int height,
-                        SDL_BlendMode blend);
+                        SDL_BlendMode blend, const ColumnRun& run);
     static bool Settled(Entry& entry, int width, int height, int frame);
     static bool IsFar(const Raster& raster, int width, int height);
     SDL_Surface* Load(Entry& entry, int width, int height);
