@@ -3,6 +3,7 @@
 // be, at the raster's own size: the software renderer then copies without scaling.
 #include <cmath>
 
+#include "platform/backend/sdl/FreePages.h"
 #include "platform/backend/sdl/PixelRounding.h"
 #include "platform/backend/sdl/SdlBackendImpl.h"
 #include "platform/engine/Transform.h"
@@ -103,6 +104,7 @@ void SdlBackend::Impl::Render(World& world) {
         texts->Sweep(frame);
         glyphs->Sweep(frame);
         sprites->Sweep(frame);
+        ReturnFreePages();
     }
     stats.spriteBytes = sprites->bytes();
 }
