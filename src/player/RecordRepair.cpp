@@ -64,9 +64,19 @@ void SetRightWaits(UserStats& stats, const RecordRepair::Waits& waits,
                           Number(waits.longestVideoCooldown) + " s");
     }
     // A clock past any reading a rest could be set from leaves the rest to it.
-    if (!waits.restClockNow ||
-        *waits.restClockNow > std::numeric_limits<std::int64_t>::max() - waits.longestRest)
+    const bool clockKnown =
+        waits.restClockNow &&
+        *waits.restClockNow <= std::numeric_limits<std::int64_t>::max() - waits.longestRest;
+    // A rest that could not be read is taken as the longest one, as a rest too long is: it
+    // ends no later than any play could have set it. Without a clock to count it on, none.
+    if (const auto unreadable = extra.UnreadablePoisonUtils()) {
+        extra.SetUnreadablePoisonUtils(std::nullopt);
+        extra.SetPoisonUtils(clockKnown ? *waits.restClockNow + waits.longestRest : 0);
+        changes.push_back("unreadable poison rest " + *unreadable + kBecomes +
+                          (clockKnown ? std::to_string(waits.longestRest) + " s" : "none"));
         return;
+    }
+    if (!clockKnown) return;
     const std::int64_t now = *waits.restClockNow;
     if (const std::int64_t rest = extra.PoisonUtils(); rest > now + waits.longestRest) {
         extra.SetPoisonUtils(now + waits.longestRest);

@@ -9,7 +9,9 @@
 //   (highest map level, best combo) are held below the bounds the screens can count to;
 // - a wait that ends later than the longest one play sets from now (the poison rest, the
 //   video offer's cooldown) ends that long from now instead: a hand-edited save, or one
-//   kept while the clock's own store was lost, would otherwise lock the player out.
+//   kept while the clock's own store was lost, would otherwise lock the player out;
+// - a poison rest the reader could not read as a whole number is taken as the longest rest
+//   from now (no rest while the clock is unknown).
 // Keys the game does not know are kept as they are.
 #include <cstdint>
 #include <optional>

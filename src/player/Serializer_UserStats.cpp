@@ -256,7 +256,12 @@ UserStats Serializer_UserStats::Deserialize(const std::string& str) const {
     const SectionReader extra(5, sections[5]);
     extra.Require(4);
     stats.Extra().SetNextVideoAdsTime(extra.Double(0, "NextVideoAdsTime"));
-    stats.Extra().SetPoisonUtils(InvariantNumber::ParseInt64(extra[1]).value_or(0));
+    // A poison lock that is not a whole number is not a reason to refuse the whole save:
+    // it is left 0 and noted, and RecordRepair sets it right and says so.
+    if (const auto poison = InvariantNumber::ParseInt64(extra[1]))
+        stats.Extra().SetPoisonUtils(*poison);
+    else
+        stats.Extra().SetUnreadablePoisonUtils(Quote(extra[1]));
     stats.Extra().SetSound(extra.Switch(2, "Sound"));
     stats.Extra().SetMusic(extra.Switch(3, "Music"));
 

@@ -12,9 +12,10 @@
 //
 // Reading is lenient where the record allows it: white space around numbers, tracking
 // keys trimmed, an unpaired trailing key ignored, extra fields and sections ignored, a
-// missing tutorial section, an unreadable PoisonUtils (read as 0). Anything else that
-// does not fit throws SaveFormatError naming the section and field. The codec holds no
-// state.
+// missing tutorial section. A PoisonUtils that is not a whole number in range ("4E+12",
+// "1.5", "") is read as 0 and its text kept in UserExtra::UnreadablePoisonUtils, for
+// RecordRepair to set right and report. Anything else that does not fit throws
+// SaveFormatError naming the section and field. The codec holds no state.
 #include <string>
 
 #include "frame/BaseSerializer.h"

@@ -3,6 +3,9 @@
 // the poison lock (a moment on the server-corrected clock; 0 when not locked) and the
 // sound and music switches.
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "player/SecuredValue.h"
 #include "player/UserStats_Secured.h"
@@ -23,6 +26,14 @@ public:
     bool Music() const { return music_.Get(); }
     void SetMusic(bool value) { music_.Set(value); }
 
+    // The poison lock's text, quoted, when the reader could not read it as a whole number;
+    // the lock is then 0 until RecordRepair sets it right and tells the player. Not a value
+    // of the record: it is neither written nor compared.
+    const std::optional<std::string>& UnreadablePoisonUtils() const { return unreadablePoison_; }
+    void SetUnreadablePoisonUtils(std::optional<std::string> quoted) {
+        unreadablePoison_ = std::move(quoted);
+    }
+
     bool operator==(const UserExtra& other) const;
 
 private:
@@ -30,6 +41,7 @@ private:
     SecuredValue<std::int64_t> poisonUtils_{"extra.PoisonUtils"};
     SecuredValue<bool> sound_{"extra.Sound"};
     SecuredValue<bool> music_{"extra.Music"};
+    std::optional<std::string> unreadablePoison_;
 };
 
 }  // namespace lanesmith

@@ -120,6 +120,24 @@ const RepairCase kCases[] = {
      },
      {"time_total_played -100 \u2192 0"},
      [](const UserStats& s) { EXPECT_EQ(s.Extra().NextVideoAdsTime(), 250); }},
+    // The reader left the rest 0 and kept its text.
+    {"an unreadable rest",
+     [](UserStats& s) { s.Extra().SetUnreadablePoisonUtils("\"4E+12\""); },
+     {"unreadable poison rest \"4E+12\" \u2192 30 s"},
+     [](const UserStats& s) {
+         EXPECT_EQ(s.Extra().PoisonUtils(), 1030);
+         EXPECT_FALSE(s.Extra().UnreadablePoisonUtils());
+     }},
+    {"an unreadable rest while the clock is unknown",
+     [](UserStats& s) { s.Extra().SetUnreadablePoisonUtils("\"1.5\""); },
+     {"unreadable poison rest \"1.5\" \u2192 none"},
+     [](const UserStats& s) { EXPECT_EQ(s.Extra().PoisonUtils(), 0); },
+     RecordRepair::Waits{std::nullopt, 30, "time_total_played", 300}},
+    {"an unreadable rest on a clock at its end",
+     [](UserStats& s) { s.Extra().SetUnreadablePoisonUtils("\"\""); },
+     {"unreadable poison rest \"\" \u2192 none"},
+     [](const UserStats& s) { EXPECT_EQ(s.Extra().PoisonUtils(), 0); },
+     RecordRepair::Waits{std::numeric_limits<std::int64_t>::max(), 30, "time_total_played", 300}},
     {"a rest while the clock is unknown",
      [](UserStats& s) { s.Extra().SetPoisonUtils(1e15); },
      {},

@@ -226,6 +226,44 @@ TEST(Serializer_UserStatsTest, LenientReadingRules) {
     }
 }
 
+// A poison lock that is not a whole number in range does not cost the save: the record is
+// read, the lock is 0 for now and its text is kept, quoted, for the repair to report.
+TEST(Serializer_UserStatsTest, UnreadablePoisonRestIsKeptAsTextAndTheRestIsRead) {
+    struct Case {
+        const char* written;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"4E+12", "\"4E+12\""},
+        {"1700000000123.5", "\"1700000000123.5\""},
+        {"9223372036854775808", "\"9223372036854775808\""},
+        {"-9223372036854775809", "\"-9223372036854775809\""},
+        {"", "\"\""},
+        {"soon", "\"soon\""},
+        {"12abc", "\"12abc\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const UserStats s =
+            kCodec.Deserialize(std::string("3,2,1;500;gem,2;kill_boss,3;150,2;12.5,") + c.written +
+                               ",0,1;intro_forge");
+        EXPECT_EQ(s.Extra().PoisonUtils(), 0);
+        EXPECT_EQ(s.Extra().UnreadablePoisonUtils(), c.quoted);
+        EXPECT_EQ(s.Progress().MaxMonsterUnlocked(), 3);
+        EXPECT_EQ(s.Wallet().Gold(), 500);
+        EXPECT_EQ(s.Purchase().GetItemCount("gem"), 2);
+        EXPECT_EQ(s.Tracking().GetValue("kill_boss"), 3);
+        EXPECT_EQ(s.Buff().Multiply(), 150);
+        EXPECT_EQ(s.Extra().NextVideoAdsTime(), 12.5);
+        EXPECT_FALSE(s.Extra().Sound());
+        EXPECT_EQ(s.Tutorial().Tutorials(), std::vector<std::string>{"intro_forge"});
+    }
+    EXPECT_FALSE(kCodec.Deserialize("0,1,0;0;;;100,0;0, 1700000000123 ,0,0;")
+                     .Extra()
+                     .UnreadablePoisonUtils())
+        << "a whole number is read as it is";
+}
+
 // Reads a text that must be refused; `where` must appear in the message.
 struct FailCase {
     const char* name;

@@ -21,6 +21,8 @@
 #include "play/AutoPlayer.h"
 #include "player/UserManager.h"
 #include "scenes/Scenes.h"
+#include "services/UtilsCenter.h"
+#include "services/UtilsId.h"
 #include "services/UtilsTimer.h"
 #include "support/EngineHarness.h"
 #include "ui/PopupDialog.h"
@@ -274,6 +276,44 @@ TEST(DamagedFiles, ThePlayerIsToldAndNoSaveIsLost) {
                     found = true;
             EXPECT_TRUE(found) << k.name << " no longer holds what it held";
         }
+    }
+}
+
+// A poison rest that is not a whole number costs nothing else: the save loads, the rest is
+// taken as the longest one from now, the player is told and the save as it was is kept.
+TEST(DamagedFiles, AnUnreadablePoisonRestIsRepairedAndTheSaveKept) {
+    for (const char* written : {"4E+12", "1700000000.5", "99999999999999999999", "", "later"}) {
+        SCOPED_TRACE(written);
+        TempDir dir;
+        const std::string stored =
+            Base64Encode(std::string("user_stats####key####0,1,0;500;;kill_boss,7;150,2;0,") +
+                         written + ",1,1;intro_leaderboard,intro_forge");
+        WriteBytes(dir.path() / "prefs.json", StoreText("\"" + stored + "\""));
+
+        Game game(dir.path());
+        const auto [title, text] = Told();
+        EXPECT_EQ(title, "Save Repaired");
+        const std::string said =
+            std::string("unreadable poison rest \"") + written + "\" \u2192 30 s";
+        EXPECT_NE(text.find(said), std::string::npos) << text;
+        EXPECT_EQ(game.Stats().Wallet().Gold(), 500);
+        EXPECT_EQ(game.Stats().Tracking().GetValue("kill_boss"), 7);
+        EXPECT_EQ(game.Stats().Buff().Times(), 2);
+        const std::int64_t left = game.Stats().Extra().PoisonUtils() -
+                                  UtilsCenter::Get<UtilsTimer>(UtilsId::TIMER)->GetCurrentTime();
+        EXPECT_GT(left, 0);
+        EXPECT_LE(left, 30);
+
+        ASSERT_TRUE(GameSystem::Manager()->SaveDataToLocal());
+        const fs::path kept = GameSystem::Manager()->saveBeforeRepair();
+        EXPECT_TRUE(kept.filename().string().starts_with("save-before-repair-")) << kept;
+        EXPECT_EQ(ReadBytes(kept), stored);
+        engine::PrefsStore reread(dir.path());
+        ASSERT_TRUE(reread.Open());
+        const std::string saved = *Base64Decode(reread.GetString("##rivet_ore##"));
+        EXPECT_NE(saved.find(";0," + std::to_string(game.Stats().Extra().PoisonUtils()) + ",1,1;"),
+                  std::string::npos)
+            << saved;
     }
 }
 
