@@ -176,7 +176,7 @@ TEST_F(SdlRenderTest, ASpriteIsRasterisedOncePerSizeAndAnAnimationCannotFloodThe
 }
 
 // Screens one after another, each of three full-screen pictures (a screen's worth of pixels
-// each, the budget three): the screen left behind a while ago gives its rasters back as the
+// each, the budget two): the screen left behind a while ago gives its rasters back as the
 // next one is drawn, while the pictures on screen, and those of the screen just left (a
 // fade shows both), are never freed for room, even past the budget, so none is rasterised
 // twice.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlGlyphAtlas.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -56,6 +57,40 @@ struct SdlTextAtlasTest : ::testing::Test {
     }
 };
 
+// Shelves of one height each: a glyph goes to its own height's shelf, or a new one; only a
+// page out of rows puts it at the end of a taller shelf, no more than twice its height.
+TEST(SdlGlyphAtlasShelves, AGlyphTakesATallerShelfOnlyOnAPageOutOfRows) {
+    constexpr int kSide = SdlGlyphAtlas::kPageSide;
+    struct Case {
+        const char* what;
+        int nextShelfY;  // rows taken by the shelves
+        int width, shelfHeight;
+        bool placed;
+        int x, y;
+    };
+    // The page has a shelf of 32 rows at y 1, filled up to x 300, and one of 16 at y 33,
+    // filled to its end.
+    const Case cases[] = {
+        {"its own height's shelf", 49, 40, 32, true, 300, 1},
+        {"a new shelf while there are rows", 49, 40, 24, true, 1, 49},
+        {"a taller shelf when out of rows", kSide - 4, 40, 24, true, 300, 1},
+        {"not one more than twice as tall", kSide - 4, 40, 8, false, 0, 0},
+        {"not past the shelf's end", kSide - 4, kSide - 299, 24, false, 0, 0},
+        {"its own height's shelf full: a taller one", kSide - 4, 40, 16, true, 300, 1},
+        {"no room anywhere", kSide - 4, 300, 16, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SdlGlyphAtlas::Page page;
+        page.shelves = {{1, 32, 300}, {33, 16, kSide}};
+        page.nextShelfY = c.nextShelfY;
+        SDL_Rect at{-1, -1, 0, 0};
+        ASSERT_EQ(SdlGlyphAtlas::PlaceOn(page, c.width, c.shelfHeight, at), c.placed) << c.what;
+        if (!c.placed) continue;
+        EXPECT_EQ(at.x, c.x) << c.what;
+        EXPECT_EQ(at.y, c.y) << c.what;
+    }
+}
+
 // Glyph by glyph, at the places SDL2_ttf gives them when it draws the run at once (white
 // and coloured, both weights, pairs a font might kern, letters that reach left or below).
 // One run each: between words a line is laid out by the measured widths of its pieces.
@@ -69,7 +104,10 @@ TEST_F(SdlTextAtlasTest, ALabelLooksAsTheFontDrawsIt) {
         {"AVATAR/Tower/Wave4/10", false, {1, 1, 1, 1}},
         {"jumpy(1,234.5K)", true, {1, 1, 1, 1}},
         {"Iron_Sword+1", true, {1, 0.5f, 0, 1}},
-        {"\xC3\xA9lan\xE2\x82\xAC" "90.30%", false, {0.2f, 0.8f, 1, 1}},
+        {"\xC3\xA9lan\xE2\x82\xAC"
+         "90.30%",
+         false,
+         {0.2f, 0.8f, 1, 1}},
     };
     ASSERT_EQ(TTF_WasInit() > 0, true) << "the backend starts SDL_ttf";
     for (const Case& c : cases) {
@@ -78,11 +116,10 @@ TEST_F(SdlTextAtlasTest, ALabelLooksAsTheFontDrawsIt) {
         label->SetBold(c.bold);
         label->SetColor(c.color);
         engine->Step();
-        TTF_Font* font = TTF_OpenFont(
-            (std::string("/usr/share/fonts/truetype/dejavu/") +
-             (c.bold ? SdlBackend::kBoldFont : SdlBackend::kRegularFont))
-                .c_str(),
-            40);
+        TTF_Font* font = TTF_OpenFont((std::string("/usr/share/fonts/truetype/dejavu/") +
+                                       (c.bold ? SdlBackend::kBoldFont : SdlBackend::kRegularFont))
+                                          .c_str(),
+                                      40);
         ASSERT_NE(font, nullptr);
         int width = 0, height = 0;
         TTF_SizeUTF8(font, c.text, &width, &height);

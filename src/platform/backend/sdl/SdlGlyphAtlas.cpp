@@ -138,12 +138,20 @@ bool SdlGlyphAtlas::PlaceOn(Page& page, int w, int shelfHeight, SDL_Rect& at) {
             shelf = &s;
             break;
         }
-    if (!shelf) {
-        if (page.nextShelfY + shelfHeight > kPageSide) return false;
+    if (!shelf && page.nextShelfY + shelfHeight <= kPageSide) {
         page.shelves.push_back({page.nextShelfY, shelfHeight, kPadding});
         page.nextShelfY += shelfHeight;
         shelf = &page.shelves.back();
     }
+    // Out of rows: the glyph wastes a few rows of a taller shelf, where a new page would take
+    // another megabyte.
+    for (std::size_t i = 0; !shelf && i < page.shelves.size(); ++i) {
+        Shelf& taller = page.shelves[i];
+        if (taller.height > shelfHeight && taller.height <= 2 * shelfHeight &&
+            taller.x + w <= kPageSide)
+            shelf = &taller;
+    }
+    if (!shelf) return false;
     at = {shelf->x, shelf->y, 0, 0};
     shelf->x += w;
     return true;
@@ -213,8 +221,8 @@ bool SdlGlyphAtlas::Ready(Face& face, char32_t codePoint, Glyph& glyph) {
         Page& page = pages_[static_cast<std::size_t>(pageIndex)];
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, format_, 0);
         if (converted) {
-            const Uint8* first = static_cast<const Uint8*>(converted->pixels) +
-                                 ink.y * converted->pitch + ink.x * 4;
+            const Uint8* first =
+                static_cast<const Uint8*>(converted->pixels) + ink.y * converted->pitch + ink.x * 4;
             if (page.pixels) {
                 SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
                 SDL_Rect into = at;

@@ -71,6 +71,11 @@ public:
         std::unordered_map<char32_t, Glyph> others;
     };
 
+    // A place on `page` for a glyph `w` wide, in a shelf of `shelfHeight` rows: a shelf of
+    // that height with room, else a new one, else, on a page out of rows, the end of a shelf
+    // up to twice as tall. False when there is none.
+    static bool PlaceOn(Page& page, int w, int shelfHeight, SDL_Rect& at);
+
     // Throws nothing; the fonts were checked by the backend before.
     SdlGlyphAtlas(SDL_Renderer* renderer, Uint32 textureFormat, bool software,
                   std::filesystem::path regular, std::filesystem::path bold);
@@ -92,8 +97,8 @@ public:
     void Sweep(int frame);
     bool software() const { return software_; }
 
-    int rasterisations = 0;    // glyphs, since the counter was last reset
-    int texturesCreated = 0;   // since the counter was last reset
+    int rasterisations = 0;   // glyphs, since the counter was last reset
+    int texturesCreated = 0;  // since the counter was last reset
 
 private:
     SDL_Texture* MakeTexture();
@@ -102,8 +107,6 @@ private:
     void FreePage(Page& page);
     // A place for a glyph of w x h on a page: its page index and rectangle.
     bool Allocate(int w, int h, int& page, SDL_Rect& at);
-    // A place on `page`, in a shelf of `shelfHeight` (a new one if there is room for it).
-    static bool PlaceOn(Page& page, int w, int shelfHeight, SDL_Rect& at);
     // A new page, cleared: its index, or -1.
     int NewPage();
     template <typename Visit>

@@ -45,7 +45,7 @@ public:
     static constexpr float kFarRatio = 0.25f;
     static constexpr int kUnusedFrames = 120;
     static constexpr int kChangingFrames = 10;
-    static constexpr std::size_t kBudgetScreens = 3;
+    static constexpr std::size_t kBudgetScreens = 2;
 
     // Copies of a raster's texture for the software renderer, one per way it is drawn. That
     // renderer rebuilds a texture's blitter, allocating, whenever a copy is drawn another way
