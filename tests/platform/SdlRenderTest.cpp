@@ -299,50 +299,6 @@ TEST_F(SdlRenderTest, ALabelWhosePlaceWasHandedOnIsDrawnAsItself) {
     EXPECT_FALSE(any(300, 400, red));
 }
 
-// A panel's middle columns are all alike: its texture keeps only a few of them, and the
-// copy stretches those across, at its own size, at another size and filled partly alike.
-TEST_F(SdlRenderTest, APanelWithALikeMiddleIsDrawnWholeFromANarrowTexture) {
-    testing::TempDir art;
-    std::ofstream(art.path() / "panel.svg")
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"100\" "
-           "viewBox=\"0 0 400 100\"><rect width=\"40\" height=\"100\" fill=\"#ff0000\"/>"
-           "<rect x=\"40\" width=\"320\" height=\"100\" fill=\"#00ff00\"/>"
-           "<rect x=\"360\" width=\"40\" height=\"100\" fill=\"#0000ff\"/></svg>";
-    Sprite panel{"panel", art.path() / "panel.svg", {400, 100}};
-    Image* image = MakeRect({0, 0, 720, 200}, {1, 1, 1, 1});
-    image->SetSprite(&panel);
-    const std::uint32_t background = [&] {
-        Step();
-        return backend->ReadPixel(200, 400);
-    }();
-    // Output pixels are half layout units: the panel is 360 pixels wide, its edges 36.
-    // The first pixel in row 50 that is not as wanted, or -1; `blur` pixels on either side
-    // of a change of colour are not looked at (a scaled copy's filtering blends them).
-    const auto row = [&](int width, int edge, int shown, int blur) {
-        for (int x = 0; x < 360; ++x) {  // the output's width
-            if (std::abs(x - edge) < blur || std::abs(x - (width - edge)) < blur ||
-                std::abs(x - shown) < blur)
-                continue;
-            const std::uint32_t wanted = x >= shown         ? background
-                                         : x < edge         ? 0xFF0000u
-                                         : x < width - edge ? 0x00FF00u
-                                                            : 0x0000FFu;
-            if (backend->ReadPixel(x, 50) != wanted) return x;
-        }
-        return -1;
-    };
-    const RenderStats& atItsSize = Step();
-    EXPECT_EQ(atItsSize.spriteBytes, std::size_t{76} * 100 * 4) << "4 of 288 like columns kept";
-    EXPECT_EQ(row(360, 36, 360, 0), -1);
-    image->SetFillAmount(0.5f);
-    Step();
-    EXPECT_EQ(row(360, 36, 180, 0), -1);
-    image->SetFillAmount(1);
-    image->gameObject().GetComponent<RectTransform>()->Place(0, 0, 760, 200);
-    EXPECT_EQ(Step().spriteRasterisations, 0) << "drawn scaled from the raster it has";
-    EXPECT_EQ(row(380, 38, 380, 2), -1);
-}
-
 // Labels come and go all game long (pooled numbers, screens opened and closed): the cache
 // keeps places for as many as are drawn at once, not for as many as were ever made.
 TEST_F(SdlRenderTest, DestroyedLabelsAreFreedAndTheirPlacesReused) {

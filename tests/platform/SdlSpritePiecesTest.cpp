@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "platform/backend/sdl/SdlSpriteCache.h"
+#include "platform/render/Sprite.h"
+#include "support/EngineHarness.h"
 
 namespace lanesmith::engine {
 namespace {
@@ -141,6 +146,70 @@ TEST(SdlSpritePieces, PiecesTileTheCopyAndAFillCutsThem) {
             EXPECT_TRUE(same(out[i].dst, c.pieces[i].dst)) << c.what << ", piece " << i;
         }
     }
+}
+
+// A panel's middle columns are all alike: its texture keeps only a few of them, and the
+// pieces stretch those across, at the raster's own size, at another size and filled partly
+// alike. Drawn here by the software renderer, which the game itself lets keep every column.
+TEST(SdlSpritePieces, APanelWithALikeMiddleIsDrawnWholeFromANarrowTexture) {
+    constexpr int kOutWidth = 400, kOutHeight = 100;
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, kOutWidth, kOutHeight, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    testing::TempDir art;
+    std::ofstream(art.path() / "panel.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"100\" "
+           "viewBox=\"0 0 400 100\"><rect width=\"40\" height=\"100\" fill=\"#ff0000\"/>"
+           "<rect x=\"40\" width=\"320\" height=\"100\" fill=\"#00ff00\"/>"
+           "<rect x=\"360\" width=\"40\" height=\"100\" fill=\"#0000ff\"/></svg>";
+    const Sprite panel{"panel", art.path() / "panel.svg", {400, 100}};
+    {
+        SdlSpriteCache cache(renderer, SDL_PIXELFORMAT_ARGB8888, true);
+        // Draws the panel 360 pixels wide (edges of 36) or `width`, `fill` of it, on black.
+        const auto draw = [&](int width, float fill) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            const SdlSpriteCache::Look look = cache.Find(panel, 360, 100, 1, false);
+            if (!look.raster) return false;
+            Piece pieces[3];
+            const int count =
+                SdlSpriteCache::PiecesOf(*look.raster, {0, 0, width, 100}, fill, pieces);
+            for (int i = 0; i < count; ++i)
+                SDL_RenderCopy(renderer, look.raster->texture, &pieces[i].src, &pieces[i].dst);
+            SDL_RenderFlush(renderer);
+            return true;
+        };
+        const auto pixel = [&](int x) {
+            return static_cast<const std::uint32_t*>(target->pixels)[x + 50 * target->pitch / 4] &
+                   0xFFFFFFu;
+        };
+        // The first pixel of row 50 that is not as wanted, or -1; `blur` pixels on either side
+        // of a change of colour are not looked at (a scaled copy's filtering blends them).
+        const auto row = [&](int width, int edge, int shown, int blur) {
+            for (int x = 0; x < kOutWidth; ++x) {
+                if (std::abs(x - edge) < blur || std::abs(x - (width - edge)) < blur ||
+                    std::abs(x - shown) < blur)
+                    continue;
+                const std::uint32_t wanted = x >= shown         ? 0u
+                                             : x < edge         ? 0xFF0000u
+                                             : x < width - edge ? 0x00FF00u
+                                                                : 0x0000FFu;
+                if (pixel(x) != wanted) return x;
+            }
+            return -1;
+        };
+        ASSERT_TRUE(draw(360, 1));
+        EXPECT_EQ(cache.bytes(), std::size_t{76} * 100 * 4) << "4 of 288 like columns kept";
+        EXPECT_EQ(row(360, 36, 360, 0), -1);
+        ASSERT_TRUE(draw(360, 0.5f));
+        EXPECT_EQ(row(360, 36, 180, 0), -1);
+        ASSERT_TRUE(draw(380, 1));
+        EXPECT_EQ(row(380, 38, 380, 2), -1);
+        EXPECT_EQ(cache.rasterisations, 1);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 }  // namespace

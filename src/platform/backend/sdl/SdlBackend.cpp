@@ -126,7 +126,7 @@ void SdlBackend::Impl::Start() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    sprites = std::make_unique<SdlSpriteCache>(renderer, textureFormat);
+    sprites = std::make_unique<SdlSpriteCache>(renderer, textureFormat, !software);
     glyphs = std::make_unique<SdlGlyphAtlas>(renderer, textureFormat, software, regular, bold);
     texts = std::make_unique<SdlTextCache>(*glyphs);
     if (options.mode == SdlBackendOptions::Mode::Window && options.audio) {

@@ -202,7 +202,7 @@ bool SdlSpriteCache::Rasterise(Entry& entry, int width, int height, Raster& out)
         entry.unreadable = true;
         return false;
     }
-    const ColumnRun run = FindColumnRun(bands, width, height);
+    const ColumnRun run = collapseRuns_ ? FindColumnRun(bands, width, height) : ColumnRun{};
     SDL_Texture* texture = Upload(bands, width, height, SDL_BLENDMODE_BLEND, run);
     if (texture) {
         out.width = width;

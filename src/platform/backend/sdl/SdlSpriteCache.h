@@ -15,7 +15,9 @@
 // A raster whose middle columns are all the same (a panel, a bar, a button: its art only
 // changes from top to bottom there) keeps just a few of them in its texture, and the draw
 // stretches those across the middle: the pixels are the same, the texture a fraction of the
-// size. See ColumnRun and PiecesOf.
+// size. See ColumnRun and PiecesOf. Not on the software renderer, which blends a stretched
+// copy per pixel, without its fast blitters: there a panel's middle would cost more time
+// than its texture costs memory.
 //
 // All rasters together keep to a budget of kBudgetScreens outputs' pixels: a new
 // raster that would pass it first frees the least recently drawn ones, so the screen left
@@ -99,8 +101,8 @@ public:
     static ColumnRun FindColumnRun(const std::vector<SvgRaster::Band>& bands, int width,
                                    int height);
 
-    SdlSpriteCache(SDL_Renderer* renderer, Uint32 textureFormat)
-        : renderer_(renderer), format_(textureFormat) {}
+    SdlSpriteCache(SDL_Renderer* renderer, Uint32 textureFormat, bool collapseRuns)
+        : renderer_(renderer), format_(textureFormat), collapseRuns_(collapseRuns) {}
     ~SdlSpriteCache();
     SdlSpriteCache(const SdlSpriteCache&) = delete;
     SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
@@ -170,6 +172,7 @@ private:
 
     SDL_Renderer* renderer_;
     Uint32 format_;
+    bool collapseRuns_;
     // Every copy looks its sprite up, so the library's sprites are found by their place in
     // it, without hashing; the entries are those of load `generation_` of the library.
     std::vector<Entry> library_;
