@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,17 +203,42 @@ public:
     }
     // Stops it answering while its connections stay open, as a hung Redis does (SIGSTOP);
     // Resume() lets it go on (SIGCONT).
+    // Returns once every thread of Redis has stopped: the signal is only queued by kill,
+    // and a Redis still running for a moment would answer what is sent next.
     void Pause() {
-        if (process_) ::kill(process_->pid(), SIGSTOP);
+        if (!process_) return;
+        ::kill(process_->pid(), SIGSTOP);
+        for (int i = 0; i < 400 && !Stopped(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     void Resume() {
         if (process_) ::kill(process_->pid(), SIGCONT);
     }
+    // Whether every thread of the process is in the stopped state.
+    bool Stopped() const {
+        std::error_code ec;
+        const std::string tasks = "/proc/" + std::to_string(process_->pid()) + "/task";
+        bool any = false;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // The state follows the command name, which is in parentheses.
+            const std::size_t close = line.rfind(')');
+            if (close == std::string::npos || close + 2 >= line.size()) return false;
+            if (line[close + 2] != 'T' && line[close + 2] != 't') return false;
+            any = true;
+        }
+        return any;
+    }
     void Start() {
-        std::vector<std::string> args{"--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                      "--dir", dir_.path().string(), "--save", "",
-                                      "--appendonly", "yes", "--appendfsync", "everysec",
-                                      "--loglevel", "warning"};
+        std::vector<std::string> args{"--port",        std::to_string(port_),
+                                      "--bind",        "127.0.0.1",
+                                      "--dir",         dir_.path().string(),
+                                      "--save",        "",
+                                      "--appendonly",  "yes",
+                                      "--appendfsync", "everysec",
+                                      "--loglevel",    "warning"};
         args.insert(args.end(), extra_.begin(), extra_.end());
         process_ = std::make_unique<ChildProcess>(LANESMITH_REDIS_SERVER, args);
         bool up = false;
@@ -252,9 +277,8 @@ public:
     // With `captureLog`, its log (standard error) is kept for output() instead of shown.
     explicit ServerProcess(const std::string& store, std::vector<std::string> extra = {},
                            bool captureLog = false) {
-        std::vector<std::string> args{"--listen",        "127.0.0.1:0", "--store",   store,
-                                      "--threads",       "2",           "--workers", "2",
-                                      "--password-cost", "minimum",
+        std::vector<std::string> args{"--listen", "127.0.0.1:0", "--store", store, "--threads", "2",
+                                      "--workers", "2", "--password-cost", "minimum",
                                       // the tests sign up many players from one address
                                       "--registrations-per-address", "1000000"};
         args.insert(args.end(), extra.begin(), extra.end());
