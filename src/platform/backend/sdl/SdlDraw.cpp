@@ -142,11 +142,11 @@ void SdlBackend::Impl::CopySprite(const Sprite& sprite, SDL_Rect dst, const Colo
         raster->height};
     if (color.a > 0) {
         const bool blend = !raster->opaque || color.a < 1;
+        const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
         for (int i = 0; i < count; ++i) {
             const SdlSpriteCache::Piece& piece = pieces[i];
             SDL_Texture* texture = raster->texture;
             if (software) {
-                const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
                 const bool scaled = piece.src.w != piece.dst.w || piece.src.h != piece.dst.h;
                 texture = sprites->TextureFor(
                     sprite, *raster, blend | tinted << 1 | (color.a < 1) << 2 | scaled << 3, frame);
